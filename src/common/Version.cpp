@@ -1,0 +1,8 @@
+#include "common/Version.h"
+
+#include "common/BuildVersion.h"
+
+QString GetVersionString()
+{
+    return QStringLiteral(KESTROVA_VERSION_STRING);
+}

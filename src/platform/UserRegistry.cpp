@@ -1,0 +1,249 @@
+#include "platform/UserRegistry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Keys and value names compare without regard to case, like the keys they replace.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS keys (path TEXT PRIMARY KEY COLLATE NOCASE);"
+    "CREATE TABLE IF NOT EXISTS vals ("
+    "  key TEXT NOT NULL COLLATE NOCASE,"
+    "  name TEXT NOT NULL COLLATE NOCASE,"
+    "  type INTEGER NOT NULL,"
+    "  data BLOB,"
+    "  PRIMARY KEY (key, name));";
+
+// Key paths are stored without leading or trailing separators and with
+// single backslashes, so "\Software\X\" and "Software\X" are the same key.
+QString NormaliseKey(const QString& key)
+{
+    QStringList parts = key.split(u'\\', Qt::SkipEmptyParts);
+    return parts.join(u'\\');
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Ok() const { return stmt_ != nullptr; }
+    void Bind(int i, const QString& s)
+    {
+        const QByteArray utf8 = s.toUtf8();
+        sqlite3_bind_text(stmt_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void Bind(int i, int v) { sqlite3_bind_int(stmt_, i, v); }
+    void BindBlob(int i, const QByteArray& b)
+    {
+        sqlite3_bind_blob(stmt_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    int Step() { return sqlite3_step(stmt_); }
+    sqlite3_stmt* Get() { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace
+
+QString UserRegistry::DefaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/KestrovaTest/registry.sqlite3");
+}
+
+UserRegistry::UserRegistry(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray file = QFile::encodeName(path);
+    if (sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    // WAL lets Benchmark read while hdd writes; FULL sync makes a commit durable.
+    // A corrupt file fails here ("file is not a database") and the store stays closed.
+    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kSchema)) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+UserRegistry::~UserRegistry()
+{
+    sqlite3_close(db_);
+}
+
+bool UserRegistry::Exec(const char* sql)
+{
+    return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool UserRegistry::EnsureKey(const QString& key)
+{
+    // Creating a key creates its parents, as the registry does.
+    const QStringList parts = NormaliseKey(key).split(u'\\', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    QString path;
+    for (const QString& part : parts) {
+        path = path.isEmpty() ? part : path + u'\\' + part;
+        Statement st(db_, "INSERT OR IGNORE INTO keys(path) VALUES (?1)");
+        if (!st.Ok())
+            return false;
+        st.Bind(1, path);
+        if (st.Step() != SQLITE_DONE)
+            return false;
+    }
+    return true;
+}
+
+bool UserRegistry::KeyExists(const QString& key)
+{
+    if (!db_)
+        return false;
+    Statement st(db_, "SELECT 1 FROM keys WHERE path = ?1");
+    if (!st.Ok())
+        return false;
+    st.Bind(1, NormaliseKey(key));
+    return st.Step() == SQLITE_ROW;
+}
+
+bool UserRegistry::OpenKey(const QString& key, bool create)
+{
+    if (!db_)
+        return false;
+    if (KeyExists(key))
+        return true;
+    return create && EnsureKey(key);
+}
+
+std::optional<RegistryValue> UserRegistry::Read(const QString& key, const QString& name)
+{
+    if (!db_)
+        return std::nullopt;
+    Statement st(db_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+    if (!st.Ok())
+        return std::nullopt;
+    st.Bind(1, NormaliseKey(key));
+    st.Bind(2, name);
+    if (st.Step() != SQLITE_ROW)
+        return std::nullopt;
+    const int type = sqlite3_column_int(st.Get(), 0);
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(st.Get(), 1));
+    const QByteArray bytes(data, sqlite3_column_bytes(st.Get(), 1));
+    switch (static_cast<RegistryValue::Type>(type)) {
+    case RegistryValue::Type::String:
+        return RegistryValue::OfString(QString::fromUtf8(bytes));
+    case RegistryValue::Type::Integer:
+        if (bytes.size() != 4)
+            return std::nullopt;
+        return RegistryValue::OfInteger(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24));
+    case RegistryValue::Type::Binary:
+        return RegistryValue::OfBinary(bytes);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> UserRegistry::ReadString(const QString& key, const QString& name)
+{
+    auto v = Read(key, name);
+    if (!v || v->type != RegistryValue::Type::String)
+        return std::nullopt;
+    return v->text;
+}
+
+std::optional<std::int32_t> UserRegistry::ReadInteger(const QString& key, const QString& name)
+{
+    auto v = Read(key, name);
+    if (!v || v->type != RegistryValue::Type::Integer)
+        return std::nullopt;
+    return v->number;
+}
+
+std::optional<QByteArray> UserRegistry::ReadBinary(const QString& key, const QString& name)
+{
+    auto v = Read(key, name);
+    if (!v || v->type != RegistryValue::Type::Binary)
+        return std::nullopt;
+    return v->bytes;
+}
+
+bool UserRegistry::WriteOne(const QString& key, const QString& name, const RegistryValue& value)
+{
+    QByteArray data;
+    switch (value.type) {
+    case RegistryValue::Type::String:
+        data = value.text.toUtf8();
+        break;
+    case RegistryValue::Type::Integer: {
+        const auto n = static_cast<std::uint32_t>(value.number);
+        data = QByteArray(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            data[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+        break;
+    }
+    case RegistryValue::Type::Binary:
+        data = value.bytes;
+        break;
+    }
+    Statement st(db_, "INSERT OR REPLACE INTO vals(key, name, type, data) VALUES (?1, ?2, ?3, ?4)");
+    if (!st.Ok())
+        return false;
+    st.Bind(1, NormaliseKey(key));
+    st.Bind(2, name);
+    st.Bind(3, static_cast<int>(value.type));
+    st.BindBlob(4, data);
+    return st.Step() == SQLITE_DONE;
+}
+
+bool UserRegistry::Write(const QString& key, const QString& name, const RegistryValue& value)
+{
+    return WriteAll(key, {{name, value}});
+}
+
+bool UserRegistry::WriteAll(const QString& key, const std::vector<std::pair<QString, RegistryValue>>& values)
+{
+    // IMMEDIATE takes the write lock up front, so a busy store waits here
+    // rather than failing half-way through.
+    if (!Exec("BEGIN IMMEDIATE;"))
+        return false;
+    bool ok = EnsureKey(key);
+    for (const auto& [name, value] : values) {
+        if (!ok)
+            break;
+        ok = WriteOne(key, name, value);
+    }
+    if (ok && Exec("COMMIT;"))
+        return true;
+    Exec("ROLLBACK;");
+    return false;
+}
+
+bool UserRegistry::DeleteValue(const QString& key, const QString& name)
+{
+    if (!db_)
+        return false;
+    Statement st(db_, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
+    if (!st.Ok())
+        return false;
+    st.Bind(1, NormaliseKey(key));
+    st.Bind(2, name);
+    return st.Step() == SQLITE_DONE && sqlite3_changes(db_) > 0;
+}

@@ -1,0 +1,54 @@
+#include "platform/ProcessTable.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(ProcessTable, EntriesFromProcText)
+{
+    const auto a = ProcessTable::MakeEntry(10, QStringLiteral("/opt/kestrova/hdd"), QStringLiteral("hdd\n"));
+    EXPECT_EQ(a.name, QStringLiteral("hdd"));
+    EXPECT_TRUE(ProcessTable::Matches(a, QStringLiteral("HDD")));
+    EXPECT_TRUE(ProcessTable::Matches(a, QStringLiteral("/OPT/kestrova/hdd")));
+    EXPECT_FALSE(ProcessTable::Matches(a, QStringLiteral("hd")));
+    EXPECT_FALSE(ProcessTable::Matches(a, QStringLiteral("kestrova/hdd")));
+
+    // A replaced executable still matches by its name.
+    const auto b = ProcessTable::MakeEntry(11, QStringLiteral("/opt/k/Benchmark (deleted)"), QStringLiteral("Benchmark"));
+    EXPECT_EQ(b.exePath, QStringLiteral("/opt/k/Benchmark"));
+    EXPECT_TRUE(ProcessTable::Matches(b, QStringLiteral("benchmark")));
+
+    // Someone else's process: no executable link, only the short name.
+    const auto c = ProcessTable::MakeEntry(12, QString(), QStringLiteral("sshd\n"));
+    EXPECT_EQ(c.name, QStringLiteral("sshd"));
+    EXPECT_TRUE(ProcessTable::Matches(c, QStringLiteral("sshd")));
+    EXPECT_FALSE(ProcessTable::Matches(c, QString()));
+}
+
+TEST(ProcessTable, TerminateByNameEndsPoliteAndStubbornProcesses)
+{
+    QTemporaryDir dir;
+    const QString polite = dir.filePath(QStringLiteral("kestrova-polite"));
+    const QString stubborn = dir.filePath(QStringLiteral("kestrova-stubborn"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), polite));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/bash"), stubborn));
+
+    QProcess a;
+    a.start(polite, {QStringLiteral("60")});
+    ASSERT_TRUE(a.waitForStarted());
+    // Ignores SIGTERM: only the SIGKILL after the wait ends it.
+    QProcess b;
+    b.start(stubborn, {QStringLiteral("-c"), QStringLiteral("trap '' TERM; while :; do sleep 0.05; done")});
+    ASSERT_TRUE(b.waitForStarted());
+
+    EXPECT_TRUE(ProcessTable::IsRunning(static_cast<pid_t>(a.processId())));
+    EXPECT_EQ(ProcessTable::TerminateByName(QStringLiteral("kestrova-polite"), 2000), 1);
+    EXPECT_TRUE(a.waitForFinished(2000));
+    EXPECT_EQ(a.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(ProcessTable::TerminateByName(QStringLiteral("KESTROVA-STUBBORN"), 300), 1);
+    EXPECT_TRUE(b.waitForFinished(2000));
+    EXPECT_EQ(ProcessTable::TerminateByName(QStringLiteral("kestrova-polite"), 100), 0);
+}
