@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+// One CPU test as the timed worker batch runs it: eight workers of one routine.
+struct CpuTestSpec
+{
+    int slot = 0;
+    // The worker routine; tag is the worker's number 0..7 for the tests that
+    // use numbered data files, else 0.
+    std::function<void(int tag)> work;
+    bool numberedWorkers = false;
+    // Whether the progress bar goes back to 0 after the workers.
+    bool resetProgress = false;
+    // Main-thread steps around the batch; they may throw RunError.
+    std::function<void()> before;
+    std::function<void()> after;
+};

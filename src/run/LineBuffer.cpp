@@ -1,0 +1,81 @@
+#include "run/LineBuffer.h"
+
+#include "common/Windows1250.h"
+#include "run/RunError.h"
+
+#include <QDir>
+#include <QFile>
+
+LineBuffer::LineBuffer() : owner_(std::this_thread::get_id()) {}
+
+void LineBuffer::Append(const QString& line)
+{
+    std::unique_lock lock(mutex_);
+    if (std::this_thread::get_id() == owner_) {
+        AddLine(line);
+        return;
+    }
+    Request request{line, false};
+    pending_.push_back(&request);
+    served_.wait(lock, [&request] { return request.done; });
+}
+
+int LineBuffer::ServePending()
+{
+    int served = 0;
+    for (;;) {
+        std::lock_guard lock(mutex_);
+        if (pending_.empty())
+            break;
+        Request* request = pending_.front();
+        pending_.pop_front();
+        AddLine(request->line);
+        request->done = true;
+        ++served;
+        // Each waiting worker checks its own request; wake them all.
+        served_.notify_all();
+    }
+    return served;
+}
+
+void LineBuffer::AddLine(const QString& line)
+{
+    text_.append(Windows1250::Encode(line));
+    text_.append("\r\n", 2);
+    ++lines_;
+}
+
+void LineBuffer::Clear()
+{
+    std::lock_guard lock(mutex_);
+    text_.clear();
+    lines_ = 0;
+}
+
+QByteArray LineBuffer::Text() const
+{
+    std::lock_guard lock(mutex_);
+    return text_;
+}
+
+int LineBuffer::LineCount() const
+{
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+void LineBuffer::WriteToFile(const QString& path) const
+{
+    const QByteArray text = Text();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw RunError(QStringLiteral("Cannot create file \"%1\". %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // A full disk must not leave a short file behind as if it were complete.
+    if (file.write(text) != text.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        file.remove();
+        throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
+    }
+}
