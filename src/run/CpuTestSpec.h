@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class RunContext;
+
 // One CPU test as the timed worker batch runs it: eight workers of one routine.
 struct CpuTestSpec
 {
@@ -12,7 +14,8 @@ struct CpuTestSpec
     bool numberedWorkers = false;
     // Whether the progress bar goes back to 0 after the workers.
     bool resetProgress = false;
-    // Main-thread steps around the batch; they may throw RunError.
-    std::function<void()> before;
-    std::function<void()> after;
+    // Main-thread steps around the batch (before the workers start; after the
+    // timing, outside the measured span). They may throw RunError.
+    std::function<void(RunContext&)> before;
+    std::function<void(RunContext&)> after;
 };

@@ -24,4 +24,7 @@ public:
     virtual void SetProgress(int value) = 0;
     // Handles pending window events and hand-overs from worker threads once.
     virtual void ProcessEvents() = 0;
+    // The standard error box with the program's title (written to standard
+    // error instead when the program runs unattended). Returns when dismissed.
+    virtual void ShowMessage(const QString& text) = 0;
 };
