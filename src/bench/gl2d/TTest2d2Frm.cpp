@@ -1,0 +1,104 @@
+#include "bench/gl2d/TTest2d2Frm.h"
+
+#include "run/ScoreRules.h"
+#include "run/ScoreTable.h"
+
+#include <QOpenGLContext>
+
+#include <GL/glu.h>
+
+namespace
+{
+
+struct LightParameters {
+    GLenum light;
+    GLfloat ambient[4];
+    GLfloat diffuse[4];
+    GLfloat position[4]; // w = 1: point lights
+};
+
+constexpr LightParameters kLights[] = {
+    {GL_LIGHT1, {1.0f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.4f, 0.4f, 1.0f}, {0.0f, 0.0f, -5.4f, 1.0f}},
+    {GL_LIGHT2, {0.0f, 0.5f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 2.5f, 0.0f, 1.0f}},
+    {GL_LIGHT3, {1.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 2.5f, 0.0f, 1.0f}},
+};
+
+void Switch(GLenum light, bool on)
+{
+    if (on)
+        glEnable(light);
+    else
+        glDisable(light);
+}
+
+} // namespace
+
+TTest2d2Frm::TTest2d2Frm(int frames, int spheresPerFrame)
+    : Test2dWindow(Settings{QStringLiteral("Test 2D 2"), kSlot, frames, spheresPerFrame})
+{
+}
+
+void TTest2d2Frm::StartTest(RunContext& context)
+{
+    // Every run begins with the same switches, whatever the last one ended with.
+    m_switches = LightSwitches{};
+    Test2dWindow::StartTest(context);
+}
+
+void TTest2d2Frm::GLInit()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glShadeModel(GL_SMOOTH);
+    glClearDepth(1.0);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // No texture is ever bound, so this changes nothing visible; it stays part of the state.
+    glEnable(GL_TEXTURE_2D);
+}
+
+void TTest2d2Frm::DrawScene()
+{
+    setCursor(Qt::BlankCursor);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glTranslatef(0.0f, 0.0f, -3.5f);
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric)
+        return;
+    DrawSpheres(quadric);
+    gluDeleteQuadric(quadric);
+    // Positions are taken relative to the scene's translation.
+    SetLights();
+}
+
+void TTest2d2Frm::SetLights()
+{
+    for (const LightParameters& l : kLights) {
+        glLightfv(l.light, GL_AMBIENT, l.ambient);
+        glLightfv(l.light, GL_DIFFUSE, l.diffuse);
+        glLightfv(l.light, GL_POSITION, l.position);
+    }
+    m_switches.light1 = !m_switches.light1;
+    Switch(GL_LIGHT1, m_switches.light1);
+    Switch(GL_LIGHT2, m_switches.light2);
+    Switch(GL_LIGHT3, m_switches.light3);
+    glEnable(GL_LIGHTING);
+}
+
+std::int32_t TTest2d2Frm::TimeScore(std::uint32_t elapsed, bool optimizer)
+{
+    return ScoreRules::TimeScore(static_cast<std::int32_t>(elapsed), ScoreTable::ScoreReferences[kSlot],
+                                 ScoreTable::ScoreScales[kSlot], ScoreRules::Graphics2d, optimizer);
+}
+
+std::int32_t TTest2d2Frm::Score(std::uint32_t elapsed, bool optimizer) const
+{
+    return TimeScore(elapsed, optimizer);
+}

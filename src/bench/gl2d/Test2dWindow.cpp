@@ -1,0 +1,299 @@
+#include "bench/gl2d/Test2dWindow.h"
+
+#include "common/TickCounter.h"
+#include "run/RunContext.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QOpenGLContext>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QThread>
+
+#include <GL/glu.h>
+
+namespace
+{
+
+// Maximising and the first exposure are awaited before the clock starts.
+constexpr int kMaximiseWaitMs = 500;
+constexpr int kExposeWaitMs = 2000;
+
+} // namespace
+
+Test2dWindow::Test2dWindow(const Settings& settings) : m_settings(settings)
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(RequestedFormat());
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setTitle(settings.caption);
+    setObjectName(settings.caption);
+    resize(kWidth, kHeight);
+    CentreOnScreen();
+}
+
+Test2dWindow::~Test2dWindow()
+{
+    FormDestroy();
+}
+
+QSurfaceFormat Test2dWindow::RequestedFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    // Immediate mode, the matrix stack and GLU need the legacy pipeline.
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setAlphaBufferSize(8);
+    format.setDepthBufferSize(32);
+    format.setStencilBufferSize(0);
+    format.setSamples(0);
+    // The frame time is what is measured: never wait for the display.
+    format.setSwapInterval(0);
+    return format;
+}
+
+void Test2dWindow::CentreOnScreen()
+{
+    if (QScreen* s = screen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(s->availableGeometry().center());
+        setPosition(frame.topLeft());
+    }
+}
+
+void Test2dWindow::ShowWindow()
+{
+    if (!isVisible()) {
+        resize(kWidth, kHeight);
+        CentreOnScreen();
+    }
+    show();
+    raise();
+    requestActivate();
+}
+
+void Test2dWindow::HideWindow()
+{
+    hide();
+    // The next showing starts from a fresh context, as on activation.
+    m_gl.reset();
+}
+
+bool Test2dWindow::SetupPixelFormat()
+{
+    if (!handle())
+        create();
+    return handle() != nullptr;
+}
+
+void Test2dWindow::FormActivate()
+{
+    m_gl.reset();
+    if (!SetupPixelFormat())
+        return;
+    auto gl = std::make_unique<QOpenGLContext>();
+    gl->setFormat(format());
+    if (!gl->create())
+        return;
+    m_gl = std::move(gl);
+    if (!MakeCurrent())
+        return;
+    GLInit();
+    // A fresh context starts with an identity projection; give it this size's.
+    const qreal ratio = devicePixelRatio();
+    FormResize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
+bool Test2dWindow::MakeCurrent()
+{
+    return m_gl && handle() && m_gl->makeCurrent(this);
+}
+
+void Test2dWindow::FormResize(int width, int height)
+{
+    if (!MakeCurrent())
+        return;
+    if (height == 0)
+        height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / height, 1.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Test2dWindow::GenerateSpheres(int count)
+{
+    ::GenerateSpheres(m_spheres, count);
+}
+
+void Test2dWindow::DrawSpheres(GLUquadric* quadric)
+{
+    for (const SphereRecord& s : m_spheres) {
+        glPushMatrix();
+        glColor3f(s.red, s.green, s.blue);
+        glTranslatef(s.x, s.y, s.z);
+        gluSphere(quadric, s.radius, 64, 64);
+        glPopMatrix();
+        ProcessPendingEvents();
+    }
+}
+
+void Test2dWindow::ProcessPendingEvents()
+{
+    if (!m_context)
+        return;
+    m_context->ProcessEvents();
+    // Another window may have drawn with its own context meanwhile.
+    if (m_gl && QOpenGLContext::currentContext() != m_gl.get())
+        MakeCurrent();
+}
+
+bool Test2dWindow::WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const std::uint32_t start = TickCounter::Milliseconds();
+    while (!condition()) {
+        if (TickCounter::Elapsed(start, TickCounter::Milliseconds()) >= static_cast<std::uint32_t>(timeoutMs))
+            return false;
+        // Window-system events only; the run's own event handling is per sphere.
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void Test2dWindow::Maximise()
+{
+    m_normalGeometry = geometry();
+    QScreen* s = screen();
+    const QRect target = s ? s->availableGeometry() : geometry();
+    setWindowState(Qt::WindowMaximized);
+    const auto covers = [&] { return geometry() == target && isExposed(); };
+    if (!WaitFor(covers, kMaximiseWaitMs)) {
+        // No window manager honours the request (a bare X server): size it ourselves.
+        setGeometry(target);
+        WaitFor(covers, kExposeWaitMs);
+    }
+}
+
+void Test2dWindow::Restore()
+{
+    setWindowState(Qt::WindowNoState);
+    if (m_normalGeometry.isValid())
+        setGeometry(m_normalGeometry);
+}
+
+void Test2dWindow::GrabStopKey()
+{
+    // Our stand-in for a system-wide hot key: every key comes to this program,
+    // and the filter sees it whichever of our windows Qt hands it to.
+    qApp->installEventFilter(this);
+    m_stopKeyGrabbed = setKeyboardGrabEnabled(true);
+}
+
+void Test2dWindow::ReleaseStopKey()
+{
+    if (m_stopKeyGrabbed)
+        setKeyboardGrabEnabled(false);
+    m_stopKeyGrabbed = false;
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void Test2dWindow::FormDestroy()
+{
+    ReleaseStopKey();
+    m_gl.reset();
+}
+
+void Test2dWindow::StartTest(RunContext& context)
+{
+    m_context = &context;
+    m_framesDrawn = 0;
+    if (!isVisible())
+        ShowWindow();
+    Maximise();
+    // Without an activation (no window manager) the context is made here.
+    if (!m_gl)
+        FormActivate();
+    GrabStopKey();
+
+    const std::uint32_t start = TickCounter::Milliseconds();
+    for (int frame = 0; frame < m_settings.frames; ++frame) {
+        if (context.StopRequested())
+            continue;
+        GenerateSpheres(m_settings.spheresPerFrame);
+        if (MakeCurrent()) {
+            DrawScene();
+            if (m_gl)
+                m_gl->swapBuffers(this);
+            ++m_framesDrawn;
+        }
+    }
+    const std::uint32_t elapsed = TickCounter::Elapsed(start, TickCounter::Milliseconds());
+
+    context.ReportResult(m_settings.slot, Score(elapsed, context.OptimizerFlag()),
+                         QString::number(elapsed) + QStringLiteral(" ms"));
+
+    Restore();
+    ReleaseStopKey();
+    m_context = nullptr;
+    close(); // refused by closeEvent: the window stays until the run hides it
+}
+
+QImage Test2dWindow::ReadBackBuffer()
+{
+    if (!MakeCurrent())
+        return {};
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2];
+    const int h = viewport[3];
+    if (w <= 0 || h <= 0)
+        return {};
+    QImage image(w, h, QImage::Format_RGBA8888);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport[0], viewport[1], w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    // GL rows run bottom-up.
+    return image.mirrored();
+}
+
+bool Test2dWindow::event(QEvent* event)
+{
+    // A context switch in the middle of a test would lose the frame drawn so far.
+    if (event->type() == QEvent::WindowActivate && !m_context)
+        FormActivate();
+    return QWindow::event(event);
+}
+
+void Test2dWindow::resizeEvent(QResizeEvent* event)
+{
+    QWindow::resizeEvent(event);
+    if (!m_gl)
+        return;
+    const qreal ratio = devicePixelRatio();
+    FormResize(qRound(event->size().width() * ratio), qRound(event->size().height() * ratio));
+}
+
+void Test2dWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing neither hides nor destroys the window; the run hides it.
+    event->ignore();
+}
+
+bool Test2dWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_context && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_context->RequestStop();
+        return true;
+    }
+    return QWindow::eventFilter(watched, event);
+}
