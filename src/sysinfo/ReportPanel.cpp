@@ -1,0 +1,259 @@
+#include "sysinfo/ReportPanel.h"
+
+#include "common/ProgramNames.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QTableWidget>
+
+#include <map>
+#include <set>
+
+namespace
+{
+
+constexpr int kCopyPicture = 68, kSavePicture = 69, kCopyHover = 70, kSaveHover = 71;
+const QColor kGridBackground(0x0E, 0x76, 0xCD);
+const QColor kAlternateRow(0x1F, 0x7C, 0xCE);
+const QColor kColumnColour(0x6F, 0xB4, 0xF0);
+const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
+constexpr int kCaptionWidth = 222, kValueWidth = 283;
+
+} // namespace
+
+ReportPanel::ReportPanel(PictureLabel::PictureSource pictures, RowSource rows, QWidget* parent)
+    : QWidget(parent), rows_(std::move(rows))
+{
+    setFixedSize(585, 430);
+    setMouseTracking(true);
+
+    title_ = new QLabel(QStringLiteral("Szczegółowe informacje na temat tego komputera przedstawia tabela:"), this);
+    title_->setObjectName(QStringLiteral("MojKomputerLbl"));
+    title_->setGeometry(0, 10, 585, 20);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setStyleSheet(QStringLiteral("color: white; font-family: Verdana, 'DejaVu Sans'; font-size: 12px;"));
+    // A label is part of the page as far as the pointer goes.
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    table_ = new QTableWidget(0, 2, this);
+    table_->setObjectName(QStringLiteral("SystemInfoTabelka"));
+    table_->setGeometry(20, 38, 545, 338);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setWordWrap(false);
+    table_->setShowGrid(true);
+    table_->setHorizontalHeaderLabels({QString(), QString()});
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setFixedHeight(20);
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(22);
+    table_->verticalHeader()->setFixedWidth(14);
+    table_->verticalHeader()->setHighlightSections(false);
+    table_->setCornerButtonEnabled(false);
+    QPalette palette = table_->palette();
+    palette.setColor(QPalette::Base, kGridBackground);
+    palette.setColor(QPalette::Window, kGridBackground);
+    palette.setColor(QPalette::Highlight, kSkyBlue);
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    table_->setPalette(palette);
+    table_->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    table_->viewport()->installEventFilter(this);
+
+    copyButton_ = new PictureLabel(QStringLiteral("KopiujBtn"), QRect(162, 386, 120, 34), pictures, this);
+    copyButton_->setToolTip(QStringLiteral("Kopiuje zaznaczony fragment raportu do schowka"));
+    saveButton_ = new PictureLabel(QStringLiteral("ZapiszBtn"), QRect(303, 386, 120, 34), pictures, this);
+    saveButton_->setToolTip(QStringLiteral("Zapisuje raport w postaci pliku tekstowego"));
+    for (PictureLabel* button : {copyButton_, saveButton_})
+        button->setCursor(Qt::PointingHandCursor);
+    copyButton_->SetPicture(kCopyPicture);
+    saveButton_->SetPicture(kSavePicture);
+
+    connect(copyButton_, &PictureLabel::hovered, this, &ReportPanel::KopiujBtnMouseMove);
+    connect(saveButton_, &PictureLabel::hovered, this, &ReportPanel::ZapiszBtnMouseMove);
+    connect(copyButton_, &PictureLabel::pressed, this, &ReportPanel::KopiujBtnMouseDown);
+    connect(saveButton_, &PictureLabel::pressed, this, &ReportPanel::ZapiszBtnMouseDown);
+    connect(copyButton_, &PictureLabel::clicked, this, &ReportPanel::KopiujBtnClick);
+    connect(saveButton_, &PictureLabel::clicked, this, &ReportPanel::ZapiszBtnClick);
+
+    FitColumns();
+}
+
+bool ReportPanel::OpenReport(bool tabAlreadyActive)
+{
+    if (tabAlreadyActive)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ZbadajSystem();
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void ReportPanel::ZbadajSystem()
+{
+    table_->clearContents();
+    table_->setRowCount(0);
+    ShowRows(rows_ ? rows_() : ReportRows());
+}
+
+void ReportPanel::ShowRows(const ReportRows& rows)
+{
+    table_->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const QColor background = row % 2 == 0 ? kColumnColour : kAlternateRow;
+        const QString texts[2] = {rows[row].caption, rows[row].value};
+        for (int column = 0; column < 2; ++column) {
+            auto* item = new QTableWidgetItem(texts[column]);
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setBackground(background);
+            item->setForeground(row % 2 == 0 ? QColor(Qt::black) : QColor(Qt::white));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            table_->setItem(row, column, item);
+        }
+    }
+    FitColumns();
+}
+
+void ReportPanel::FitColumns()
+{
+    // The two design widths keep their proportion across the grid's width.
+    const int width = table_->viewport()->width();
+    const int caption = width * kCaptionWidth / (kCaptionWidth + kValueWidth);
+    table_->setColumnWidth(0, caption);
+    table_->setColumnWidth(1, width - caption);
+}
+
+bool ReportPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+QString ReportPanel::SelectionText() const
+{
+    std::map<int, std::set<int>> cells;
+    for (const QModelIndex& index : table_->selectionModel()->selectedIndexes())
+        cells[index.row()].insert(index.column());
+    if (cells.empty()) {
+        const QModelIndex current = table_->currentIndex();
+        if (!current.isValid())
+            return {};
+        cells[current.row()].insert(current.column());
+    }
+    QString text;
+    for (const auto& [row, columns] : cells) {
+        QStringList parts;
+        for (const int column : columns)
+            if (!table_->isColumnHidden(column))
+                parts.append(table_->item(row, column) ? table_->item(row, column)->text() : QString());
+        text += parts.join(u'\t') + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void ReportPanel::KopiujBtnClick()
+{
+    const QString text = SelectionText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+QFileDialog* ReportPanel::SaveDialog()
+{
+    if (saveDialog_ == nullptr) {
+        saveDialog_ = new QFileDialog(this);
+        saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
+        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+        saveDialog_->setFileMode(QFileDialog::AnyFile);
+        saveDialog_->setNameFilters({QStringLiteral("Plik tekstowy (*.txt)"), QStringLiteral("Pozostałe pliki (*)")});
+        saveDialog_->setDefaultSuffix(QStringLiteral("txt"));
+        // The report replaces a file of the same name, as a saved report always has.
+        saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    saveDialog_->selectFile(QStringLiteral("raport"));
+    return saveDialog_;
+}
+
+void ReportPanel::ZapiszBtnClick()
+{
+    QFileDialog* dialog = SaveDialog();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString path = dialog->selectedFiles().constFirst();
+    QString error;
+    if (!SaveTo(path, &error))
+        QMessageBox::critical(this, QString::fromLatin1(ProgramNames::Product),
+                              QStringLiteral("Nie można utworzyć pliku \"%1\".\n%2").arg(path, error));
+}
+
+bool ReportPanel::SaveTo(const QString& path, QString* error)
+{
+    QString text;
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        // The selection runs down the grid as the lines are gathered.
+        table_->setCurrentCell(row, 0);
+        const auto cell = [&](int column) {
+            return table_->item(row, column) ? table_->item(row, column)->text() : QString();
+        };
+        text += cell(0) + QStringLiteral(": ") + cell(1) + QStringLiteral("\r\n");
+    }
+    // Written beside the target and renamed over it, so a failed save leaves an old file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        if (error != nullptr)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ReportPanel::KopiujBtnMouseMove()
+{
+    if (hoverLatch_)
+        return;
+    copyButton_->SetPicture(kCopyHover);
+    hoverLatch_ = true;
+}
+
+void ReportPanel::ZapiszBtnMouseMove()
+{
+    if (hoverLatch_)
+        return;
+    saveButton_->SetPicture(kSaveHover);
+    hoverLatch_ = true;
+}
+
+void ReportPanel::KopiujBtnMouseDown()
+{
+    copyButton_->SetPicture(kCopyPicture);
+}
+
+void ReportPanel::ZapiszBtnMouseDown()
+{
+    saveButton_->SetPicture(kSavePicture);
+}
+
+void ReportPanel::ResetHover()
+{
+    if (!hoverLatch_)
+        return;
+    copyButton_->SetPicture(kCopyPicture);
+    saveButton_->SetPicture(kSavePicture);
+    hoverLatch_ = false;
+}
+
+void ReportPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    emit backgroundMouseMoved();
+    QWidget::mouseMoveEvent(event);
+}
