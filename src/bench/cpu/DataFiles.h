@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The test data files under the program folder's "data" subfolder. Every
+// path is built anew from the program folder at each use.
+class DataFiles
+{
+public:
+    // Files under ProgramFolder(), read again for every path.
+    DataFiles() = default;
+    // Files under a fixed folder (with or without a trailing '/'), for tests and benchmarks.
+    explicit DataFiles(const QString& programFolder);
+
+    // "<program folder>data/", with a trailing '/'.
+    QString DataFolder() const;
+    QString Path(const QString& relative) const;
+
+    QString Logo(int n) const { return Numbered(QStringLiteral("logo"), n, QStringLiteral(".png")); }
+    QString GfxArchive(int n) const { return Numbered(QStringLiteral("gfx"), n, QStringLiteral(".7z")); }
+    QString TxtArchive(int n) const { return Numbered(QStringLiteral("txt"), n, QStringLiteral(".7z")); }
+    QString Primes(int n) const { return Numbered(QStringLiteral("a"), n, QStringLiteral(".txt")); }
+    QString RandomNumbers(int n) const { return Numbered(QStringLiteral("b"), n, QStringLiteral(".txt")); }
+    QString GfxFolder() const { return Path(QStringLiteral("gfx/")); }
+    QString TxtFolder() const { return Path(QStringLiteral("txt/")); }
+    QString HddFolder() const { return Path(QStringLiteral("hdd/")); }
+    QString GfxLogo(int n) const { return Numbered(QStringLiteral("gfx/logo"), n, QStringLiteral(".png")); }
+    QString TxtPrimes(int n) const { return Numbered(QStringLiteral("txt/a"), n, QStringLiteral(".txt")); }
+    QString TxtRandomNumbers(int n) const { return Numbered(QStringLiteral("txt/b"), n, QStringLiteral(".txt")); }
+    QString HddData(int n) const { return Numbered(QStringLiteral("hdd/testdata"), n, QStringLiteral(".dat")); }
+
+    // The 66 files of a run in the order they are deleted.
+    QStringList TemporaryFiles() const;
+    // Deletes them. A file that is missing, read-only or cannot be deleted is
+    // left in place and the rest go on; nothing is reported. Folders stay.
+    void RemoveTemporaryData() const;
+
+private:
+    QString Numbered(const QString& stem, int n, const QString& suffix) const;
+    QString ProgramRoot() const;
+
+    QString fixedFolder_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A 7z archive object of one worker: an archive name, a list of files to
+// pack and a folder to extract into. Packing writes the archive anew with
+// LZMA (SevenZipWriter); extraction uses libarchive (SevenZipExtractor).
+class SevenZipArchive
+{
+public:
+    void SetFileName(const QString& archive) { fileName_ = archive; }
+    const QString& FileName() const { return fileName_; }
+    void ClearFiles() { files_.clear(); }
+    void AddFile(const QString& path) { files_.append(path); }
+    const QStringList& Files() const { return files_; }
+    void SetBaseFolder(const QString& folder) { baseFolder_ = folder; }
+
+    // Writes the archive anew from the listed files that exist; with none,
+    // an empty (0-byte) file. The old archive is replaced only by a complete
+    // new one. Returns false when the archive cannot be written.
+    bool Pack() const;
+    // Extracts every entry into the base folder, without stored folders,
+    // overwriting, creating the folder. Returns the number of files written.
+    int Extract() const;
+
+private:
+    QString fileName_;
+    QStringList files_;
+    QString baseFolder_;
+};

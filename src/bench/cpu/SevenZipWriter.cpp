@@ -1,0 +1,347 @@
+#include "bench/cpu/SevenZipWriter.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <lzma.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+
+// Property ids of the 7z header.
+enum : std::uint8_t {
+    kEnd = 0x00,
+    kHeader = 0x01,
+    kMainStreamsInfo = 0x04,
+    kFilesInfo = 0x05,
+    kPackInfo = 0x06,
+    kUnPackInfo = 0x07,
+    kSubStreamsInfo = 0x08,
+    kSize = 0x09,
+    kCrc = 0x0A,
+    kFolder = 0x0B,
+    kCodersUnPackSize = 0x0C,
+    kEmptyStream = 0x0E,
+    kEmptyFile = 0x0F,
+    kName = 0x11,
+    kMTime = 0x14,
+    kWinAttributes = 0x15,
+};
+
+constexpr int kSignatureHeaderSize = 32;
+constexpr qint64 kChunk = 1 << 20;
+
+struct Item {
+    QString name;
+    QString path;
+    std::uint64_t unpackSize = 0;
+    std::uint64_t packSize = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t fileTime = 0;
+    std::uint32_t attributes = 0;
+};
+
+void PutByte(QByteArray& out, std::uint8_t value)
+{
+    out.append(static_cast<char>(value));
+}
+
+void PutUInt32(QByteArray& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        PutByte(out, static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void PutUInt64(QByteArray& out, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        PutByte(out, static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// The header's variable-length number: as many leading 1 bits in the first
+// byte as extra little-endian bytes follow; the first byte's remaining bits
+// hold the value's highest bits.
+void PutNumber(QByteArray& out, std::uint64_t value)
+{
+    int extra = 0;
+    while (extra < 8 && value >= (std::uint64_t{1} << (7 * (extra + 1))))
+        ++extra;
+    if (extra == 8) {
+        PutByte(out, 0xFF);
+        PutUInt64(out, value);
+        return;
+    }
+    const std::uint8_t mask = static_cast<std::uint8_t>(0xFF00 >> extra);
+    PutByte(out, static_cast<std::uint8_t>(mask | (value >> (8 * extra))));
+    for (int i = 0; i < extra; ++i)
+        PutByte(out, static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void PutBits(QByteArray& out, const std::vector<bool>& bits)
+{
+    std::uint8_t byte = 0;
+    int used = 0;
+    for (bool bit : bits) {
+        byte = static_cast<std::uint8_t>(byte | (bit ? 0x80 >> used : 0));
+        if (++used == 8) {
+            PutByte(out, byte);
+            byte = 0;
+            used = 0;
+        }
+    }
+    if (used != 0)
+        PutByte(out, byte);
+}
+
+lzma_options_lzma EncoderOptions()
+{
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, 9);
+    options.dict_size = SevenZipWriter::kDictionarySize;
+    // The sizes live in the 7z header, so the stream carries no end marker (as 7-Zip writes it).
+    options.ext_flags = 0;
+    options.ext_size_low = UINT32_MAX;
+    options.ext_size_high = UINT32_MAX;
+    return options;
+}
+
+QByteArray CoderProperties(const lzma_options_lzma& options)
+{
+    QByteArray properties;
+    PutByte(properties, static_cast<std::uint8_t>((options.pb * 5 + options.lp) * 9 + options.lc));
+    PutUInt32(properties, options.dict_size);
+    return properties;
+}
+
+bool Flush(QIODevice& out, lzma_stream& stream, std::vector<std::uint8_t>& buffer, std::uint64_t& packed)
+{
+    const std::size_t used = buffer.size() - stream.avail_out;
+    if (used != 0) {
+        if (out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<qint64>(used)) !=
+            static_cast<qint64>(used))
+            return false;
+        packed += used;
+    }
+    stream.next_out = buffer.data();
+    stream.avail_out = buffer.size();
+    return true;
+}
+
+// Encodes one file into out; fills the item's sizes and CRC.
+bool EncodeFile(QIODevice& out, Item& item, const lzma_options_lzma& options)
+{
+    QFile in(item.path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+
+    std::vector<std::uint8_t> input(kChunk);
+    // An empty file gets no stream at all, so it is known before the encoder starts.
+    qint64 got = in.read(reinterpret_cast<char*>(input.data()), kChunk);
+    if (got <= 0)
+        return got == 0;
+
+    lzma_options_lzma streamOptions = options;
+    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &streamOptions}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_raw_encoder(&stream, filters) != LZMA_OK)
+        return false;
+
+    std::vector<std::uint8_t> output(kChunk);
+    stream.next_out = output.data();
+    stream.avail_out = output.size();
+    bool ok = true;
+    bool finishing = false;
+    while (ok) {
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got > 0 || (stream.avail_in == 0 && !finishing)) {
+            item.crc = lzma_crc32(input.data(), static_cast<std::size_t>(got), item.crc);
+            item.unpackSize += static_cast<std::uint64_t>(got);
+            stream.next_in = input.data();
+            stream.avail_in = static_cast<std::size_t>(got);
+            finishing = got == 0;
+            got = 0;
+        }
+        const lzma_ret ret = lzma_code(&stream, finishing ? LZMA_FINISH : LZMA_RUN);
+        if (ret != LZMA_OK && ret != LZMA_STREAM_END) {
+            ok = false;
+            break;
+        }
+        if (stream.avail_out == 0 || ret == LZMA_STREAM_END)
+            ok = Flush(out, stream, output, item.packSize);
+        if (ret == LZMA_STREAM_END)
+            break;
+        if (stream.avail_in == 0 && !finishing)
+            got = in.read(reinterpret_cast<char*>(input.data()), kChunk);
+    }
+    lzma_end(&stream);
+    return ok;
+}
+
+QByteArray BuildHeader(const std::vector<Item>& items, const lzma_options_lzma& options)
+{
+    std::vector<const Item*> streams;
+    std::vector<bool> emptyStream;
+    for (const Item& item : items) {
+        emptyStream.push_back(item.unpackSize == 0);
+        if (item.unpackSize != 0)
+            streams.push_back(&item);
+    }
+
+    QByteArray header;
+    PutByte(header, kHeader);
+    if (!streams.empty()) {
+        PutByte(header, kMainStreamsInfo);
+
+        PutByte(header, kPackInfo);
+        PutNumber(header, 0);
+        PutNumber(header, streams.size());
+        PutByte(header, kSize);
+        for (const Item* item : streams)
+            PutNumber(header, item->packSize);
+        PutByte(header, kEnd);
+
+        // One folder per file: one simple LZMA coder each (id 03 01 01 with 5 property bytes).
+        const QByteArray properties = CoderProperties(options);
+        PutByte(header, kUnPackInfo);
+        PutByte(header, kFolder);
+        PutNumber(header, streams.size());
+        PutByte(header, 0); // not external
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            PutNumber(header, 1);
+            PutByte(header, 0x20 | 3); // 3-byte id, has properties
+            header.append("\x03\x01\x01", 3);
+            PutNumber(header, static_cast<std::uint64_t>(properties.size()));
+            header.append(properties);
+        }
+        PutByte(header, kCodersUnPackSize);
+        for (const Item* item : streams)
+            PutNumber(header, item->unpackSize);
+        PutByte(header, kEnd);
+
+        // The CRCs go here rather than in the folders: some readers only look here.
+        PutByte(header, kSubStreamsInfo);
+        PutByte(header, kCrc);
+        PutByte(header, 1); // all defined
+        for (const Item* item : streams)
+            PutUInt32(header, item->crc);
+        PutByte(header, kEnd);
+
+        PutByte(header, kEnd);
+    }
+
+    PutByte(header, kFilesInfo);
+    PutNumber(header, items.size());
+    if (streams.size() != items.size()) {
+        QByteArray bits;
+        PutBits(bits, emptyStream);
+        PutByte(header, kEmptyStream);
+        PutNumber(header, static_cast<std::uint64_t>(bits.size()));
+        header.append(bits);
+
+        // Every empty stream is an empty file, not a folder.
+        bits.clear();
+        PutBits(bits, std::vector<bool>(items.size() - streams.size(), true));
+        PutByte(header, kEmptyFile);
+        PutNumber(header, static_cast<std::uint64_t>(bits.size()));
+        header.append(bits);
+    }
+
+    QByteArray names;
+    PutByte(names, 0); // not external
+    for (const Item& item : items) {
+        for (const QChar c : item.name) {
+            const char16_t unit = c.unicode();
+            names.append(static_cast<char>(unit & 0xFF)).append(static_cast<char>(unit >> 8));
+        }
+        names.append("\0\0", 2);
+    }
+    PutByte(header, kName);
+    PutNumber(header, static_cast<std::uint64_t>(names.size()));
+    header.append(names);
+
+    PutByte(header, kMTime);
+    PutNumber(header, 2 + 8 * items.size());
+    PutByte(header, 1); // all defined
+    PutByte(header, 0); // not external
+    for (const Item& item : items)
+        PutUInt64(header, item.fileTime);
+
+    PutByte(header, kWinAttributes);
+    PutNumber(header, 2 + 4 * items.size());
+    PutByte(header, 1);
+    PutByte(header, 0);
+    for (const Item& item : items)
+        PutUInt32(header, item.attributes);
+
+    PutByte(header, kEnd);
+    PutByte(header, kEnd);
+    return header;
+}
+
+QByteArray SignatureHeader(std::uint64_t nextHeaderOffset, const QByteArray& header)
+{
+    QByteArray start;
+    PutUInt64(start, nextHeaderOffset);
+    PutUInt64(start, static_cast<std::uint64_t>(header.size()));
+    PutUInt32(start, lzma_crc32(reinterpret_cast<const std::uint8_t*>(header.constData()),
+                                static_cast<std::size_t>(header.size()), 0));
+
+    QByteArray signature("7z\xBC\xAF\x27\x1C", 6);
+    PutByte(signature, 0);
+    PutByte(signature, 4);
+    PutUInt32(signature, lzma_crc32(reinterpret_cast<const std::uint8_t*>(start.constData()),
+                                    static_cast<std::size_t>(start.size()), 0));
+    return signature + start;
+}
+
+} // namespace
+
+bool SevenZipWriter::Write(QIODevice& out, const QStringList& files)
+{
+    std::vector<Item> items;
+    for (const QString& path : files) {
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        Item item;
+        item.name = QFileInfo(path).fileName();
+        item.path = path;
+        // Windows file time: 100 ns steps since 1601.
+        item.fileTime = (static_cast<std::uint64_t>(info.st_mtim.tv_sec) + 11644473600ull) * 10000000ull +
+                        static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100;
+        // Archive attribute plus the Unix mode in the high half, as 7-Zip on Unix stores it.
+        item.attributes = 0x20u | 0x8000u | (static_cast<std::uint32_t>(info.st_mode & 0xFFFF) << 16);
+        items.push_back(item);
+    }
+    if (items.empty())
+        return true;
+
+    if (out.write(QByteArray(kSignatureHeaderSize, '\0')) != kSignatureHeaderSize)
+        return false;
+    const lzma_options_lzma options = EncoderOptions();
+    std::uint64_t packed = 0;
+    for (Item& item : items) {
+        if (!EncodeFile(out, item, options))
+            return false;
+        packed += item.packSize;
+    }
+    const QByteArray header = BuildHeader(items, options);
+    if (out.write(header) != header.size())
+        return false;
+    const qint64 end = out.pos();
+    if (!out.seek(0))
+        return false;
+    const QByteArray signature = SignatureHeader(packed, header);
+    if (out.write(signature) != signature.size())
+        return false;
+    return out.seek(end);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+// Writes a standard 7z archive: LZMA (liblzma's raw LZMA1 encoder, level-9
+// settings), not solid, one folder per file, each file's CRC in the
+// substreams info, entries named by file name alone.
+class SevenZipWriter
+{
+public:
+    // liblzma's smallest dictionary: the archive's "d" = 3 (8 bytes) is raised to it.
+    static constexpr quint32 kDictionarySize = 4096;
+
+    // Writes an archive of the files to out, which must be empty and
+    // seekable. Files that do not exist or are not regular files are left
+    // out; with none left nothing is written. Returns false when reading,
+    // encoding or writing fails; out then holds no usable archive.
+    static bool Write(QIODevice& out, const QStringList& files);
+};
