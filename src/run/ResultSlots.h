@@ -21,7 +21,7 @@ struct SlotInfo
 // Every slot in page order.
 inline const std::array<SlotInfo, 21>& All()
 {
-    static const std::array<SlotInfo, 21> slots = {{
+    static const std::array<SlotInfo, 21> table = {{
         {0, "0", "Liczenie całek", 1},
         {1, "1", "Wyznaczanie liczby PI", 1},
         {2, "2", "Operacje matematyczne", 1},
@@ -44,7 +44,7 @@ inline const std::array<SlotInfo, 21>& All()
         {19, "19", "Testowanie grafiki trójwymiarowej (2)", 5},
         {20, "20", "Testowanie grafiki trójwymiarowej (3)", 5},
     }};
-    return slots;
+    return table;
 }
 
 // The slot with that number, or nullptr.

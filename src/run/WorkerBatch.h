@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+class RunContext;
+struct CpuTestSpec;
+
+// The timed worker batch every CPU test runs: eight fresh workers of one
+// routine, timed on the 32-bit millisecond counter from before their creation
+// until the GUI thread, processing events without sleeping, has seen all eight
+// end. The result goes into the test's slot with the CPU time score.
+class WorkerBatch
+{
+public:
+    // Runs the whole test; returns the elapsed milliseconds. RunError from a
+    // before- or after-step passes through (the slot is then not reported).
+    static std::uint32_t Run(const CpuTestSpec& test, RunContext& context);
+};
