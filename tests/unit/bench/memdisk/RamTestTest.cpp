@@ -1,0 +1,209 @@
+#include "FakeRunContext.h"
+
+#include "bench/memdisk/MemoryPass.h"
+#include "bench/memdisk/RamTest.h"
+#include "bench/memdisk/ThreadPriority.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// End of the mapping that holds address, from /proc/self/maps.
+std::uintptr_t MappingEnd(const void* address)
+{
+    const auto a = reinterpret_cast<std::uintptr_t>(address);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return a;
+    // /proc files have no size: read to the end rather than asking atEnd().
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> range = line.split(' ').value(0).split('-');
+        if (range.size() != 2)
+            continue;
+        const std::uintptr_t start = range[0].toULongLong(nullptr, 16);
+        const std::uintptr_t end = range[1].toULongLong(nullptr, 16);
+        if (a >= start && a < end)
+            return end;
+    }
+    return a;
+}
+
+// The code bytes the pass's write request aims at: 512 KiB, or up to the end
+// of the code mapping (what lies beyond is other memory that may change).
+std::vector<unsigned char> CodeBytes()
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(MemoryPass::Destination());
+    std::vector<unsigned char> bytes(
+        std::min<std::uintptr_t>(MemoryPass::kBytes, MappingEnd(MemoryPass::Destination()) - start));
+    iovec local{bytes.data(), bytes.size()};
+    iovec remote{MemoryPass::Destination(), bytes.size()};
+    const ssize_t n = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+}
+
+QString OwnProgramName()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', -1);
+}
+
+class LocaleGuard
+{
+public:
+    explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
+};
+
+} // namespace
+
+TEST(RamTest, DetailAndScoreOfMeasuredTimes)
+{
+    LocaleGuard c(QLocale::c());
+    struct Case {
+        std::int32_t ms;
+        const char* detail;
+        std::int32_t score; // 0: the small random score of a time that scores nothing
+    };
+    const Case cases[] = {
+        {3448, "2900.23 MB/s", 5000},
+        {10000, "1000.00 MB/s", 1724},
+        {0, "? MB/s", 0},
+        {20000000, ".50 MB/s", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(RamTest::DetailText(c.ms), QString::fromLatin1(c.detail));
+        const std::int32_t score = RamTest::Score(c.ms, false);
+        if (c.score > 0) {
+            EXPECT_EQ(score, c.score);
+        } else {
+            EXPECT_GE(score, 1);
+            EXPECT_LE(score, 4);
+        }
+    }
+    LocaleGuard polish(QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(RamTest::DetailText(3448), QStringLiteral("2900,23 MB/s"));
+}
+
+TEST(RamTest, AnotherProgramNameFinishesWithoutAFigure)
+{
+    LocaleGuard c(QLocale::c());
+    FakeRunContext context;
+    RamTest test(RamTest::kPasses, QStringLiteral("kestrova-no-such-program"));
+    test.Run(context);
+
+    EXPECT_EQ(context.shown, std::vector<int>{12});
+    EXPECT_EQ(context.progress, (std::vector<int>{0, 100})); // no passes, no 50
+    ASSERT_EQ(context.reports.size(), 1u);
+    EXPECT_EQ(context.reports[0].slot, 12);
+    EXPECT_EQ(context.reports[0].detail, QStringLiteral("? MB/s"));
+    EXPECT_GE(context.reports[0].score, 1);
+    EXPECT_LE(context.reports[0].score, 4);
+    EXPECT_EQ(test.LastTime(), 0);
+}
+
+TEST(RamTest, PassesRunOnTheirOwnThreadAndLeaveTheCodeAlone)
+{
+    LocaleGuard c(QLocale::c());
+    const std::vector<unsigned char> before = CodeBytes();
+    ASSERT_GE(before.size(), 4096u);
+
+    FakeRunContext context;
+    RamTest test(600, OwnProgramName());
+    test.Run(context);
+
+    // Progress 50 and 100 were applied by this thread while it kept handling events.
+    EXPECT_EQ(context.progress, (std::vector<int>{0, 50, 100}));
+    EXPECT_GT(context.events, 0);
+    for (std::thread::id caller : context.callers)
+        EXPECT_EQ(caller, std::this_thread::get_id());
+
+    ASSERT_GT(test.LastTime(), 0);
+    ASSERT_EQ(context.reports.size(), 1u);
+    EXPECT_EQ(context.reports[0].slot, 12);
+    EXPECT_EQ(context.reports[0].detail, RamTest::DetailText(test.LastTime()));
+    EXPECT_TRUE(context.reports[0].detail.endsWith(QStringLiteral(" MB/s")));
+    EXPECT_NE(context.reports[0].detail, QStringLiteral("? MB/s"));
+    EXPECT_EQ(CodeBytes(), before);
+}
+
+TEST(MemoryPass, WriteRequestIsRefusedAndWritesNothing)
+{
+    const std::vector<unsigned char> before = CodeBytes();
+    ASSERT_GE(before.size(), 4096u);
+    // A pattern unlike any code, run on a thread with the stack the test gives it.
+    std::vector<std::uint32_t> buffer(MemoryPass::kWords);
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = 0xA5A5A5A5u ^ static_cast<std::uint32_t>(i);
+    int error = -1;
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, RamTest::kStackBytes), 0);
+    struct Args {
+        const std::uint32_t* buffer;
+        int* error;
+    } args{buffer.data(), &error};
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* p) -> void* {
+                      auto* a = static_cast<Args*>(p);
+                      *a->error = MemoryPass::Run(a->buffer, ::getpid());
+                      return nullptr;
+                  },
+                  &args),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+
+    EXPECT_EQ(error, EFAULT) << std::strerror(error);
+    EXPECT_EQ(CodeBytes(), before);
+}
+
+TEST(ThreadPriority, RaisesAsFarAsTheUserLimitAllows)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NICE, &saved), 0);
+    struct Case {
+        rlim_t limit;
+        int expected; // nice value after raising from 10
+    };
+    // RLIMIT_NICE 15 allows nice 5; 0 allows nothing below the current value,
+    // also to a privileged process, which could otherwise go to -20.
+    const Case cases[] = {{15, 5}, {0, 10}, {5, 10}};
+    int ran = 0;
+    for (const Case& c : cases) {
+        rlimit limit = saved;
+        limit.rlim_cur = c.limit;
+        if (setrlimit(RLIMIT_NICE, &limit) != 0)
+            continue; // above the hard limit
+        ++ran;
+        int after = 0, reported = 0;
+        std::thread([&] {
+            const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+            setpriority(PRIO_PROCESS, tid, 10);
+            reported = ThreadPriority::RaiseToUserMaximum();
+            after = getpriority(PRIO_PROCESS, tid);
+        }).join();
+        EXPECT_EQ(after, c.expected) << "limit " << c.limit;
+        EXPECT_EQ(reported, after);
+    }
+    setrlimit(RLIMIT_NICE, &saved);
+    if (ran == 0)
+        GTEST_SKIP() << "RLIMIT_NICE cannot be set here";
+}
