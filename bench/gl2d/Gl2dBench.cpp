@@ -5,6 +5,7 @@
 
 #include "bench/gl2d/TTest2d2Frm.h"
 #include "bench/gl2d/TTest2dFrm.h"
+#include "common/TickCounter.h"
 #include "run/RunContext.h"
 
 #include <QCommandLineParser>
@@ -30,6 +31,7 @@ public:
 
     std::uint32_t elapsed = 0;
     int calls = 0;
+    std::uint64_t eventNs = 0; // time spent handling events
     std::function<void(int)> onProcessEvents;
 
     bool StopRequested() const override { return m_stop; }
@@ -43,8 +45,11 @@ public:
     void SetProgress(int) override {}
     void ProcessEvents() override
     {
-        if (m_handleEvents)
+        if (m_handleEvents) {
+            const std::uint64_t start = TickCounter::HighResolution();
             QCoreApplication::processEvents();
+            eventNs += TickCounter::HighResolution() - start;
+        }
         ++calls;
         if (onProcessEvents)
             onProcessEvents(calls);
@@ -71,8 +76,9 @@ double ProcessCpuMs()
 }
 
 struct FrameTime {
-    double wall; // the test's own measurement, per frame
-    double cpu;  // CPU time of the whole process (GL worker threads included), per frame
+    double wall;   // the test's own measurement, per frame
+    double cpu;    // CPU time of the whole process (GL worker threads included), per frame
+    double events; // time inside event handling, per frame
 };
 
 FrameTime RunOnce(Test2dWindow& window, bool handleEvents)
@@ -84,7 +90,7 @@ FrameTime RunOnce(Test2dWindow& window, bool handleEvents)
     const double cpu = ProcessCpuMs() - cpuStart;
     window.HideWindow();
     const double frames = std::max(window.FramesDrawn(), 1);
-    return {context.elapsed / frames, cpu / frames};
+    return {context.elapsed / frames, cpu / frames, context.eventNs / 1e6 / frames};
 }
 
 void Report(const char* name, const char* what, int spheres, const std::vector<double>& with,
@@ -99,7 +105,7 @@ void Report(const char* name, const char* what, int spheres, const std::vector<d
 
 void Measure(const char* name, Test2dWindow& window, int runs)
 {
-    std::vector<double> wallWith, wallWithout, cpuWith, cpuWithout;
+    std::vector<double> wallWith, wallWithout, cpuWith, cpuWithout, inside;
     for (int run = 0; run < runs; ++run) {
         // Alternate the order so that drift does not favour one side.
         const bool eventsFirst = run % 2 == 0;
@@ -111,6 +117,7 @@ void Measure(const char* name, Test2dWindow& window, int runs)
         wallWithout.push_back(without.wall);
         cpuWith.push_back(with.cpu);
         cpuWithout.push_back(without.cpu);
+        inside.push_back(with.events / with.wall);
         std::printf("  %s run %d: %.1f ms/frame with events, %.1f without (CPU %.1f / %.1f)\n", name, run + 1,
                     with.wall, without.wall, with.cpu, without.cpu);
         std::fflush(stdout);
@@ -118,6 +125,8 @@ void Measure(const char* name, Test2dWindow& window, int runs)
     const int spheres = window.TestSettings().spheresPerFrame;
     Report(name, "wall", spheres, wallWith, wallWithout);
     Report(name, "CPU", spheres, cpuWith, cpuWithout);
+    std::printf("%s: timed inside, event handling takes a median %.1f %% of the frame time\n", name,
+                100.0 * Median(inside));
     std::fflush(stdout);
 }
 
