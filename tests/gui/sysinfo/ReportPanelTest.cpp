@@ -1,0 +1,219 @@
+#include "TestApp.h"
+
+#include "sysinfo/ReportPanel.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+ReportRows SampleRows()
+{
+    return {
+        {QStringLiteral("Wersja programu"), QStringLiteral("1.2.0.0")},
+        {QStringLiteral("Zainstalowany dysk (2)"), QStringLiteral("ST2000DM008-2FR102")},
+        {QStringLiteral("Całkowita pamięć"), QStringLiteral("32000 MB ")},
+        {QStringLiteral("Dostępna pamięć"), QStringLiteral("24000 MB ")},
+        {QStringLiteral("Całkowita pamięć pliku stron"), QStringLiteral("8192 MB")},
+        {QStringLiteral("Pojemność dysku /"), QStringLiteral("953869 MB")},
+    };
+}
+
+struct Fixture {
+    int builds = 0;
+    ReportPanel panel{PlainPicture, [this] {
+                          ++builds;
+                          return SampleRows();
+                      }};
+    QTableWidget* table() { return panel.findChild<QTableWidget*>(QStringLiteral("SystemInfoTabelka")); }
+    PictureLabel* button(const char* name) { return panel.findChild<PictureLabel*>(QString::fromLatin1(name)); }
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+TEST(ReportPanel, ControlsAndGrid)
+{
+    TestApp();
+    Fixture f;
+    EXPECT_EQ(f.panel.size(), QSize(585, 430));
+    auto* label = f.panel.findChild<QLabel*>(QStringLiteral("MojKomputerLbl"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Szczegółowe informacje na temat tego komputera przedstawia tabela:"));
+    ASSERT_NE(f.table(), nullptr);
+    ASSERT_NE(f.button("KopiujBtn"), nullptr);
+    ASSERT_NE(f.button("ZapiszBtn"), nullptr);
+    EXPECT_EQ(f.button("KopiujBtn")->toolTip(), QStringLiteral("Kopiuje zaznaczony fragment raportu do schowka"));
+    EXPECT_EQ(f.button("ZapiszBtn")->toolTip(), QStringLiteral("Zapisuje raport w postaci pliku tekstowego"));
+    EXPECT_EQ(f.table()->rowCount(), 0);
+
+    f.panel.ZbadajSystem();
+    ASSERT_EQ(f.table()->rowCount(), 6);
+    EXPECT_EQ(f.table()->item(1, 0)->text(), QStringLiteral("Zainstalowany dysk (2)"));
+    EXPECT_EQ(f.table()->item(1, 1)->text(), QStringLiteral("ST2000DM008-2FR102"));
+    EXPECT_FALSE(f.table()->item(0, 0)->flags() & Qt::ItemIsEditable);
+    // Alternate rows take the second colour.
+    EXPECT_NE(f.table()->item(0, 0)->background().color(), f.table()->item(1, 0)->background().color());
+    EXPECT_EQ(f.table()->item(0, 1)->background().color(), f.table()->item(2, 1)->background().color());
+
+    // A fresh report replaces the old one rather than adding to it.
+    f.panel.ZbadajSystem();
+    EXPECT_EQ(f.table()->rowCount(), 6);
+}
+
+TEST(ReportPanel, RebuiltOnlyWhenComingFromAnotherTab)
+{
+    TestApp();
+    Fixture f;
+    EXPECT_TRUE(f.panel.OpenReport(false));
+    EXPECT_FALSE(f.panel.OpenReport(true));
+    EXPECT_EQ(f.builds, 1);
+    EXPECT_EQ(f.table()->rowCount(), 6);
+    EXPECT_TRUE(f.panel.OpenReport(false));
+    EXPECT_EQ(f.builds, 2);
+}
+
+TEST(ReportPanel, CopiesTheSelectedCells)
+{
+    TestApp();
+    Fixture f;
+    f.panel.ZbadajSystem();
+    QTableWidget* table = f.table();
+
+    table->setRangeSelected(QTableWidgetSelectionRange(2, 0, 3, 1), true);
+    EXPECT_EQ(f.panel.SelectionText(), QStringLiteral("Całkowita pamięć\t32000 MB \r\nDostępna pamięć\t24000 MB \r\n"));
+    f.panel.KopiujBtnClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), f.panel.SelectionText());
+
+    table->clearSelection();
+    table->setRangeSelected(QTableWidgetSelectionRange(0, 1, 1, 1), true);
+    EXPECT_EQ(f.panel.SelectionText(), QStringLiteral("1.2.0.0\r\nST2000DM008-2FR102\r\n"));
+
+    // Nothing selected: the current cell alone.
+    table->setCurrentCell(5, 0, QItemSelectionModel::NoUpdate);
+    table->clearSelection();
+    EXPECT_EQ(f.panel.SelectionText(), QStringLiteral("Pojemność dysku /\r\n"));
+}
+
+TEST(ReportPanel, SavesCaptionValueLines)
+{
+    TestApp();
+    Fixture f;
+    f.panel.ZbadajSystem();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("raport.txt"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(4000, 'x'));
+    }
+    ASSERT_TRUE(f.panel.SaveTo(path));
+    const QByteArray expected = QStringLiteral("Wersja programu: 1.2.0.0\r\n"
+                                               "Zainstalowany dysk (2): ST2000DM008-2FR102\r\n"
+                                               "Całkowita pamięć: 32000 MB \r\n"
+                                               "Dostępna pamięć: 24000 MB \r\n"
+                                               "Całkowita pamięć pliku stron: 8192 MB\r\n"
+                                               "Pojemność dysku /: 953869 MB\r\n")
+                                    .toUtf8();
+    // The old, longer file is replaced whole.
+    EXPECT_EQ(ReadAll(path), expected);
+    // The walk leaves the last row current.
+    EXPECT_EQ(f.table()->currentRow(), 5);
+}
+
+TEST(ReportPanel, FailedSaveKeepsTheOldFile)
+{
+    TestApp();
+    Fixture f;
+    f.panel.ZbadajSystem();
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(f.panel.SaveTo(dir.filePath(QStringLiteral("missing/raport.txt")), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A folder where no file can be created, not even by root: the existing file stays as it was.
+    const QByteArray version = ReadAll(QStringLiteral("/proc/version"));
+    EXPECT_FALSE(f.panel.SaveTo(QStringLiteral("/proc/version"), &error));
+    EXPECT_EQ(ReadAll(QStringLiteral("/proc/version")), version);
+
+    // A read-only folder (only enforced for ordinary users).
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString path = locked + QStringLiteral("/raport.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stary raport\r\n");
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFile(locked + QStringLiteral("/probe")).open(QIODevice::WriteOnly)) {
+        EXPECT_FALSE(f.panel.SaveTo(path, &error));
+        EXPECT_EQ(ReadAll(path), QByteArray("stary raport\r\n"));
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(ReportPanel, SaveDialogSettings)
+{
+    TestApp();
+    Fixture f;
+    QFileDialog* dialog = f.panel.SaveDialog();
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("SaveDialog"));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(),
+              QStringList({QStringLiteral("Plik tekstowy (*.txt)"), QStringLiteral("Pozostałe pliki (*)")}));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
+    // The suggested name "raport" takes the default extension.
+    ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+    EXPECT_TRUE(dialog->selectedFiles().constFirst().endsWith(QStringLiteral("/raport.txt")))
+        << dialog->selectedFiles().constFirst().toStdString();
+}
+
+TEST(ReportPanel, HoverPicturesAndTheirLatch)
+{
+    TestApp();
+    Fixture f;
+    PictureLabel* copy = f.button("KopiujBtn");
+    PictureLabel* save = f.button("ZapiszBtn");
+    EXPECT_EQ(copy->Picture(), 68);
+    EXPECT_EQ(save->Picture(), 69);
+
+    // The pointer over the copy button, through a real mouse event.
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), copy->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(copy, &move);
+    EXPECT_EQ(copy->Picture(), 70);
+    EXPECT_TRUE(f.panel.HoverLatched());
+    // Latched: the save button does not light up until the background has been crossed.
+    f.panel.ZapiszBtnMouseMove();
+    EXPECT_EQ(save->Picture(), 69);
+    f.panel.KopiujBtnMouseDown();
+    EXPECT_EQ(copy->Picture(), 68);
+
+    QSignalSpy background(&f.panel, &ReportPanel::backgroundMouseMoved);
+    QMouseEvent overPage(QEvent::MouseMove, QPointF(5, 200), f.panel.mapToGlobal(QPointF(5, 200)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&f.panel, &overPage);
+    EXPECT_EQ(background.count(), 1);
+    f.panel.ResetHover();
+    EXPECT_FALSE(f.panel.HoverLatched());
+    EXPECT_EQ(copy->Picture(), 68);
+    f.panel.ZapiszBtnMouseMove();
+    EXPECT_EQ(save->Picture(), 71);
+    f.panel.ResetHover();
+    EXPECT_EQ(save->Picture(), 69);
+}
