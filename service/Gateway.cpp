@@ -1,0 +1,66 @@
+#include "service/Gateway.h"
+
+#include <charconv>
+#include <utility>
+
+namespace
+{
+std::string Field(const std::multimap<std::string, std::string>& fields, const std::string& name)
+{
+    const auto it = fields.find(name);
+    return it == fields.end() ? std::string() : it->second;
+}
+} // namespace
+
+Gateway::Gateway(ServiceDatabase& database, std::string token, std::string version)
+    : database_(database), token_(std::move(token)), version_(std::move(version))
+{
+}
+
+std::string Gateway::Handle(const std::multimap<std::string, std::string>& fields, const std::string& userAgent)
+{
+    if (userAgent != token_)
+        return "ERROR";
+    for (const auto& [name, value] : fields)
+        if (value.size() > MaxFieldLength)
+            return "ERROR";
+    const std::string action = Field(fields, "action");
+    if (action == "ping")
+        return "OK";
+    if (action == "login")
+        return Login(fields);
+    if (action == "save")
+        return Save(fields);
+    if (action == "version")
+        return version_;
+    return "ERROR";
+}
+
+std::string Gateway::Login(const std::multimap<std::string, std::string>& fields)
+{
+    long long id = 0;
+    switch (database_.Login(Field(fields, "email"), Field(fields, "password"), id)) {
+    case ServiceDatabase::LoginResult::Ok:
+        return std::to_string(id);
+    case ServiceDatabase::LoginResult::WrongPassword:
+        return "0";
+    case ServiceDatabase::LoginResult::NoSuchUser:
+        return "-1";
+    case ServiceDatabase::LoginResult::Error:
+        break;
+    }
+    return "ERROR";
+}
+
+std::string Gateway::Save(const std::multimap<std::string, std::string>& fields)
+{
+    const std::string user = Field(fields, "user");
+    long long id = 0;
+    const auto [end, ec] = std::from_chars(user.data(), user.data() + user.size(), id);
+    if (user.empty() || ec != std::errc() || end != user.data() + user.size() || !database_.UserExists(id))
+        return "ERROR";
+    std::map<std::string, std::string> run;
+    for (const std::string& name : ServiceDatabase::RunFields())
+        run[name] = Field(fields, name);
+    return database_.SaveRun(id, run) ? "OK" : "ERROR";
+}

@@ -1,0 +1,79 @@
+#include "service/PasswordHasher.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <charconv>
+#include <vector>
+
+namespace
+{
+constexpr int SaltBytes = 16;
+constexpr int HashBytes = 32;
+
+std::string ToHex(const unsigned char* data, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 0x0F];
+    }
+    return out;
+}
+
+bool FromHex(const std::string& hex, std::vector<unsigned char>& out)
+{
+    if (hex.size() % 2 != 0)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        unsigned value = 0;
+        const auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+        if (ec != std::errc() || end != hex.data() + i + 2)
+            return false;
+        out.push_back(static_cast<unsigned char>(value));
+    }
+    return true;
+}
+
+bool Derive(const std::string& secret, const unsigned char* salt, int saltSize, int iterations, unsigned char* out)
+{
+    return PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt, saltSize, iterations, EVP_sha256(),
+                             HashBytes, out) == 1;
+}
+} // namespace
+
+std::string PasswordHasher::Hash(const std::string& secret)
+{
+    unsigned char salt[SaltBytes];
+    unsigned char hash[HashBytes];
+    if (RAND_bytes(salt, SaltBytes) != 1 || !Derive(secret, salt, SaltBytes, Iterations, hash))
+        return {};
+    return "pbkdf2-sha256$" + std::to_string(Iterations) + "$" + ToHex(salt, SaltBytes) + "$" + ToHex(hash, HashBytes);
+}
+
+bool PasswordHasher::Verify(const std::string& secret, const std::string& stored)
+{
+    const std::string prefix = "pbkdf2-sha256$";
+    if (stored.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const size_t a = prefix.size();
+    const size_t b = stored.find('$', a);
+    const size_t c = b == std::string::npos ? b : stored.find('$', b + 1);
+    if (c == std::string::npos)
+        return false;
+    int iterations = 0;
+    const auto [end, ec] = std::from_chars(stored.data() + a, stored.data() + b, iterations);
+    std::vector<unsigned char> salt;
+    std::vector<unsigned char> expected;
+    if (ec != std::errc() || end != stored.data() + b || iterations < 1 || iterations > 10000000 ||
+        !FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), expected) ||
+        expected.size() != HashBytes)
+        return false;
+    unsigned char hash[HashBytes];
+    if (!Derive(secret, salt.data(), static_cast<int>(salt.size()), iterations, hash))
+        return false;
+    return CRYPTO_memcmp(hash, expected.data(), HashBytes) == 0;
+}

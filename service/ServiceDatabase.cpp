@@ -1,0 +1,176 @@
+#include "service/ServiceDatabase.h"
+
+#include "service/PasswordHasher.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace
+{
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement Prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (!db || sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        stmt = nullptr;
+    return Statement(stmt, &sqlite3_finalize);
+}
+
+void BindText(sqlite3_stmt* stmt, int index, const std::string& text)
+{
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+} // namespace
+
+const std::vector<std::string>& ServiceDatabase::RunFields()
+{
+    static const std::vector<std::string> fields = {"cpu",     "hdd",     "ram",     "gpu2d",  "gpu3d",  "cpuinfo",
+                                                    "raminfo", "hddinfo", "gpuinfo", "osinfo", "version"};
+    return fields;
+}
+
+ServiceDatabase::ServiceDatabase(const std::string& path)
+{
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    const char* schema = "CREATE TABLE IF NOT EXISTS users ("
+                         " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                         " email TEXT NOT NULL UNIQUE,"
+                         " password_hash TEXT NOT NULL,"
+                         " created TEXT NOT NULL DEFAULT (datetime('now')));"
+                         "CREATE TABLE IF NOT EXISTS runs ("
+                         " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                         " user_id INTEGER NOT NULL REFERENCES users(id),"
+                         " created TEXT NOT NULL DEFAULT (datetime('now')),"
+                         " cpu TEXT, hdd TEXT, ram TEXT, gpu2d TEXT, gpu3d TEXT,"
+                         " cpuinfo TEXT, raminfo TEXT, hddinfo TEXT, gpuinfo TEXT, osinfo TEXT, version TEXT);";
+    if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+ServiceDatabase::~ServiceDatabase()
+{
+    sqlite3_close(db_);
+}
+
+ServiceDatabase::AddResult ServiceDatabase::AddUser(const std::string& email, const std::string& passwordValue,
+                                                    long long* id)
+{
+    const std::string hash = PasswordHasher::Hash(passwordValue);
+    if (hash.empty())
+        return AddResult::Error;
+    std::lock_guard lock(mutex_);
+    Statement stmt = Prepare(db_, "INSERT INTO users (email, password_hash) VALUES (?, ?)");
+    if (!stmt)
+        return AddResult::Error;
+    BindText(stmt.get(), 1, email);
+    BindText(stmt.get(), 2, hash);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_CONSTRAINT)
+        return AddResult::Exists;
+    if (rc != SQLITE_DONE)
+        return AddResult::Error;
+    if (id)
+        *id = sqlite3_last_insert_rowid(db_);
+    return AddResult::Added;
+}
+
+ServiceDatabase::LoginResult ServiceDatabase::Login(const std::string& email, const std::string& passwordValue,
+                                                    long long& id)
+{
+    std::string stored;
+    {
+        std::lock_guard lock(mutex_);
+        Statement stmt = Prepare(db_, "SELECT id, password_hash FROM users WHERE email = ?");
+        if (!stmt)
+            return LoginResult::Error;
+        BindText(stmt.get(), 1, email);
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE)
+            return LoginResult::NoSuchUser;
+        if (rc != SQLITE_ROW)
+            return LoginResult::Error;
+        id = sqlite3_column_int64(stmt.get(), 0);
+        stored = ColumnText(stmt.get(), 1);
+    }
+    // The slow hash runs outside the lock so that one login does not hold up the others.
+    return PasswordHasher::Verify(passwordValue, stored) ? LoginResult::Ok : LoginResult::WrongPassword;
+}
+
+bool ServiceDatabase::UserExists(long long id)
+{
+    return UserEmail(id).has_value();
+}
+
+std::optional<std::string> ServiceDatabase::UserEmail(long long id)
+{
+    std::lock_guard lock(mutex_);
+    Statement stmt = Prepare(db_, "SELECT email FROM users WHERE id = ?");
+    if (!stmt)
+        return std::nullopt;
+    sqlite3_bind_int64(stmt.get(), 1, id);
+    if (sqlite3_step(stmt.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return ColumnText(stmt.get(), 0);
+}
+
+bool ServiceDatabase::SaveRun(long long userId, const std::map<std::string, std::string>& fields)
+{
+    std::lock_guard lock(mutex_);
+    // Column names come from the fixed list above, never from the request.
+    std::string sql = "INSERT INTO runs (user_id";
+    std::string marks = "?";
+    for (const std::string& f : RunFields()) {
+        sql += ", " + f;
+        marks += ", ?";
+    }
+    sql += ") VALUES (" + marks + ")";
+    Statement stmt = Prepare(db_, sql.c_str());
+    if (!stmt)
+        return false;
+    sqlite3_bind_int64(stmt.get(), 1, userId);
+    int index = 2;
+    for (const std::string& f : RunFields()) {
+        const auto it = fields.find(f);
+        BindText(stmt.get(), index++, it == fields.end() ? std::string() : it->second);
+    }
+    return sqlite3_step(stmt.get()) == SQLITE_DONE;
+}
+
+std::vector<ServiceDatabase::Run> ServiceDatabase::Runs(long long userId)
+{
+    std::lock_guard lock(mutex_);
+    std::string sql = "SELECT created";
+    for (const std::string& f : RunFields())
+        sql += ", " + f;
+    sql += " FROM runs WHERE user_id = ? ORDER BY id DESC";
+    std::vector<Run> runs;
+    Statement stmt = Prepare(db_, sql.c_str());
+    if (!stmt)
+        return runs;
+    sqlite3_bind_int64(stmt.get(), 1, userId);
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        Run run;
+        run.Time = ColumnText(stmt.get(), 0);
+        int column = 1;
+        for (const std::string& f : RunFields())
+            run.Fields[f] = ColumnText(stmt.get(), column++);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}

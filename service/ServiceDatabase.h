@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// Accounts and uploaded runs in SQLite. Every statement binds its values.
+// Safe to share between the server's threads.
+class ServiceDatabase
+{
+public:
+    enum class LoginResult { Ok, WrongPassword, NoSuchUser, Error };
+    enum class AddResult { Added, Exists, Error };
+
+    struct Run {
+        std::string Time;
+        std::map<std::string, std::string> Fields;
+    };
+
+    // The fields of an upload, in the order they are stored and shown.
+    static const std::vector<std::string>& RunFields();
+
+    explicit ServiceDatabase(const std::string& path);
+    ~ServiceDatabase();
+    ServiceDatabase(const ServiceDatabase&) = delete;
+    ServiceDatabase& operator=(const ServiceDatabase&) = delete;
+
+    bool IsOpen() const { return db_ != nullptr; }
+
+    // passwordValue is what the clients send: the hex MD5 of password and salt.
+    AddResult AddUser(const std::string& email, const std::string& passwordValue, long long* id = nullptr);
+    LoginResult Login(const std::string& email, const std::string& passwordValue, long long& id);
+    bool UserExists(long long id);
+    std::optional<std::string> UserEmail(long long id);
+    bool SaveRun(long long userId, const std::map<std::string, std::string>& fields);
+    std::vector<Run> Runs(long long userId);
+
+private:
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+};

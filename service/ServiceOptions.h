@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Command-line options of kestrova-service.
+struct ServiceOptions {
+    std::string Listen = "127.0.0.1";
+    int Port = 8443;
+    std::string Database = "kestrova-service.sqlite3";
+    std::string Certificate;
+    std::string Key;
+    std::string Salt;
+    std::string Token;
+    std::string Version;
+    std::string Archive;
+    bool Help = false;
+    bool AddUser = false;
+    std::string AddUserEmail;
+    std::string AddUserPassword;
+
+    static std::string HelpText();
+    // Nothing with a message in error when an option is unknown or incomplete.
+    static std::optional<ServiceOptions> Parse(const std::vector<std::string>& args, std::string& error);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "service/ServiceDatabase.h"
+
+#include <string>
+#include <vector>
+
+// The service's small HTML pages. Every text from a user or a client is escaped.
+class ServicePages
+{
+public:
+    static std::string Escape(const std::string& text);
+    // message: a note above the form (after a registration), may be empty.
+    static std::string FrontPage(const std::string& message);
+    static std::string DownloadPage(const std::string& version, bool hasArchive);
+    static std::string ResultsPage(const std::string& email, const std::vector<ServiceDatabase::Run>& runs);
+    static std::string NotFoundPage();
+};

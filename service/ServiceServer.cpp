@@ -1,0 +1,147 @@
+#include "service/ServiceServer.h"
+
+#include "common/Md5Hex.h"
+#include "service/ServicePages.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <fstream>
+#include <memory>
+
+namespace
+{
+constexpr size_t MaxEmailLength = 66;
+constexpr size_t MaxPasswordLength = 32;
+
+void SendPage(httplib::Response& res, const std::string& html, int status = 200)
+{
+    res.status = status;
+    res.set_content(html, "text/html; charset=utf-8");
+}
+} // namespace
+
+ServiceServer::ServiceServer(const ServiceOptions& options)
+    : options_(options), database_(options.Database), gateway_(database_, options.Token, options.Version)
+{
+}
+
+ServiceServer::~ServiceServer() = default;
+
+bool ServiceServer::Bind(std::string& error)
+{
+    if (!database_.IsOpen()) {
+        error = "cannot open the database " + options_.Database;
+        return false;
+    }
+    server_ = std::make_unique<httplib::SSLServer>(options_.Certificate.c_str(), options_.Key.c_str());
+    if (!server_->is_valid()) {
+        error = "cannot load the certificate or key";
+        return false;
+    }
+    server_->set_payload_max_length(MaxBodyBytes);
+    server_->set_read_timeout(10, 0);
+    server_->set_write_timeout(10, 0);
+    Routes();
+    port_ = options_.Port == 0 ? server_->bind_to_any_port(options_.Listen)
+                               : (server_->bind_to_port(options_.Listen, options_.Port) ? options_.Port : -1);
+    if (port_ <= 0) {
+        error = "cannot listen on " + options_.Listen + ":" + std::to_string(options_.Port);
+        return false;
+    }
+    return true;
+}
+
+void ServiceServer::Run()
+{
+    server_->listen_after_bind();
+}
+
+void ServiceServer::Stop()
+{
+    if (server_)
+        server_->stop();
+}
+
+void ServiceServer::Routes()
+{
+    server_->Post("/api/gateway", [this](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(gateway_.Handle(req.params, req.get_header_value("User-Agent")), "text/plain; charset=utf-8");
+    });
+
+    server_->Get(
+        R"(/api/gateway/results/([0-9]+)/([0-9a-f]{32}))", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string user = req.matches[1];
+            const std::string check = req.matches[2];
+            long long id = 0;
+            const auto [end, ec] = std::from_chars(user.data(), user.data() + user.size(), id);
+            const std::string expected = Md5Hex(QString::fromStdString(user + options_.Salt)).toStdString();
+            const std::optional<std::string> email =
+                ec == std::errc() && end == user.data() + user.size() && check == expected ? database_.UserEmail(id)
+                                                                                           : std::nullopt;
+            if (!email) {
+                SendPage(res, ServicePages::NotFoundPage(), 404);
+                return;
+            }
+            SendPage(res, ServicePages::ResultsPage(*email, database_.Runs(id)));
+        });
+
+    server_->Get("/",
+                 [](const httplib::Request&, httplib::Response& res) { SendPage(res, ServicePages::FrontPage({})); });
+
+    server_->Post("/rejestracja", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string email = req.get_param_value("email");
+        const std::string password = req.get_param_value("password");
+        std::string message;
+        if (email.empty() || email.size() > MaxEmailLength || email.find('@') == std::string::npos ||
+            password.empty() || password.size() > MaxPasswordLength) {
+            message = "Podaj adres e-mail (do 66 znaków) i hasło (do 32 znaków).";
+        } else {
+            const std::string value =
+                Md5Hex(QString::fromUtf8(password.c_str()) + QString::fromStdString(options_.Salt)).toStdString();
+            switch (database_.AddUser(email, value)) {
+            case ServiceDatabase::AddResult::Added:
+                message = "Konto zostało utworzone. Możesz zalogować się w programie.";
+                break;
+            case ServiceDatabase::AddResult::Exists:
+                message = "Konto z tym adresem już istnieje.";
+                break;
+            case ServiceDatabase::AddResult::Error:
+                message = "Wystąpił błąd.";
+                break;
+            }
+        }
+        SendPage(res, ServicePages::FrontPage(message));
+    });
+
+    server_->Get("/pobierz", [this](const httplib::Request&, httplib::Response& res) {
+        const bool hasArchive = !options_.Archive.empty() && std::ifstream(options_.Archive).good();
+        SendPage(res, ServicePages::DownloadPage(options_.Version, hasArchive));
+    });
+
+    server_->Get("/program/kestrova.7z", [this](const httplib::Request&, httplib::Response& res) {
+        auto file = std::make_shared<std::ifstream>(options_.Archive, std::ios::binary | std::ios::ate);
+        if (options_.Archive.empty() || !file->good()) {
+            SendPage(res, ServicePages::NotFoundPage(), 404);
+            return;
+        }
+        const auto size = static_cast<size_t>(file->tellg());
+        file->seekg(0);
+        res.set_content_provider(size, "application/x-7z-compressed",
+                                 [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     char buffer[64 * 1024];
+                                     file->seekg(static_cast<std::streamoff>(offset));
+                                     const size_t want = std::min(length, sizeof buffer);
+                                     file->read(buffer, static_cast<std::streamsize>(want));
+                                     const std::streamsize got = file->gcount();
+                                     if (got <= 0)
+                                         return false;
+                                     return sink.write(buffer, static_cast<size_t>(got));
+                                 });
+    });
+
+    server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.status == 404)
+            SendPage(res, ServicePages::NotFoundPage(), 404);
+    });
+}

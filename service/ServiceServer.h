@@ -1,0 +1,39 @@
+#pragma once
+
+#include "service/Gateway.h"
+#include "service/ServiceDatabase.h"
+#include "service/ServiceOptions.h"
+
+#include <memory>
+#include <string>
+
+namespace httplib
+{
+class SSLServer;
+}
+
+// The HTTPS front of the service: the gateway, the pages, the archive.
+class ServiceServer
+{
+public:
+    static constexpr size_t MaxBodyBytes = 16 * 1024;
+
+    explicit ServiceServer(const ServiceOptions& options);
+    ~ServiceServer();
+
+    // Opens the database, loads the certificate and binds the port.
+    bool Bind(std::string& error);
+    int Port() const { return port_; }
+    // Serves until Stop.
+    void Run();
+    void Stop();
+
+private:
+    void Routes();
+
+    ServiceOptions options_;
+    ServiceDatabase database_;
+    Gateway gateway_;
+    std::unique_ptr<httplib::SSLServer> server_;
+    int port_ = 0;
+};

@@ -1,0 +1,66 @@
+#include "common/Md5Hex.h"
+#include "service/ServiceDatabase.h"
+#include "service/ServiceOptions.h"
+#include "service/ServiceServer.h"
+
+#include <csignal>
+#include <iostream>
+
+namespace
+{
+ServiceServer* running = nullptr;
+
+void OnSignal(int)
+{
+    if (running)
+        running->Stop();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const std::optional<ServiceOptions> options =
+        ServiceOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "kestrova-service: " << error << "\n" << ServiceOptions::HelpText();
+        return 2;
+    }
+    if (options->Help) {
+        std::cout << ServiceOptions::HelpText();
+        return 0;
+    }
+    if (options->AddUser) {
+        ServiceDatabase database(options->Database);
+        const std::string value =
+            Md5Hex(QString::fromUtf8(options->AddUserPassword.c_str()) + QString::fromStdString(options->Salt))
+                .toStdString();
+        long long id = 0;
+        switch (database.IsOpen() ? database.AddUser(options->AddUserEmail, value, &id)
+                                  : ServiceDatabase::AddResult::Error) {
+        case ServiceDatabase::AddResult::Added:
+            std::cout << "added user " << id << "\n";
+            return 0;
+        case ServiceDatabase::AddResult::Exists:
+            std::cerr << "kestrova-service: the user exists already\n";
+            return 1;
+        case ServiceDatabase::AddResult::Error:
+            break;
+        }
+        std::cerr << "kestrova-service: cannot add the user to " << options->Database << "\n";
+        return 1;
+    }
+
+    ServiceServer server(*options);
+    if (!server.Bind(error)) {
+        std::cerr << "kestrova-service: " << error << "\n";
+        return 1;
+    }
+    running = &server;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::cout << "listening on " << server.Port() << std::endl;
+    server.Run();
+    running = nullptr;
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "online/ServiceSettings.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Posts ordered name=value fields to the service's gateway and returns the
+// reply body, or nothing on any failure (no connection, TLS, error status,
+// redirect limit, time-out, oversized reply). Synchronous for the caller: a
+// local event loop runs meanwhile that lets timers and painting through but
+// no user input. Cookies are kept in memory for the client's life.
+class GatewayClient : public QObject
+{
+    Q_OBJECT
+public:
+    // No data for this long (connecting included) fails the request.
+    static constexpr int DefaultStallTimeoutMs = 10000;
+    // The whole request may take at most this long.
+    static constexpr int DefaultTotalTimeoutMs = 15000;
+    static constexpr qint64 MaxReplyBytes = 64 * 1024;
+    static constexpr int MaxRedirects = 15;
+
+    explicit GatewayClient(const ServiceSettings& settings, QObject* parent = nullptr);
+
+    void SetTimeouts(int stallMs, int totalMs);
+
+    std::optional<QString> Post(const QStringList& fields);
+
+private:
+    ServiceSettings settings_;
+    QNetworkAccessManager manager_;
+    QSslConfiguration ssl_;
+    int stallMs_ = DefaultStallTimeoutMs;
+    int totalMs_ = DefaultTotalTimeoutMs;
+    bool busy_ = false;
+};

@@ -1,0 +1,114 @@
+#include "online/ServiceSettings.h"
+
+#include "common/Md5Hex.h"
+#include "common/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace
+{
+QString WithoutTrailingSlash(QString s)
+{
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}
+} // namespace
+
+ServiceSettings ServiceSettings::Defaults()
+{
+    ServiceSettings s;
+    s.BaseAddress = WithoutTrailingSlash(QStringLiteral(KESTROVA_SERVICE_BASE_ADDRESS));
+    s.ClientToken = QStringLiteral(KESTROVA_CLIENT_TOKEN);
+    s.ServiceSalt = QStringLiteral(KESTROVA_SERVICE_SALT);
+    s.StoreKey = QStringLiteral(KESTROVA_STORE_KEY);
+    s.SiblingAddress = WithoutTrailingSlash(QStringLiteral(KESTROVA_SIBLING_ADDRESS));
+    return s;
+}
+
+ServiceSettings ServiceSettings::Load()
+{
+    return Overridden(Defaults(), ConfigPath());
+}
+
+QString ServiceSettings::ConfigPath()
+{
+    const QString fromEnvironment = qEnvironmentVariable("KESTROVA_CONFIG");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return ProgramFolder() + QStringLiteral("kestrova.ini");
+}
+
+// A plain reader rather than QSettings: QSettings turns values with commas into
+// lists and interprets quotes and backslashes, and StoreKey may hold any of them.
+ServiceSettings ServiceSettings::Overridden(const ServiceSettings& base, const QString& iniPath)
+{
+    ServiceSettings s = base;
+    QFile file(iniPath);
+    if (iniPath.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return s;
+    const QByteArray content = file.read(64 * 1024);
+    bool inService = false;
+    for (const QByteArray& rawLine : content.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inService =
+                line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("service"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inService || eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("BaseAddress"))
+            s.BaseAddress = WithoutTrailingSlash(value);
+        else if (key == QLatin1String("ClientToken"))
+            s.ClientToken = value;
+        else if (key == QLatin1String("ServiceSalt"))
+            s.ServiceSalt = value;
+        else if (key == QLatin1String("StoreKey"))
+            s.StoreKey = value;
+        else if (key == QLatin1String("SiblingAddress"))
+            s.SiblingAddress = WithoutTrailingSlash(value);
+        else if (key == QLatin1String("CaFile"))
+            s.CaFile = value.isEmpty() ? QString() : QFileInfo(iniPath).dir().absoluteFilePath(value);
+    }
+    return s;
+}
+
+QString ServiceSettings::Host() const
+{
+    return QUrl(BaseAddress).host();
+}
+
+QString ServiceSettings::GatewayAddress() const
+{
+    return BaseAddress + QStringLiteral("/api/gateway");
+}
+
+QString ServiceSettings::FrontPageAddress() const
+{
+    return BaseAddress;
+}
+
+QString ServiceSettings::DownloadPageAddress() const
+{
+    return BaseAddress + QStringLiteral("/pobierz");
+}
+
+QString ServiceSettings::ResultsPageAddress(const QString& userId) const
+{
+    return BaseAddress + QStringLiteral("/api/gateway/results/") + userId + QLatin1Char('/') +
+           Md5Hex(userId + ServiceSalt);
+}
+
+QString ServiceSettings::SiblingPageAddress() const
+{
+    return SiblingAddress + QStringLiteral("/p/777");
+}

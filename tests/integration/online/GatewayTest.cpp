@@ -1,0 +1,320 @@
+// The client against an in-process HTTPS gateway with scripted replies:
+// what goes on the wire, and what each reply does.
+#include "TestPeers.h"
+
+#include "common/Md5Hex.h"
+#include "online/FormEncoding.h"
+#include "online/GatewayClient.h"
+#include "online/OnlineSession.h"
+#include "online/PasswordKeyStore.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace TestPeers;
+
+namespace
+{
+
+class NoKeys : public PasswordKeyStore
+{
+public:
+    std::optional<QByteArray> Key(bool) override { return std::nullopt; }
+    void Remove() override {}
+};
+
+class GatewayTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        certs_ = MakeCertificates().release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete certs_;
+        certs_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(certs_->Made);
+        gateway_ = std::make_unique<ScriptedGateway>(*certs_);
+        ASSERT_GT(gateway_->Port(), 0);
+        session_ = MakeSession(SettingsFor(gateway_->Port(), certs_->CaFile()));
+    }
+
+    std::unique_ptr<OnlineSession> MakeSession(const ServiceSettings& settings)
+    {
+        UserPrompt prompt;
+        prompt.Inform = [this](const QString& text) { messages_ << text; };
+        prompt.Ask = [this](const QString& text) {
+            questions_ << text;
+            return answer_;
+        };
+        auto session = std::make_unique<OnlineSession>(settings, keys_, registry_.filePath("registry.sqlite3"), prompt);
+        session->SetUrlOpener([this](const QString& address) { opened_ << address; });
+        session->Client().SetTimeouts(2000, 3000);
+        return session;
+    }
+
+    // Ping answered "OK", every other action with reply.
+    void ReplyAfterPing(const std::string& reply)
+    {
+        gateway_->SetReplies([reply](const std::string& body) {
+            return Reply{200, body == "action=ping" ? "OK" : reply, false};
+        });
+    }
+
+    std::string OnlyBody()
+    {
+        const auto requests = gateway_->Requests();
+        EXPECT_EQ(requests.size(), 1u);
+        return requests.empty() ? std::string() : requests.back().Body;
+    }
+
+    static Certificates* certs_;
+    NoKeys keys_;
+    QTemporaryDir registry_;
+    std::unique_ptr<ScriptedGateway> gateway_;
+    std::unique_ptr<OnlineSession> session_;
+    QStringList messages_;
+    QStringList questions_;
+    QStringList opened_;
+    bool answer_ = false;
+};
+Certificates* GatewayTest::certs_ = nullptr;
+
+TEST_F(GatewayTest, LoginBodyEncodesEveryCharacterClassAsReceived)
+{
+    struct Case {
+        QString email;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a b"), "a+b"},
+        {QStringLiteral("a+b"), "a%2Bb"},
+        {QStringLiteral("jan@poczta.pl"), "jan%40poczta.pl"},
+        {QStringLiteral("ł"), "%C5%82"},
+        {QStringLiteral("AZaz09*-._"), "AZaz09*-._"},
+        {QStringLiteral("~/&="), "%7E%2F%26%3D"},
+        {QString(), ""},
+    };
+    gateway_->ReplyAlways("-1");
+    for (const Case& c : cases) {
+        gateway_->ClearRequests();
+        session_->PostLogin(c.email, QString());
+        const std::string expected =
+            "action=login&email=" + c.encoded + "&password=" + Md5Hex(session_->Settings().ServiceSalt).toStdString();
+        EXPECT_EQ(OnlyBody(), expected) << c.email.toStdString();
+    }
+}
+
+TEST_F(GatewayTest, RequestsCarryTheProtocolHeaders)
+{
+    EXPECT_TRUE(session_->PostPing());
+    const auto requests = gateway_->Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Body, "action=ping");
+    EXPECT_EQ(requests[0].UserAgent, session_->Settings().ClientToken.toStdString());
+    EXPECT_EQ(requests[0].Accept, "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    EXPECT_EQ(requests[0].ContentType, "application/x-www-form-urlencoded");
+}
+
+TEST_F(GatewayTest, PingIsAvailableOnlyForExactlyOK)
+{
+    const std::pair<std::string, bool> cases[] = {{"OK", true},     {"OK\n", false}, {"ok", false},
+                                                  {"ERROR", false}, {"", false},     {" OK", false}};
+    for (const auto& [reply, available] : cases) {
+        gateway_->ReplyAlways(reply);
+        EXPECT_EQ(session_->PostPing(), available) << '"' << reply << '"';
+    }
+}
+
+TEST_F(GatewayTest, LoginRepliesSetTheUserOrShowTheirMessage)
+{
+    struct Case {
+        std::string reply;
+        QString userId;
+        QString message;
+    };
+    const Case cases[] = {
+        {"ERROR", {}, QStringLiteral("Wystąpił błąd!")},
+        {"0", {}, QStringLiteral("Niepoprawne dane!")},
+        {"-1", {}, QStringLiteral("Nie ma takiego użytkownika!")},
+        {"", {}, {}},
+        {"0042", QStringLiteral("0042"), QStringLiteral("Zalogowano pomyślnie.")},
+        {"ERROR\n", QStringLiteral("ERROR\n"), QStringLiteral("Zalogowano pomyślnie.")},
+    };
+    for (const Case& c : cases) {
+        session_ = MakeSession(SettingsFor(gateway_->Port(), certs_->CaFile()));
+        messages_.clear();
+        gateway_->ReplyAlways(c.reply);
+        session_->PostLogin(QStringLiteral("jan@poczta.pl"), QStringLiteral("tajne"));
+        EXPECT_EQ(session_->UserId(), c.userId) << c.reply;
+        EXPECT_EQ(messages_, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.reply;
+        EXPECT_FALSE(session_->LoggedIn());
+    }
+}
+
+TEST_F(GatewayTest, SilentLoginShowsNothing)
+{
+    for (const std::string reply : {"ERROR", "0", "-1", "", "17"}) {
+        gateway_->ReplyAlways(reply);
+        session_->PostLoginSilent(QStringLiteral("a@b.pl"), QStringLiteral("x"));
+    }
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(session_->UserId(), QStringLiteral("17"));
+}
+
+TEST_F(GatewayTest, LoginButtonWithoutPingShowsNoConnection)
+{
+    gateway_->ReplyAlways("ERROR");
+    EXPECT_FALSE(session_->LogIn(QStringLiteral("a@b.pl"), QStringLiteral("x")));
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Brak połączenia z Internetem.")});
+    EXPECT_EQ(gateway_->Requests().size(), 1u); // the ping only
+}
+
+TEST_F(GatewayTest, FailuresAreQuietAndKeepTheEventLoopRunning)
+{
+    std::unique_ptr<Certificates> otherCa = MakeCertificates();
+    ASSERT_TRUE(otherCa->Made);
+    ScriptedGateway untrusted(*otherCa);
+    SilentPort silent;
+    ASSERT_GT(silent.Port(), 0);
+    gateway_->SetReplies([](const std::string&) { return Reply{500, "OK", false}; });
+    ScriptedGateway looping(*certs_);
+    looping.SetReplies([](const std::string&) { return Reply{200, "", true}; });
+    ScriptedGateway huge(*certs_);
+    huge.ReplyAlways(std::string(GatewayClient::MaxReplyBytes + 1, 'x'));
+
+    const std::pair<const char*, int> peers[] = {
+        {"untrusted certificate", untrusted.Port()},
+        {"refused", RefusedPort()},
+        {"never answers", silent.Port()},
+        {"status 500", gateway_->Port()},
+        {"redirect loop", looping.Port()},
+        {"oversized reply", huge.Port()},
+    };
+    for (const auto& [name, port] : peers) {
+        auto session = MakeSession(SettingsFor(port, certs_->CaFile()));
+        session->Client().SetTimeouts(500, 1500);
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(50);
+        EXPECT_FALSE(session->PostPing()) << name;
+        EXPECT_FALSE(session->Client().Post({QStringLiteral("action=version")}).has_value()) << name;
+        if (std::string(name) == "never answers") {
+            EXPECT_GT(ticks, 0) << "timers must keep running while a request waits";
+        }
+    }
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_GE(looping.Requests().size(), 2u);
+}
+
+TEST_F(GatewayTest, PlainHttpAddressIsNeverContacted)
+{
+    ServiceSettings settings = SettingsFor(gateway_->Port(), certs_->CaFile());
+    settings.BaseAddress = QStringLiteral("http://127.0.0.1:%1").arg(gateway_->Port());
+    EXPECT_FALSE(MakeSession(settings)->PostPing());
+    EXPECT_TRUE(gateway_->Requests().empty());
+}
+
+TEST_F(GatewayTest, UploadSendsTheTwelveFieldsInOrder)
+{
+    ReplyAfterPing("17");
+    session_->Start1(QStringLiteral("jan@poczta.pl"), QStringLiteral("tajne"));
+    ASSERT_TRUE(session_->LoggedIn());
+    gateway_->ClearRequests();
+    ReplyAfterPing("0");
+
+    EXPECT_TRUE(session_->UploadCompletedRun(5123, 4100, 6200, 3000, 2500, QStringLiteral("Intel(R) Core i5 @ 3.0GHz"),
+                                             QStringLiteral("8192 MB "), QStringLiteral("WDC WD10, ST500, "),
+                                             QStringLiteral("Mesa llvmpipe"), QStringLiteral("Debian 12 (bookworm)")));
+    EXPECT_TRUE(session_->ResultsUploaded());
+    const auto requests = gateway_->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Body, "action=save&user=17&cpu=5123&hdd=4100&ram=6200&gpu2d=3000&gpu3d=2500"
+                                "&cpuinfo=Intel%28R%29+Core+i5+%40+3.0GHz&raminfo=8192+MB+"
+                                "&hddinfo=WDC+WD10%2C+ST500%2C+&gpuinfo=Mesa+llvmpipe"
+                                "&osinfo=Debian+12+%28bookworm%29&version=1.2.0.0");
+    EXPECT_EQ(session_->ResultsAssignedCaption(),
+              QStringLiteral("Wyniki przypisano do Twojego konta w portalu 127.0.0.1."));
+
+    // Once uploaded, the same run is not sent again; a new run may be.
+    gateway_->ClearRequests();
+    EXPECT_FALSE(session_->UploadCompletedRun(1, 1, 1, 1, 1, {}, {}, {}, {}, {}));
+    EXPECT_TRUE(gateway_->Requests().empty());
+    session_->NewRun();
+    EXPECT_FALSE(session_->ResultsUploaded());
+}
+
+TEST_F(GatewayTest, UploadRepliesAndLoggedOutRuns)
+{
+    // Logged out: nothing at all is sent.
+    EXPECT_FALSE(session_->UploadCompletedRun(1, 2, 3, 4, 5, {}, {}, {}, {}, {}));
+    EXPECT_FALSE(session_->PostTest(QStringLiteral("1"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}));
+    EXPECT_TRUE(gateway_->Requests().empty());
+
+    ReplyAfterPing("9");
+    session_->Start1({}, {});
+    ASSERT_TRUE(session_->LoggedIn());
+    const std::pair<std::string, bool> cases[] = {{"ERROR", false}, {"", false}, {"0", true}, {"OK", true}};
+    for (const auto& [reply, stored] : cases) {
+        session_->NewRun();
+        gateway_->ReplyAlways(reply);
+        EXPECT_EQ(session_->PostTest(QStringLiteral("9"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}), stored) << reply;
+        EXPECT_EQ(session_->ResultsUploaded(), stored) << reply;
+    }
+}
+
+TEST_F(GatewayTest, VersionCheckAsksOnAnyDifference)
+{
+    struct Case {
+        std::string reply;
+        bool asked;
+    };
+    const Case cases[] = {{"1.2.0.0", false}, {"1.2.0.0\n", true}, {"ERROR", true}, {"1.3.0.0", true}};
+    for (const Case& c : cases) {
+        questions_.clear();
+        gateway_->SetReplies([&c](const std::string& body) {
+            return Reply{200, body == "action=ping" ? "OK" : c.reply, false};
+        });
+        EXPECT_FALSE(session_->Start2(QStringLiteral("1.2.0.0"))) << c.reply;
+        EXPECT_EQ(questions_.size(), c.asked ? 1 : 0) << c.reply;
+    }
+    EXPECT_EQ(questions_.value(0), QStringLiteral("Dostępna jest nowa wersja programu. Czy chcesz ją pobrać?"));
+    EXPECT_TRUE(opened_.isEmpty());
+
+    answer_ = true;
+    EXPECT_TRUE(session_->Start2(QStringLiteral("1.2.0.0")));
+    EXPECT_EQ(opened_, QStringList{session_->Settings().BaseAddress + QStringLiteral("/pobierz")});
+
+    // No ping, no question.
+    questions_.clear();
+    gateway_->ReplyAlways("1.3.0.0");
+    EXPECT_FALSE(session_->Start2(QStringLiteral("1.2.0.0")));
+    EXPECT_TRUE(questions_.isEmpty());
+}
+
+TEST_F(GatewayTest, ResultsPageAndSiblingAddresses)
+{
+    EXPECT_FALSE(session_->MojeWynikiBtnClick());
+    EXPECT_FALSE(session_->ResultsPageAddress().has_value());
+    session_->DralminBtnClick();
+    EXPECT_EQ(opened_, QStringList{QStringLiteral("https://sibling.example/p/777")});
+
+    ReplyAfterPing("31");
+    session_->Start1({}, {});
+    ASSERT_TRUE(session_->LoggedIn());
+    opened_.clear();
+    EXPECT_TRUE(session_->MojeWynikiBtnClick());
+    const QString expected = session_->Settings().BaseAddress + QStringLiteral("/api/gateway/results/31/") +
+                             Md5Hex(QStringLiteral("31") + session_->Settings().ServiceSalt);
+    EXPECT_EQ(opened_, QStringList{expected});
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// The client against the real kestrova-service over TLS, set up through a
+// settings file as a user would.
+#include "TestPeers.h"
+
+#include "online/OnlineSession.h"
+#include "online/PasswordKeyStore.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace TestPeers;
+
+namespace
+{
+
+class NoKeys : public PasswordKeyStore
+{
+public:
+    std::optional<QByteArray> Key(bool) override { return std::nullopt; }
+    void Remove() override {}
+};
+
+class ServiceEndToEndTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        certs_ = MakeCertificates().release();
+        const ServiceSettings base = SettingsFor(0, {});
+        service_ = new ServiceProcess(*certs_, base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete service_;
+        delete certs_;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(certs_->Made);
+        ASSERT_TRUE(service_->Running());
+        const ServiceSettings s = SettingsFor(service_->Port(), {});
+        QFile ini(folder_.filePath(QStringLiteral("kestrova.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[service]\nBaseAddress = %1\nClientToken = %2\nServiceSalt = %3\nCaFile = %4\n")
+                      .arg(s.BaseAddress, s.ClientToken, s.ServiceSalt, certs_->CaFile())
+                      .toUtf8());
+        ini.close();
+        qputenv("KESTROVA_CONFIG", ini.fileName().toLocal8Bit());
+        settings_ = ServiceSettings::Load();
+        qunsetenv("KESTROVA_CONFIG");
+    }
+
+    std::unique_ptr<OnlineSession> MakeSession(const ServiceSettings& settings)
+    {
+        UserPrompt prompt;
+        prompt.Inform = [this](const QString& text) { messages_ << text; };
+        prompt.Ask = [](const QString&) { return false; };
+        auto session =
+            std::make_unique<OnlineSession>(settings, keys_, folder_.filePath(QStringLiteral("r.sqlite3")), prompt);
+        session->SetUrlOpener([this](const QString& address) { opened_ << address; });
+        return session;
+    }
+
+    static Certificates* certs_;
+    static ServiceProcess* service_;
+    QTemporaryDir folder_;
+    ServiceSettings settings_;
+    NoKeys keys_;
+    QStringList messages_;
+    QStringList opened_;
+};
+Certificates* ServiceEndToEndTest::certs_ = nullptr;
+ServiceProcess* ServiceEndToEndTest::service_ = nullptr;
+
+TEST_F(ServiceEndToEndTest, LoginRepliesOfTheService)
+{
+    ASSERT_TRUE(service_->AddUser(QStringLiteral("ola@poczta.pl"), QStringLiteral("zażółć 1")));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("nikt@poczta.pl"), QStringLiteral("Nie ma takiego użytkownika!")},
+        {QStringLiteral("ola@poczta.pl"), QStringLiteral("Niepoprawne dane!")},
+    };
+    auto session = MakeSession(settings_);
+    for (const auto& [email, message] : cases) {
+        messages_.clear();
+        EXPECT_FALSE(session->LogIn(email, QStringLiteral("zle")));
+        EXPECT_EQ(messages_, QStringList{message});
+    }
+    messages_.clear();
+    EXPECT_TRUE(session->LogIn(QStringLiteral("ola@poczta.pl"), QStringLiteral("zażółć 1")));
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Zalogowano pomyślnie.")});
+    EXPECT_FALSE(session->UserId().isEmpty());
+    EXPECT_EQ(session->UserEmail(), QStringLiteral("ola@poczta.pl"));
+}
+
+TEST_F(ServiceEndToEndTest, AnotherTokenIsRefused)
+{
+    ServiceSettings wrong = settings_;
+    wrong.ClientToken = QStringLiteral("SomebodyElse0123456789abcdefABCD");
+    EXPECT_FALSE(MakeSession(wrong)->PostPing());
+    EXPECT_TRUE(MakeSession(settings_)->PostPing());
+}
+
+TEST_F(ServiceEndToEndTest, UploadedRunIsListedOnTheResultsPage)
+{
+    ASSERT_TRUE(service_->AddUser(QStringLiteral("piotr@poczta.pl"), QStringLiteral("haslo")));
+    auto session = MakeSession(settings_);
+    ASSERT_TRUE(session->LogIn(QStringLiteral("piotr@poczta.pl"), QStringLiteral("haslo")));
+    ASSERT_TRUE(session->UploadCompletedRun(5123, 4100, 6200, 3000, 2500, QStringLiteral("Procesor <Test> & Co"),
+                                            QStringLiteral("8192 MB "), QStringLiteral("Dysk A, Dysk B, "),
+                                            QStringLiteral("Mesa llvmpipe"), QStringLiteral("Debian GNU/Linux 12")));
+    ASSERT_TRUE(session->MojeWynikiBtnClick());
+    ASSERT_EQ(opened_.size(), 1);
+
+    const auto [status, page] = Get(opened_[0], certs_->CaFile());
+    EXPECT_EQ(status, 200);
+    for (const char* text :
+         {"piotr@poczta.pl", "5123", "4100", "6200", "3000", "2500", "Procesor &lt;Test&gt; &amp; Co", "8192 MB",
+          "Dysk A, Dysk B,", "Mesa llvmpipe", "Debian GNU/Linux 12", "1.2.0.0"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
+
+    // The check part of the address guards the page.
+    QString forged = opened_[0];
+    forged[forged.size() - 1] = forged.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0');
+    EXPECT_EQ(Get(forged, certs_->CaFile()).first, 404);
+}
+
+TEST_F(ServiceEndToEndTest, SaveForAnUnknownUserIsAnError)
+{
+    auto session = MakeSession(settings_);
+    const auto reply =
+        session->Client().Post({QStringLiteral("action=save"), QStringLiteral("user=999999"), QStringLiteral("cpu=1")});
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(*reply, QStringLiteral("ERROR"));
+}
+
+TEST_F(ServiceEndToEndTest, VersionAndPages)
+{
+    auto session = MakeSession(settings_);
+    EXPECT_EQ(session->Client().Post({QStringLiteral("action=version")}).value_or(QString()),
+              QStringLiteral("1.2.0.0"));
+    EXPECT_FALSE(session->Start2(QStringLiteral("1.2.0.0")));
+    EXPECT_EQ(Get(settings_.FrontPageAddress() + QStringLiteral("/"), certs_->CaFile()).first, 200);
+    EXPECT_EQ(Get(settings_.DownloadPageAddress(), certs_->CaFile()).first, 200);
+    EXPECT_EQ(Get(settings_.BaseAddress + QStringLiteral("/program/kestrova.7z"), certs_->CaFile()).first, 404);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include "online/ServiceSettings.h"
+
+#include "common/Md5Hex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QString WriteIni(const QTemporaryDir& dir, const QByteArray& content)
+{
+    const QString path = dir.filePath(QStringLiteral("kestrova.ini"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return path;
+}
+} // namespace
+
+TEST(ServiceSettings, FileOverridesOnlyTheKeysItNames)
+{
+    QTemporaryDir dir;
+    ServiceSettings base;
+    base.BaseAddress = QStringLiteral("https://a.example");
+    base.ClientToken = QStringLiteral("token");
+    base.ServiceSalt = QStringLiteral("salt");
+    base.StoreKey = QStringLiteral("store");
+    base.SiblingAddress = QStringLiteral("https://b.example");
+
+    const QString path = WriteIni(dir, "; local service\n[other]\nServiceSalt = nope\n"
+                                       "[service]\nBaseAddress = https://127.0.0.1:8443/\n"
+                                       "StoreKey = a,b\"c\\d=e;f\nCaFile = certs/ca.pem\nUnknown = 1\n");
+    const ServiceSettings s = ServiceSettings::Overridden(base, path);
+    EXPECT_EQ(s.BaseAddress, QStringLiteral("https://127.0.0.1:8443"));
+    EXPECT_EQ(s.ClientToken, QStringLiteral("token"));
+    EXPECT_EQ(s.ServiceSalt, QStringLiteral("salt"));
+    EXPECT_EQ(s.StoreKey, QStringLiteral("a,b\"c\\d=e;f"));
+    EXPECT_EQ(s.CaFile, QDir(dir.path()).absoluteFilePath(QStringLiteral("certs/ca.pem")));
+    EXPECT_EQ(s.Host(), QStringLiteral("127.0.0.1"));
+
+    const ServiceSettings missing = ServiceSettings::Overridden(base, dir.filePath(QStringLiteral("none.ini")));
+    EXPECT_EQ(missing.BaseAddress, base.BaseAddress);
+}
+
+TEST(ServiceSettings, ConfigPathFollowsTheEnvironment)
+{
+    qputenv("KESTROVA_CONFIG", "/somewhere/own.ini");
+    EXPECT_EQ(ServiceSettings::ConfigPath(), QStringLiteral("/somewhere/own.ini"));
+    qunsetenv("KESTROVA_CONFIG");
+    EXPECT_TRUE(ServiceSettings::ConfigPath().endsWith(QStringLiteral("/kestrova.ini")));
+}
+
+TEST(ServiceSettings, Addresses)
+{
+    ServiceSettings s;
+    s.BaseAddress = QStringLiteral("https://kestrova.example");
+    s.ServiceSalt = QStringLiteral("Ab3dEf9h");
+    s.SiblingAddress = QStringLiteral("https://sibling.example");
+    EXPECT_EQ(s.GatewayAddress(), QStringLiteral("https://kestrova.example/api/gateway"));
+    EXPECT_EQ(s.DownloadPageAddress(), QStringLiteral("https://kestrova.example/pobierz"));
+    EXPECT_EQ(s.ResultsPageAddress(QStringLiteral("42")),
+              QStringLiteral("https://kestrova.example/api/gateway/results/42/") +
+                  Md5Hex(QStringLiteral("42Ab3dEf9h")));
+    EXPECT_EQ(s.SiblingPageAddress(), QStringLiteral("https://sibling.example/p/777"));
+}

@@ -1,0 +1,45 @@
+#include "online/ShiftText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const QByteArray Key = "K3y!of#twenty$chars.";
+using Dir = ShiftText::Direction;
+} // namespace
+
+TEST(ShiftText, RoundTripsAndLeavesEveryTwentiethByte)
+{
+    for (int length : {0, 1, 19, 20, 21, 32}) {
+        QByteArray text;
+        for (int i = 0; i < length; ++i)
+            text.append(static_cast<char>(0x20 + (i * 37) % 0xDF));
+        const QByteArray encoded = ShiftText::Apply(text, Key, Dir::Encode);
+        ASSERT_EQ(encoded.size(), text.size());
+        EXPECT_EQ(ShiftText::Apply(encoded, Key, Dir::Decode), text) << length;
+        if (length >= 20) {
+            EXPECT_EQ(encoded[19], text[19]) << "the 20th character is never shifted";
+        }
+    }
+}
+
+TEST(ShiftText, ShiftsByKeyCharacterAtPositionModuloKeyLength)
+{
+    // Position 1 uses key character 1, position 2 key character 2.
+    EXPECT_EQ(ShiftText::Apply(QByteArray("\x01\x01", 2), Key, Dir::Encode), QByteArray("L4"));
+}
+
+TEST(ShiftText, WrapsModulo256)
+{
+    const QByteArray key = QByteArray(1, static_cast<char>(70)) + QByteArray(19, 'x');
+    EXPECT_EQ(static_cast<unsigned char>(ShiftText::Apply(QByteArray(1, 5), key, Dir::Decode)[0]), 191);
+    EXPECT_EQ(ShiftText::Apply(QByteArray(1, static_cast<char>(191)), key, Dir::Encode), QByteArray(1, 5));
+}
+
+TEST(ShiftText, PolishTextRoundTripsThroughWindows1250)
+{
+    const QString text = QStringLiteral("zażółć gęślą jaźń");
+    const QString key = QString::fromLatin1(Key);
+    EXPECT_EQ(ShiftText::Apply(ShiftText::Apply(text, key, Dir::Encode), key, Dir::Decode), text);
+    EXPECT_EQ(ShiftText::Apply(QByteArray("abc"), QByteArray(), Dir::Encode), QByteArray("abc"));
+}
