@@ -90,7 +90,7 @@ TEST_F(Test2dWindowTest, WindowsAreBorderlessStayOnTopAndCentred)
 
         const QSurfaceFormat format = window->GlContext()->format();
         EXPECT_EQ(format.swapBehavior(), QSurfaceFormat::DoubleBuffer);
-        EXPECT_GE(format.depthBufferSize(), 24);
+        EXPECT_GE(format.depthBufferSize(), 24) << "asked for 32";
         EXPECT_GE(format.redBufferSize(), 8);
         // A core profile would refuse the fixed-function calls the tests draw with.
         EXPECT_NE(format.profile(), QSurfaceFormat::CoreProfile);
@@ -130,10 +130,12 @@ TEST_F(Test2dWindowTest, FirstTestDrawsFlatColouredSpheresOnGrey)
 {
     TTest2dFrm window(1, 1);
     ShowAndActivate(window);
-    // A red sphere in front of a larger green one, and a blue one to the right.
-    window.Spheres() = {Sphere(0, 0, -1.5f, 0.9f, 0, 1, 0), Sphere(0, 0, 0, 0.4f, 1, 0, 0),
+    // A red sphere in front of a larger green one drawn after it (the depth
+    // test keeps the red in front), and a blue one to the right.
+    window.Spheres() = {Sphere(0, 0, 0, 0.4f, 1, 0, 0), Sphere(0, 0, -1.5f, 0.9f, 0, 1, 0),
                         Sphere(1.0f, 0, 0, 0.3f, 0, 0, 1)};
     window.DrawScene();
+    EXPECT_EQ(window.cursor().shape(), Qt::BlankCursor);
     const QImage image = window.ReadBackBuffer();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(Near(CentrePixel(image), 255, 0, 0)) << std::hex << CentrePixel(image);
