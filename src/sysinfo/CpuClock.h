@@ -11,7 +11,9 @@ public:
     // and the counter runs at its nominal rate regardless of scheduling.
     // 0 where the processor has no readable time-stamp counter.
     static double MeasureCpuMhz();
-    // MHz from two counter readings 500 ms apart, over the full 64-bit
-    // difference (a 9 GHz counter passes 2^32 within half a second).
-    static double MhzFromTicks(std::uint64_t first, std::uint64_t second);
+    // MHz from two counter readings taken elapsedNs apart, over the full 64-bit
+    // difference (a 9 GHz counter passes 2^32 within half a second). The sleep
+    // between them overshoots by milliseconds on a busy machine, so the time
+    // actually passed is what counts, not the 500 ms asked for.
+    static double MhzFromTicks(std::uint64_t first, std::uint64_t second, std::uint64_t elapsedNs);
 };

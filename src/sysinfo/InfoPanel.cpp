@@ -79,6 +79,11 @@ void InfoPanel::SetSummary(const ComputerSummary& summary)
         ShowPage(shownPage_);
 }
 
+void InfoPanel::SetConnectionsPicture(const QPixmap& picture)
+{
+    connections_->setPixmap(picture);
+}
+
 void InfoPanel::SetInfoPage(int page)
 {
     infoPage_ = ((page % kPageCount) + kPageCount) % kPageCount;

@@ -23,6 +23,8 @@ public:
     InfoPanel(PictureLabel::PictureSource pictures, QWidget* parent = nullptr);
 
     void SetSummary(const ComputerSummary& summary);
+    // The picture of the connections behind the components (not an entry of the collection).
+    void SetConnectionsPicture(const QPixmap& picture);
     // Shows page InfoPage and moves InfoPage on to the next one.
     void OdswiezInfo();
     int InfoPage() const { return infoPage_; }

@@ -109,6 +109,8 @@ void ReportPanel::ShowRows(const ReportRows& rows)
 {
     table_->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
+        // The gutter stays blank: no row numbers.
+        table_->setVerticalHeaderItem(row, new QTableWidgetItem(QString()));
         const QColor background = row % 2 == 0 ? kColumnColour : kAlternateRow;
         const QString texts[2] = {rows[row].caption, rows[row].value};
         for (int column = 0; column < 2; ++column) {
@@ -117,6 +119,8 @@ void ReportPanel::ShowRows(const ReportRows& rows)
             item->setBackground(background);
             item->setForeground(row % 2 == 0 ? QColor(Qt::black) : QColor(Qt::white));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            // Long values are elided in the cell; the whole text shows on hover.
+            item->setToolTip(texts[column]);
             table_->setItem(row, column, item);
         }
     }

@@ -181,7 +181,10 @@ TEST(AddressSpace, SizeFromTheTopMappingAndUseFromStatus)
 
 TEST(CpuClock, FullCounterDifference)
 {
-    EXPECT_DOUBLE_EQ(CpuClock::MhzFromTicks(1000, 1000 + 1'400'000'000), 2800.0);
+    EXPECT_DOUBLE_EQ(CpuClock::MhzFromTicks(1000, 1000 + 1'400'000'000, 500'000'000), 2800.0);
     // A 9 GHz counter moves 4.5e9 ticks in half a second: more than 32 bits hold.
-    EXPECT_DOUBLE_EQ(CpuClock::MhzFromTicks(0xFFFF'0000ull, 0xFFFF'0000ull + 4'500'000'000ull), 9000.0);
+    EXPECT_DOUBLE_EQ(CpuClock::MhzFromTicks(0xFFFF'0000ull, 0xFFFF'0000ull + 4'500'000'000ull, 500'000'000), 9000.0);
+    // A sleep that overran to 525 ms does not make the processor faster.
+    EXPECT_DOUBLE_EQ(CpuClock::MhzFromTicks(0, 1'365'000'000, 525'000'000), 2600.0);
+    EXPECT_DOUBLE_EQ(CpuClock::MhzFromTicks(5, 9, 0), 0.0);
 }
