@@ -1,12 +1,47 @@
+#include "common/ProgramFolder.h"
+#include "hdd/HddConfig.h"
+#include "hdd/HddController.h"
+#include "hdd/HddOptions.h"
+#include "hdd/HddWindow.h"
+#include "hdd/TerminationSignal.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Parsed before any window exists, so --help works without a display.
+    const HddOptions options = HddOptions::Parse(arguments);
+    if (options.help || !options.error.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        const QString text = options.help ? HddOptions::HelpText() : options.error + u'\n';
+        std::fputs(text.toLocal8Bit().constData(), options.help ? stdout : stderr);
+        return options.help ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Hdd Test"));
-    window.setWindowTitle(QStringLiteral("Hdd Test"));
-    window.resize(400, 200);
+    QApplication::setApplicationName(QStringLiteral("hdd"));
+    TerminationSignal termination;
+    HddWindow window;
+    HddController controller(HddConfig::ForSize(ProgramFolder() + QStringLiteral("data/hdd/"), options.sizeMiB),
+                             window);
+    // The main program's stop: close at once, leave no results. The measuring
+    // thread may sit in a long fdatasync, so the process ends without waiting.
+    QObject::connect(&termination, &TerminationSignal::Received, [&window](int) {
+        window.hide();
+        std::_Exit(HddController::Terminated);
+    });
     window.show();
-    return app.exec();
+    controller.Start();
+    const int code = app.exec();
+    // Closing the window ends the test like a stop: no results, no waiting.
+    if (!controller.IsFinished())
+        std::_Exit(HddController::Terminated);
+    return code;
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+// One test file, opened for direct I/O (bypassing the page cache) when the
+// file system allows it, otherwise buffered.
+class DataFile
+{
+public:
+    enum class Access { Write, Read };
+
+    DataFile() = default;
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    // Write creates or truncates the file. With direct, a file system that
+    // refuses O_DIRECT gets a buffered open instead.
+    bool Open(const QString& path, Access access, bool direct);
+    void Close();
+    bool IsDirect() const { return direct_; }
+    // errno of the last failed call.
+    int Error() const { return error_; }
+
+    // The whole block, or false.
+    bool Write(const std::byte* data, std::size_t bytes);
+    // Up to bytes from the current position; 0 at the end of the file, -1 on error.
+    long long Read(std::byte* data, std::size_t bytes);
+    // Exactly bytes at offset, or false.
+    bool ReadAt(std::byte* data, std::size_t bytes, std::uint64_t offset);
+    bool Sync();
+    // Puts written data on the disk and drops the file's cached pages, so that
+    // buffered reads come from the disk.
+    void DropCache();
+
+private:
+    int fd_ = -1;
+    bool direct_ = false;
+    int error_ = 0;
+};

@@ -1,0 +1,96 @@
+#include "hdd/HddController.h"
+
+#include "hdd/HddWindow.h"
+#include "platform/UserRegistry.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <utility>
+
+HddController::HddController(HddConfig config, HddWindow& window) : config_(std::move(config)), window_(window) {}
+
+HddController::~HddController()
+{
+    // Finish runs after the worker's last step, so this join does not wait.
+    if (worker_.joinable())
+        worker_.join();
+}
+
+QString HddController::PhaseText(DiskMeasurement::Phase phase, const HddConfig& config)
+{
+    const auto mib = [](std::uint64_t bytes) { return QString::number(bytes / HddConfig::kMiB); };
+    switch (phase) {
+    case DiskMeasurement::Phase::Write:
+        return QStringLiteral("Zapis danych: %1 MB do pliku testdata1.dat").arg(mib(config.sequentialBytes));
+    case DiskMeasurement::Phase::Read:
+        return QStringLiteral("Odczyt danych: %1 MB z pliku testdata1.dat").arg(mib(config.sequentialBytes));
+    case DiskMeasurement::Phase::Prepare:
+        return QStringLiteral("Przygotowanie pliku testdata2.dat (%1 MB) do pomiaru czasu dostępu")
+            .arg(mib(config.seekFileBytes));
+    case DiskMeasurement::Phase::Seek:
+        return QStringLiteral("Czas dostępu: %1 odczytów po %2 KB w losowych miejscach pliku testdata2.dat")
+            .arg(config.seekCount)
+            .arg(config.seekBytes / 1024);
+    }
+    return {};
+}
+
+bool HddController::StoreResults(const DiskMeasurement::Outcome& outcome)
+{
+    UserRegistry store;
+    return store.WriteAll(QStringLiteral("Software\\KestrovaTest"),
+                          {{QStringLiteral("wynik1"), RegistryValue::OfInteger(outcome.writeMs)},
+                           {QStringLiteral("wynik2"), RegistryValue::OfInteger(outcome.readMs)},
+                           {QStringLiteral("wynik3"), RegistryValue::OfInteger(outcome.seekMs)}});
+}
+
+void HddController::Start()
+{
+    window_.ShowPhase(PhaseText(DiskMeasurement::Phase::Write, config_), 0);
+    worker_ = std::thread([this] {
+        DiskMeasurement measurement(config_);
+        const DiskMeasurement::Outcome outcome = measurement.Run([this](DiskMeasurement::Phase phase, int percent) {
+            QMetaObject::invokeMethod(
+                &window_, [this, phase, percent] { window_.ShowPhase(PhaseText(phase, config_), percent); },
+                Qt::QueuedConnection);
+        });
+        // Stored here rather than on the GUI thread: a SIGTERM handled there
+        // ends the program at once, and the store's transaction then simply
+        // does not happen or does not commit.
+        const bool stored = outcome.status == DiskMeasurement::Status::Done && StoreResults(outcome);
+        QMetaObject::invokeMethod(
+            this, [this, outcome, stored] { Finish(outcome, stored); }, Qt::QueuedConnection);
+    });
+}
+
+void HddController::Finish(const DiskMeasurement::Outcome& outcome, bool stored)
+{
+    finished_ = true;
+    switch (outcome.status) {
+    case DiskMeasurement::Status::Done:
+        if (stored) {
+            QCoreApplication::exit(Success);
+            return;
+        }
+        EndAfterMessage(QStringLiteral("Nie udało się zapisać wyników testu dysku."), Failed);
+        return;
+    case DiskMeasurement::Status::NoSpace:
+        EndAfterMessage(QStringLiteral("Za mało wolnego miejsca na dysku: test potrzebuje %1 MB, wolne jest %2 MB. "
+                                       "Test dysku nie zostanie wykonany.")
+                            .arg(outcome.requiredBytes / HddConfig::kMiB)
+                            .arg(outcome.availableBytes / HddConfig::kMiB),
+                        NoSpace);
+        return;
+    case DiskMeasurement::Status::Failed:
+        EndAfterMessage(QStringLiteral("Test dysku nie powiódł się (%1).").arg(outcome.error), Failed);
+        return;
+    }
+}
+
+void HddController::EndAfterMessage(const QString& text, int code)
+{
+    window_.ShowMessage(text);
+    QTimer::singleShot(kMessageMs, this, [code] { QCoreApplication::exit(code); });
+}

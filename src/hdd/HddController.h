@@ -1,0 +1,43 @@
+#pragma once
+
+#include "hdd/DiskMeasurement.h"
+#include "hdd/HddConfig.h"
+
+#include <QObject>
+#include <QString>
+
+#include <thread>
+
+class HddWindow;
+
+// Runs the measurement on a thread of its own while the window shows its
+// progress, stores the three results (all or none) and ends the program.
+class HddController : public QObject
+{
+    Q_OBJECT
+public:
+    enum ExitCode : int { Success = 0, Failed = 1, NoSpace = 3, Terminated = 143 };
+    // How long a message stays on screen before the program ends.
+    static constexpr int kMessageMs = 4000;
+
+    HddController(HddConfig config, HddWindow& window);
+    ~HddController() override;
+
+    void Start();
+    // True once the measurement has ended (results stored or not).
+    bool IsFinished() const { return finished_; }
+
+    // The line of the window for a phase.
+    static QString PhaseText(DiskMeasurement::Phase phase, const HddConfig& config);
+    // Stores wynik1..3 in one transaction; false when nothing was stored.
+    static bool StoreResults(const DiskMeasurement::Outcome& outcome);
+
+private:
+    void Finish(const DiskMeasurement::Outcome& outcome, bool stored);
+    void EndAfterMessage(const QString& text, int code);
+
+    HddConfig config_;
+    HddWindow& window_;
+    bool finished_ = false;
+    std::thread worker_;
+};

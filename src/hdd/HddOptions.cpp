@@ -1,0 +1,68 @@
+#include "hdd/HddOptions.h"
+
+#include "hdd/HddConfig.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace
+{
+
+QCommandLineOption SizeOption()
+{
+    return QCommandLineOption(
+        QStringList{QStringLiteral("size")},
+        QStringLiteral("Tylko do testów: zapis i odczyt <MiB> MiB zamiast %1; plik testu czasu dostępu ma tyle "
+                       "samo, najwyżej %2 MiB. Wyniki nie są wtedy porównywalne z innymi komputerami.")
+            .arg(HddConfig::kFullSizeMiB)
+            .arg(HddConfig::kSeekFileMiB),
+        QStringLiteral("MiB"));
+}
+
+void Describe(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Test dysku programu Kestrova Test. Uruchamiany przez program Benchmark bez argumentów "
+                       "mierzy w folderze data/hdd/ obok programu zapis i odczyt %1 MiB (testdata1.dat) oraz "
+                       "czas 500 odczytów po 4 KiB (testdata2.dat, %2 MiB), a wyniki zapisuje w ustawieniach "
+                       "użytkownika (Software\\KestrovaTest: wynik1, wynik2, wynik3 w milisekundach).")
+            .arg(HddConfig::kFullSizeMiB)
+            .arg(HddConfig::kSeekFileMiB));
+    parser.addHelpOption();
+    parser.addOption(SizeOption());
+}
+
+} // namespace
+
+HddOptions HddOptions::Parse(const QStringList& arguments)
+{
+    HddOptions options;
+    QCommandLineParser parser;
+    Describe(parser);
+    if (!parser.parse(arguments)) {
+        options.error = parser.errorText();
+        return options;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        options.error = QStringLiteral("Nieoczekiwany argument: %1").arg(parser.positionalArguments().first());
+        return options;
+    }
+    options.help = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+    if (parser.isSet(QStringLiteral("size"))) {
+        bool ok = false;
+        const int size = parser.value(QStringLiteral("size")).toInt(&ok);
+        if (!ok || size < 1 || size > HddConfig::kFullSizeMiB) {
+            options.error = QStringLiteral("--size: liczba od 1 do %1").arg(HddConfig::kFullSizeMiB);
+            return options;
+        }
+        options.sizeMiB = size;
+    }
+    return options;
+}
+
+QString HddOptions::HelpText()
+{
+    QCommandLineParser parser;
+    Describe(parser);
+    return parser.helpText();
+}

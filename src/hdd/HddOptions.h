@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The command line of hdd. Without arguments it makes the real measurement;
+// --size exists for tests only.
+struct HddOptions {
+    bool help = false;
+    QString error;      // non-empty: the command line was not understood
+    int sizeMiB = 1024; // MiB written and read back
+
+    // arguments[0] is the program.
+    static HddOptions Parse(const QStringList& arguments);
+    static QString HelpText();
+};

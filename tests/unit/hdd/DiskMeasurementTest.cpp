@@ -1,0 +1,171 @@
+#include "hdd/DiskMeasurement.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <linux/magic.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <vector>
+
+namespace
+{
+
+constexpr std::uint64_t kMiB = HddConfig::kMiB;
+
+HddConfig SmallConfig(const QString& folder, int mib = 4)
+{
+    return HddConfig::ForSize(folder + QStringLiteral("/data/hdd"), mib);
+}
+
+std::uint64_t Allocated(const QString& path)
+{
+    struct stat st {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? std::uint64_t(st.st_blocks) * 512u : 0;
+}
+
+long FileSystemType(const QString& path)
+{
+    struct statfs fs {
+    };
+    return ::statfs(QFile::encodeName(path).constData(), &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
+}
+
+DiskMeasurement::FreeSpace Reporting(std::optional<std::uint64_t> bytes)
+{
+    return [bytes](const QString&) { return bytes; };
+}
+
+} // namespace
+
+TEST(DiskMeasurement, MeasuresAllThreeDirectOrBuffered)
+{
+    QTemporaryDir dir;
+    for (bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "direct" : "buffered");
+        HddConfig config = SmallConfig(dir.path(), 4);
+        config.directIo = direct;
+        std::vector<std::pair<DiskMeasurement::Phase, int>> steps;
+        const DiskMeasurement::Outcome outcome = DiskMeasurement(config).Run(
+            [&](DiskMeasurement::Phase phase, int percent) { steps.emplace_back(phase, percent); });
+
+        ASSERT_EQ(outcome.status, DiskMeasurement::Status::Done) << outcome.error.toStdString();
+        EXPECT_GE(outcome.writeMs, 1);
+        EXPECT_GE(outcome.readMs, 1);
+        EXPECT_GE(outcome.seekMs, 1);
+        EXPECT_EQ(QFileInfo(config.SequentialPath()).size(), qint64(4 * kMiB));
+        EXPECT_EQ(QFileInfo(config.SeekPath()).size(), qint64(4 * kMiB));
+
+        // Direct where the file system takes it (the common local ones do).
+        const long type = FileSystemType(config.folder);
+        const bool known = type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == BTRFS_SUPER_MAGIC;
+        if (!direct || known) {
+            EXPECT_EQ(outcome.directWrite, direct);
+            EXPECT_EQ(outcome.directRead, direct);
+            EXPECT_EQ(outcome.directSeek, direct);
+        }
+
+        // The bar only moves forward, through the phases in order, to 100.
+        ASSERT_FALSE(steps.empty());
+        for (std::size_t i = 1; i < steps.size(); ++i) {
+            EXPECT_GE(steps[i].second, steps[i - 1].second);
+            EXPECT_GE(int(steps[i].first), int(steps[i - 1].first));
+        }
+        EXPECT_EQ(steps.front().first, DiskMeasurement::Phase::Write);
+        EXPECT_EQ(steps.back(), std::make_pair(DiskMeasurement::Phase::Seek, 100));
+    }
+}
+
+TEST(DiskMeasurement, WritesFreshDataThatDoesNotCompress)
+{
+    QTemporaryDir dir;
+    const HddConfig config = SmallConfig(dir.path(), 4);
+    ASSERT_EQ(DiskMeasurement(config).Run().status, DiskMeasurement::Status::Done);
+    QFile file(config.SequentialPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray first = file.readAll();
+    file.close();
+    ASSERT_EQ(first.size(), qsizetype(4 * kMiB));
+
+    // No 4 KiB page repeats, and a compressor finds nothing to squeeze.
+    QSet<QByteArray> pages;
+    for (qsizetype at = 0; at < first.size(); at += 4096)
+        pages.insert(first.mid(at, 4096));
+    EXPECT_EQ(pages.size(), first.size() / 4096);
+    EXPECT_GT(qCompress(first.left(kMiB), 9).size(), qsizetype(kMiB));
+
+    // A second run writes other data.
+    ASSERT_EQ(DiskMeasurement(config).Run().status, DiskMeasurement::Status::Done);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.read(4096), first.left(4096));
+}
+
+TEST(DiskMeasurement, RefusesToStartWithoutRoomAndCountsOldFilesAsRoom)
+{
+    QTemporaryDir dir;
+    const HddConfig config = SmallConfig(dir.path(), 4);
+    EXPECT_EQ(config.RequiredBytes(), (4 + 4 + 64) * kMiB);
+
+    const DiskMeasurement::Outcome full = DiskMeasurement(config, Reporting(kMiB)).Run();
+    EXPECT_EQ(full.status, DiskMeasurement::Status::NoSpace);
+    EXPECT_EQ(full.requiredBytes, config.RequiredBytes());
+    EXPECT_EQ(full.availableBytes, kMiB);
+    EXPECT_FALSE(QFile::exists(config.SequentialPath()));
+    EXPECT_FALSE(QFile::exists(config.SeekPath()));
+
+    // Unknown free space does not stop the test.
+    ASSERT_EQ(DiskMeasurement(config, Reporting(std::nullopt)).Run().status, DiskMeasurement::Status::Done);
+
+    // The files of an earlier run are overwritten, so their space counts.
+    const std::uint64_t old = Allocated(config.SequentialPath()) + Allocated(config.SeekPath());
+    ASSERT_GT(old, 0u);
+    const std::uint64_t justEnough = config.RequiredBytes() - old;
+    EXPECT_EQ(DiskMeasurement(config, Reporting(justEnough - 1)).Run().status, DiskMeasurement::Status::NoSpace);
+    EXPECT_EQ(DiskMeasurement(config, Reporting(justEnough)).Run().status, DiskMeasurement::Status::Done);
+}
+
+TEST(DiskMeasurement, FailuresEndTheTestWithAReason)
+{
+    QTemporaryDir dir;
+    // The data folder's place is taken by a file.
+    QFile blocker(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const DiskMeasurement::Outcome noFolder = DiskMeasurement(SmallConfig(dir.path())).Run();
+    EXPECT_EQ(noFolder.status, DiskMeasurement::Status::Failed);
+    EXPECT_FALSE(noFolder.error.isEmpty());
+
+    // A folder where the test file should be.
+    QTemporaryDir other;
+    const HddConfig config = SmallConfig(other.path());
+    ASSERT_TRUE(QDir().mkpath(config.SequentialPath()));
+    const DiskMeasurement::Outcome blocked = DiskMeasurement(config).Run();
+    EXPECT_EQ(blocked.status, DiskMeasurement::Status::Failed);
+    EXPECT_TRUE(blocked.error.contains(QStringLiteral("testdata1.dat"))) << blocked.error.toStdString();
+    EXPECT_FALSE(QFile::exists(config.SeekPath()));
+
+    // Sizes that do not divide into blocks are refused, not rounded.
+    HddConfig odd = SmallConfig(other.path());
+    odd.sequentialBytes += 1;
+    EXPECT_EQ(DiskMeasurement(odd).Run().status, DiskMeasurement::Status::Failed);
+}
+
+TEST(DiskMeasurement, MillisecondsRoundUpSoAMeasuredSpanIsNeverZero)
+{
+    struct Case {
+        std::uint64_t ns;
+        std::int32_t ms;
+    };
+    const Case cases[] = {
+        {0, 1}, {1, 1}, {1000000, 1}, {1000001, 2}, {2500000000ull, 2500}, {~std::uint64_t{0}, 0x7FFFFFFF}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DiskMeasurement::Milliseconds(c.ns), c.ms) << c.ns;
+}

@@ -1,0 +1,155 @@
+#include "common/ProgramFolder.h"
+#include "platform/UserRegistry.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace
+{
+
+const QString kKey = QStringLiteral("Software\\KestrovaTest");
+const QStringList kResults{QStringLiteral("wynik1"), QStringLiteral("wynik2"), QStringLiteral("wynik3")};
+
+// hdd copied into a program folder of its own, with a user store of its own
+// and no display needed.
+class HddProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        program = scratch.filePath(QStringLiteral("hdd"));
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("hdd"), program));
+        ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("data/hdd"))));
+        ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("runtime"))));
+        QFile::setPermissions(scratch.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("cfg")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.filePath(QStringLiteral("runtime")));
+        process.setProcessEnvironment(env);
+        process.setProgram(program);
+    }
+
+    QString StorePath() const { return scratch.filePath(QStringLiteral("cfg/KestrovaTest/registry.sqlite3")); }
+    QString DataFile(int n) const { return scratch.filePath(QStringLiteral("data/hdd/testdata%1.dat").arg(n)); }
+
+    int StoredResults()
+    {
+        UserRegistry store(StorePath());
+        int found = 0;
+        for (const QString& name : kResults)
+            found += store.Read(kKey, name).has_value() ? 1 : 0;
+        return found;
+    }
+
+    // Waits until the file appears while the program still runs.
+    bool WaitForFile(const QString& path)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(path) && process.state() == QProcess::Running && clock.elapsed() < 30000)
+            QThread::msleep(1);
+        return QFile::exists(path) && process.state() == QProcess::Running;
+    }
+
+    QTemporaryDir scratch;
+    QString program;
+    QProcess process;
+};
+
+} // namespace
+
+TEST_F(HddProgramTest, SmallRunStoresAllThreeResultsAndLeavesItsFiles)
+{
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    UserRegistry store(StorePath());
+    for (const QString& name : kResults) {
+        const std::optional<std::int32_t> value = store.ReadInteger(kKey, name);
+        ASSERT_TRUE(value.has_value()) << name.toStdString();
+        EXPECT_GT(*value, 0) << name.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(DataFile(1)).size(), 4 * 1024 * 1024);
+    EXPECT_EQ(QFileInfo(DataFile(2)).size(), 4 * 1024 * 1024);
+}
+
+TEST_F(HddProgramTest, StopSignalClosesAtOnceWithoutResults)
+{
+    // testdata2.dat appears once writing and reading are measured: an early
+    // store of the first results would show now.
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("256")});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(WaitForFile(DataFile(2)));
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(3000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 143);
+
+    EXPECT_EQ(StoredResults(), 0);
+    // The files stay for the main program's clean-up.
+    EXPECT_TRUE(QFile::exists(DataFile(1)));
+    EXPECT_TRUE(QFile::exists(DataFile(2)));
+}
+
+TEST_F(HddProgramTest, KilledMidWayLeavesNoResultsAndTheStoreIntact)
+{
+    {
+        UserRegistry store(StorePath());
+        ASSERT_TRUE(store.Write(kKey, QStringLiteral("Login"), RegistryValue::OfString(QStringLiteral("ania"))));
+    }
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("256")});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(WaitForFile(DataFile(2)));
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(3000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(StoredResults(), 0);
+    UserRegistry store(StorePath());
+    ASSERT_TRUE(store.IsOpen());
+    EXPECT_EQ(store.ReadString(kKey, QStringLiteral("Login")), QStringLiteral("ania"));
+}
+
+TEST_F(HddProgramTest, HelpAndBadArguments)
+{
+    process.setArguments({QStringLiteral("--help")});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
+    EXPECT_TRUE(help.contains(QStringLiteral("--size <MiB>"))) << help.toStdString();
+
+    const QStringList bad[] = {{QStringLiteral("--size"), QStringLiteral("0")},
+                               {QStringLiteral("--size"), QStringLiteral("1025")},
+                               {QStringLiteral("--size"), QStringLiteral("cztery")},
+                               {QStringLiteral("--size")},
+                               {QStringLiteral("--fast")},
+                               {QStringLiteral("extra")}};
+    for (const QStringList& arguments : bad) {
+        process.setArguments(arguments);
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(process.exitCode(), 0) << arguments.join(u' ').toStdString();
+        EXPECT_FALSE(process.readAllStandardError().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(DataFile(1)));
+    EXPECT_EQ(StoredResults(), 0);
+}
