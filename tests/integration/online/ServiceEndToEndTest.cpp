@@ -6,6 +6,7 @@
 #include "online/PasswordKeyStore.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,22 @@ protected:
         EnsureApplication();
         certs_ = MakeCertificates().release();
         const ServiceSettings base = SettingsFor(0, {});
-        service_ = new ServiceProcess(*certs_, base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"));
+        archive_ = new QTemporaryFile;
+        if (archive_->open()) {
+            QByteArray bytes;
+            for (int i = 0; i < 200000; ++i)
+                bytes.append(static_cast<char>(i * 7));
+            archive_->write(bytes);
+            archive_->flush();
+        }
+        service_ = new ServiceProcess(*certs_, base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"),
+                                      {QStringLiteral("--archive"), archive_->fileName()});
     }
     static void TearDownTestSuite()
     {
         delete service_;
         delete certs_;
+        delete archive_;
     }
 
     void SetUp() override
@@ -66,6 +77,7 @@ protected:
 
     static Certificates* certs_;
     static ServiceProcess* service_;
+    static QTemporaryFile* archive_;
     QTemporaryDir folder_;
     ServiceSettings settings_;
     NoKeys keys_;
@@ -74,6 +86,7 @@ protected:
 };
 Certificates* ServiceEndToEndTest::certs_ = nullptr;
 ServiceProcess* ServiceEndToEndTest::service_ = nullptr;
+QTemporaryFile* ServiceEndToEndTest::archive_ = nullptr;
 
 TEST_F(ServiceEndToEndTest, LoginRepliesOfTheService)
 {
@@ -144,7 +157,14 @@ TEST_F(ServiceEndToEndTest, VersionAndPages)
     EXPECT_FALSE(session->Start2(QStringLiteral("1.2.0.0")));
     EXPECT_EQ(Get(settings_.FrontPageAddress() + QStringLiteral("/"), certs_->CaFile()).first, 200);
     EXPECT_EQ(Get(settings_.DownloadPageAddress(), certs_->CaFile()).first, 200);
-    EXPECT_EQ(Get(settings_.BaseAddress + QStringLiteral("/program/kestrova.7z"), certs_->CaFile()).first, 404);
+    EXPECT_EQ(Get(settings_.BaseAddress + QStringLiteral("/api/gateway/results/1/x"), certs_->CaFile()).first, 404);
+
+    const auto [status, body, length] =
+        GetBytes(settings_.BaseAddress + QStringLiteral("/program/kestrova.7z"), certs_->CaFile());
+    EXPECT_EQ(status, 200);
+    archive_->seek(0);
+    EXPECT_EQ(body, archive_->readAll());
+    EXPECT_EQ(length, body.size());
 }
 
 } // namespace

@@ -111,12 +111,13 @@ void ScriptedGateway::ClearRequests()
 }
 
 ServiceProcess::ServiceProcess(const Certificates& certificates, const QString& salt, const QString& token,
-                               const QString& version)
+                               const QString& version, const QStringList& extraArguments)
     : salt_(salt), token_(token), version_(version), process_(std::make_unique<QProcess>())
 {
     QStringList args = CommonArguments();
     args << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--cert") << certificates.CertFile()
-         << QStringLiteral("--key") << certificates.KeyFile() << QStringLiteral("--version") << version_;
+         << QStringLiteral("--key") << certificates.KeyFile() << QStringLiteral("--version") << version_
+         << extraArguments;
     process_->setProcessChannelMode(QProcess::SeparateChannels);
     process_->start(ProgramFolder() + QStringLiteral("kestrova-service"), args);
     if (!process_->waitForStarted(5000))
@@ -185,20 +186,28 @@ int RefusedPort()
 
 std::pair<int, QString> Get(const QString& address, const QString& caFile)
 {
+    const auto [status, body, length] = GetBytes(address, caFile);
+    return {status, QString::fromUtf8(body)};
+}
+
+std::tuple<int, QByteArray, qint64> GetBytes(const QString& address, const QString& caFile)
+{
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setCaCertificates(QSslCertificate::fromPath(caFile));
     request.setSslConfiguration(ssl);
     request.setTransferTimeout(10000);
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString body = QString::fromUtf8(reply->readAll());
+    const QByteArray body = reply->readAll();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     delete reply;
-    return {status, body};
+    return {status, body, length.isValid() ? length.toLongLong() : -1};
 }
 
 } // namespace TestPeers

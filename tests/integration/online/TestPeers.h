@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 class QProcess;
@@ -82,7 +83,8 @@ private:
 class ServiceProcess
 {
 public:
-    ServiceProcess(const Certificates& certificates, const QString& salt, const QString& token, const QString& version);
+    ServiceProcess(const Certificates& certificates, const QString& salt, const QString& token, const QString& version,
+                   const QStringList& extraArguments = {});
     ~ServiceProcess();
 
     bool Running() const { return port_ > 0; }
@@ -118,5 +120,7 @@ int RefusedPort();
 
 // HTTPS GET through Qt with the test CA; the status and body.
 std::pair<int, QString> Get(const QString& address, const QString& caFile);
+// The same with the raw body and the Content-Length header (-1 without one).
+std::tuple<int, QByteArray, qint64> GetBytes(const QString& address, const QString& caFile);
 
 } // namespace TestPeers
