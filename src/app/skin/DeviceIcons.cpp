@@ -49,8 +49,8 @@ QColor Accent(bool hi)
 void Halo(QPainter& painter, const QRectF& r)
 {
     QRadialGradient halo(r.center(), std::max(r.width(), r.height()) * 0.62);
-    halo.setColorAt(0.0, QColor(160, 235, 255, 150));
-    halo.setColorAt(0.55, QColor(90, 200, 255, 60));
+    halo.setColorAt(0.0, QColor(170, 240, 255, 210));
+    halo.setColorAt(0.55, QColor(90, 200, 255, 90));
     halo.setColorAt(1.0, QColor(90, 200, 255, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(halo);

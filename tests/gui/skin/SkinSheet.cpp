@@ -145,7 +145,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const Grafika grafika;
-    QImage sheet(1800, 3000, QImage::Format_ARGB32_Premultiplied);
+    QImage sheet(1800, 3600, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(246, 248, 251));
     QPainter painter(&sheet);
     Cursor cursor;
