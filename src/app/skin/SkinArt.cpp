@@ -1,7 +1,6 @@
 #include "app/skin/SkinArt.h"
 
 #include "app/skin/DeviceIcons.h"
-#include "app/skin/GlyphPainter.h"
 #include "app/skin/SkinLayout.h"
 #include "app/skin/SkinPalette.h"
 #include "app/skin/SkinText.h"
@@ -472,9 +471,11 @@ QImage SkinArt::InfoHeader(int page)
     painter.setBrush(SkinPalette::Lime());
     painter.drawRoundedRect(QRectF(strip.left(), strip.top() + 6, 5, strip.height() - 12), 2, 2);
     const int index = std::clamp(page, 0, 4);
-    GlyphPainter::Draw(painter, QRectF(strip.left() + 14, strip.top() + 8, 22, 22), GlyphPainter::Glyph::Info,
-                       SkinPalette::Ice());
-    SkinText::Draw(painter, QRectF(strip.left() + 46, strip.top(), 300, strip.height()),
+    using D = DeviceIcons::Device;
+    const std::array<D, 5> devices = {D::Computer, D::Processor, D::Memory, D::VideoAdapter, D::Disk};
+    DeviceIcons::Draw(painter, QRectF(strip.left() + 8, strip.top() + 1, 40, strip.height() - 2), devices[index],
+                      false);
+    SkinText::Draw(painter, QRectF(strip.left() + 54, strip.top(), 300, strip.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(titles[index]), SkinText::Font(18, true),
                    Qt::white, SkinText::Effect::Shadow);
     // Which of the five pages this is.

@@ -1,15 +1,22 @@
 // Draws the whole skin onto one contact sheet: skin-sheet <output.png>
 // The main window is shown assembled with its idle pictures, then every
 // entry of the collection with its number, then the other artwork.
+//
+// skin-sheet --time measures what the skin costs at start-up instead.
 #include "app/skin/Grafika.h"
 #include "app/skin/SkinArt.h"
 #include "app/skin/SkinLayout.h"
 #include "app/skin/SkinText.h"
+#include "app/skin/TestPicture.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace
 {
@@ -133,6 +140,60 @@ QImage Results()
     return image;
 }
 
+// CPU time of the calling thread: unlike wall time it does not depend on what
+// else the machine is doing.
+double ThreadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Seven runs; medians in milliseconds. The first collection also pays for
+// loading the font, as the program does.
+int Time()
+{
+    std::vector<double> collection, collectionCpu, testPicture, artwork, alone, aloneCpu;
+    for (int run = 0; run < 7; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = ThreadMs();
+        Grafika grafika;
+        collectionCpu.push_back(ThreadMs() - cpu);
+        collection.push_back(timer.nsecsElapsed() / 1e6);
+        grafika.Image(Grafika::kTestPicture);
+        testPicture.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        SkinArt::Background();
+        SkinArt::Splash();
+        SkinArt::About();
+        SkinArt::ResultOverall();
+        SkinArt::Dralmin();
+        SkinArt::InfoConnections();
+        for (auto g : {SkinArt::Group::Cpu, SkinArt::Group::Ram, SkinArt::Group::Gpu, SkinArt::Group::Hdd})
+            SkinArt::ResultGroup(g);
+        artwork.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        const std::clock_t started = std::clock();
+        TestPicture::Generate();
+        alone.push_back(timer.nsecsElapsed() / 1e6);
+        aloneCpu.push_back((std::clock() - started) * 1e3 / CLOCKS_PER_SEC);
+    }
+    std::printf("collection without entry 73: %.1f ms wall, %.1f ms GUI-thread CPU (first run %.1f / %.1f ms)\n",
+                Median(collection), Median(collectionCpu), collection[0], collectionCpu[0]);
+    std::printf("entry 73 ready after construction: %.1f ms\n", Median(testPicture));
+    std::printf("entry 73 generated alone: %.1f ms wall, %.1f ms CPU over its threads\n", Median(alone),
+                Median(aloneCpu));
+    std::printf("other artwork: %.1f ms\n", Median(artwork));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,8 +201,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]) == "--time")
+        return Time();
     if (argc != 2) {
-        std::fprintf(stderr, "usage: skin-sheet <output.png>\n");
+        std::fprintf(stderr, "usage: skin-sheet <output.png> | --time\n");
         return 2;
     }
     const Grafika grafika;
