@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Benchmarks the twelve CPU workloads: one and eight bare threads, and the
+# program's worker batch; plus a check that the arithmetic workloads do not
+# collapse under -O2 (their time must grow with the count and stay close to
+# an unoptimised build's).
+#
+#   bench/cpu_workloads.sh [--scale S] [--runs N] [--only a,b] [--modes bare1,bare8,batch]
+#
+# BUILD names the CMake build folder to use (default build-bench).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build=${BUILD:-$root/build-bench}
+out=$build/bench
+mkdir -p "$out"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF >/dev/null
+cmake --build "$build" --target benchcpu -j2 >/dev/null
+
+flags=(-std=c++20 -fPIC -Wall -Wextra -I"$root/src" -I"$build/src/common/generated" $(pkg-config --cflags Qt6Core Qt6Gui))
+libs=("$build/src/bench/cpu/libbenchcpu.a" "$build/src/run/librun.a" "$build/src/common/libcommon.a"
+      "$build/src/platform/libplatform.a" $(pkg-config --libs Qt6Gui Qt6Core liblzma libarchive libjpeg libcrypto sqlite3) -lpthread)
+
+# The program as built (-O2), and a copy whose arithmetic workloads are not optimised at all.
+g++ -O2 "${flags[@]}" "$here/cpu_workloads.cpp" "${libs[@]}" -o "$out/cpu_workloads"
+g++ -O0 "${flags[@]}" -c "$root/src/bench/cpu/ArithmeticWorkloads.cpp" -o "$out/ArithmeticWorkloads-O0.o"
+g++ -O2 "${flags[@]}" "$here/cpu_workloads.cpp" "$out/ArithmeticWorkloads-O0.o" "${libs[@]}" -o "$out/cpu_workloads_O0"
+
+echo "== workloads (medians)"
+"$out/cpu_workloads" "$@"
+
+# Collapse check: single thread, the arithmetic workloads at a small scale and at twice that.
+arith=integration,pi,math,loop,data,prime
+check_scale=${CHECK_SCALE:-0.05}
+double_scale=$(awk -v s="$check_scale" 'BEGIN { print 2 * s }')
+echo "== -O2 collapse check (bare1, scale $check_scale and $double_scale; -O0 build at $check_scale)"
+"$out/cpu_workloads" --scale "$check_scale" --runs 3 --only $arith --modes bare1 | tail -n +2 > "$out/o2.txt"
+"$out/cpu_workloads" --scale "$double_scale" --runs 3 --only $arith --modes bare1 | tail -n +2 > "$out/o2x2.txt"
+"$out/cpu_workloads_O0" --scale "$check_scale" --runs 3 --only $arith --modes bare1 | tail -n +2 > "$out/o0.txt"
+paste "$out/o2.txt" "$out/o2x2.txt" "$out/o0.txt" |
+  awk '{ printf "%-12s O2 %8.1f ms  O2x2 %8.1f ms  growth %.2f  O0 %8.1f ms  O2/O0 %.2f\n", $1, $4, $8, $8 / $4, $12, $4 / $12 }'
