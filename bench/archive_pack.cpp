@@ -4,8 +4,8 @@
 //   archive_pack picture <out.png>
 //   archive_pack pack <file> <archive.7z> <repetitions>
 
-#include "TestPicture.h"
 #include "bench/cpu/SevenZipArchive.h"
+#include "cpu_workloads_picture.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -6,10 +6,10 @@
 //
 // S scales every count and repetition (1 = the benchmark's own counts).
 
-#include "TestPicture.h"
 #include "bench/cpu/CpuTests.h"
 #include "bench/cpu/DataFiles.h"
 #include "common/Random.h"
+#include "cpu_workloads_picture.h"
 #include "run/CpuTestSpec.h"
 #include "run/LineBuffer.h"
 #include "run/RunContext.h"
