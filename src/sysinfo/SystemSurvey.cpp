@@ -113,6 +113,20 @@ void AppendDriveRows(const SurveySource& source, ReportRows& rows)
 
 } // namespace
 
+namespace
+{
+
+const SurveySource& LiveSource()
+{
+    // Holds nothing but the root folder; one serves every survey.
+    static const SurveySource live;
+    return live;
+}
+
+} // namespace
+
+SystemSurvey::SystemSurvey() : source_(LiveSource()) {}
+
 SystemSurvey::SystemSurvey(const SurveySource& source) : source_(source) {}
 
 const PciIdDatabase& SystemSurvey::Pci() const

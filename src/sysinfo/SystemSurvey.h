@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Version.h"
 #include "sysinfo/ComputerSummary.h"
 #include "sysinfo/PciIdDatabase.h"
 #include "sysinfo/ReportRow.h"
@@ -15,17 +16,28 @@ class SurveySource;
 
 // Describes the computer: the start-up summary and the full report of the
 // "Mój komputer" tab. Reads only; every call reads afresh except the PCI id
-// database, which is loaded once.
+// database, which is loaded once per survey object.
+//
+// Where the report's rows come from: host name and kernel release from
+// /proc/sys/kernel, the login name from the user database, the board from DMI,
+// boot time from btime of /proc/stat, system name and version from os-release,
+// processor count and identifier from /proc/cpuinfo, memory from /proc/meminfo
+// (swap stands for the page file), virtual memory from the program's own
+// address space, drives from the mounted local file systems.
 class SystemSurvey
 {
 public:
     struct ReportOptions {
-        QString programVersion; // "Wersja programu"
+        QString programVersion = GetVersionString(); // "Wersja programu"
         QLocale locale = QLocale::system();
         QTimeZone zone = QTimeZone::systemTimeZone();
     };
 
+    // The running system.
+    SystemSurvey();
+    // Another source (a captured machine in tests); it must outlive the survey.
     explicit SystemSurvey(const SurveySource& source);
+    SystemSurvey(const SurveySource&&) = delete;
 
     // The six summary texts. Needs the GUI thread when the computer has no
     // PCI display controller the database names (the OpenGL fall-back).
