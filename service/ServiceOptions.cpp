@@ -18,7 +18,9 @@ std::string ServiceOptions::HelpText()
            "  --version TEXT       version string of the newest program (default: this build's)\n"
            "  --archive FILE       file served as /program/kestrova.7z\n"
            "  --add-user EMAIL PASSWORD\n"
-           "                       add an account to the database and exit\n"
+           "                       add an account to the database and exit; a PASSWORD of \"-\"\n"
+           "                       reads it from the first line of standard input instead\n"
+           "                       (a password on the command line is visible to other users)\n"
            "  --help               show this text\n"
            "\n"
            "Prints \"listening on PORT\" once it accepts connections.\n";

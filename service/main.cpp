@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <string>
 
 namespace
 {
@@ -31,10 +32,14 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options->AddUser) {
+        std::string password = options->AddUserPassword;
+        if (password == "-" && !std::getline(std::cin, password)) {
+            std::cerr << "kestrova-service: no password on standard input\n";
+            return 1;
+        }
         ServiceDatabase database(options->Database);
         const std::string value =
-            Md5Hex(QString::fromUtf8(options->AddUserPassword.c_str()) + QString::fromStdString(options->Salt))
-                .toStdString();
+            Md5Hex(QString::fromUtf8(password.c_str()) + QString::fromStdString(options->Salt)).toStdString();
         long long id = 0;
         switch (database.IsOpen() ? database.AddUser(options->AddUserEmail, value, &id)
                                   : ServiceDatabase::AddResult::Error) {

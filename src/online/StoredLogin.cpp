@@ -25,12 +25,7 @@ std::optional<StoredLogin::Credentials> StoredLogin::Load()
         if (const std::optional<QByteArray> key = keys_.Key(false))
             c.Password = PasswordSealer::Open(*key, hash->bytes).value_or(QString());
     } else if (hash && hash->type == RegistryValue::Type::String) {
-        QString password = ShiftText::Apply(hash->text, storeKey_, ShiftText::Direction::Decode);
-        // A scrambled byte of 0 ended the value early in earlier versions.
-        const qsizetype nul = password.indexOf(QChar(0));
-        if (nul >= 0)
-            password.truncate(nul);
-        c.Password = password;
+        c.Password = ShiftText::Apply(hash->text, storeKey_, ShiftText::Direction::Decode);
     }
     return c;
 }

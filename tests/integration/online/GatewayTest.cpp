@@ -64,7 +64,7 @@ protected:
     void ReplyAfterPing(const std::string& reply)
     {
         gateway_->SetReplies([reply](const std::string& body) {
-            return Reply{200, body == "action=ping" ? "OK" : reply, false};
+            return Reply{200, body == "action=ping" ? "OK" : reply, false, {}};
         });
     }
 
@@ -121,6 +121,17 @@ TEST_F(GatewayTest, RequestsCarryTheProtocolHeaders)
     EXPECT_EQ(requests[0].UserAgent, session_->Settings().ClientToken.toStdString());
     EXPECT_EQ(requests[0].Accept, "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     EXPECT_EQ(requests[0].ContentType, "application/x-www-form-urlencoded");
+}
+
+TEST_F(GatewayTest, CookiesComeBackOnLaterRequests)
+{
+    gateway_->SetReplies([](const std::string&) { return Reply{200, "OK", false, "sesja=abc123; Path=/"}; });
+    EXPECT_TRUE(session_->PostPing());
+    EXPECT_TRUE(session_->PostPing());
+    const auto requests = gateway_->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Cookie, "");
+    EXPECT_EQ(requests[1].Cookie, "sesja=abc123");
 }
 
 TEST_F(GatewayTest, PingIsAvailableOnlyForExactlyOK)
@@ -184,9 +195,9 @@ TEST_F(GatewayTest, FailuresAreQuietAndKeepTheEventLoopRunning)
     ScriptedGateway untrusted(*otherCa);
     SilentPort silent;
     ASSERT_GT(silent.Port(), 0);
-    gateway_->SetReplies([](const std::string&) { return Reply{500, "OK", false}; });
+    gateway_->SetReplies([](const std::string&) { return Reply{500, "OK", false, {}}; });
     ScriptedGateway looping(*certs_);
-    looping.SetReplies([](const std::string&) { return Reply{200, "", true}; });
+    looping.SetReplies([](const std::string&) { return Reply{200, "", true, {}}; });
     ScriptedGateway huge(*certs_);
     huge.ReplyAlways(std::string(GatewayClient::MaxReplyBytes + 1, 'x'));
 
@@ -281,7 +292,7 @@ TEST_F(GatewayTest, VersionCheckAsksOnAnyDifference)
     for (const Case& c : cases) {
         questions_.clear();
         gateway_->SetReplies([&c](const std::string& body) {
-            return Reply{200, body == "action=ping" ? "OK" : c.reply, false};
+            return Reply{200, body == "action=ping" ? "OK" : c.reply, false, {}};
         });
         EXPECT_FALSE(session_->Start2(QStringLiteral("1.2.0.0"))) << c.reply;
         EXPECT_EQ(questions_.size(), c.asked ? 1 : 0) << c.reply;

@@ -63,7 +63,7 @@ ScriptedGateway::ScriptedGateway(const Certificates& certificates)
         {
             std::lock_guard lock(mutex_);
             received_.push_back({req.body, req.get_header_value("User-Agent"), req.get_header_value("Accept"),
-                                 req.get_header_value("Content-Type")});
+                                 req.get_header_value("Content-Type"), req.get_header_value("Cookie")});
             replies = replies_;
         }
         const Reply reply = replies(req.body);
@@ -71,6 +71,8 @@ ScriptedGateway::ScriptedGateway(const Certificates& certificates)
             res.set_redirect("/api/gateway", 307);
             return;
         }
+        if (!reply.SetCookie.empty())
+            res.set_header("Set-Cookie", reply.SetCookie);
         res.status = reply.Status;
         res.set_content(reply.Body, "text/plain; charset=utf-8");
     };
@@ -95,7 +97,7 @@ void ScriptedGateway::SetReplies(std::function<Reply(const std::string& body)> r
 
 void ScriptedGateway::ReplyAlways(const std::string& body)
 {
-    SetReplies([body](const std::string&) { return Reply{200, body, false}; });
+    SetReplies([body](const std::string&) { return Reply{200, body, false, {}}; });
 }
 
 std::vector<Received> ScriptedGateway::Requests()
@@ -153,9 +155,12 @@ QString ServiceProcess::DatabasePath() const
 
 bool ServiceProcess::AddUser(const QString& email, const QString& password)
 {
+    // The password goes through standard input, as a careful user would give it.
     QProcess add;
     add.start(ProgramFolder() + QStringLiteral("kestrova-service"),
-              CommonArguments() << QStringLiteral("--add-user") << email << password);
+              CommonArguments() << QStringLiteral("--add-user") << email << QStringLiteral("-"));
+    add.write(password.toUtf8() + '\n');
+    add.closeWriteChannel();
     return add.waitForFinished(20000) && add.exitStatus() == QProcess::NormalExit && add.exitCode() == 0;
 }
 

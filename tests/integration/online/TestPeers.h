@@ -47,12 +47,14 @@ struct Received {
     std::string UserAgent;
     std::string Accept;
     std::string ContentType;
+    std::string Cookie;
 };
 
 struct Reply {
     int Status = 200;
     std::string Body;
     bool RedirectToSelf = false;
+    std::string SetCookie;
 };
 
 // An HTTPS gateway on 127.0.0.1 that records what it receives and answers
