@@ -249,3 +249,42 @@ TEST(SystemSurvey, NothingReadableGivesNeutralValues)
     EXPECT_EQ(rows[18], R("Całkowita pamięć", "0 MB "));
     EXPECT_EQ(rows[20], R("Całkowita pamięć pliku stron", "0 MB"));
 }
+
+namespace
+{
+
+// The running system without the half-second clock measurement.
+class QuickLiveSource : public SurveySource
+{
+public:
+    double MeasureCpuMhz() const override { return 1000.0; }
+};
+
+} // namespace
+
+TEST(SystemSurvey, ReadsTheRunningSystem)
+{
+    const QuickLiveSource source;
+    const SystemSurvey survey(source);
+    const ComputerSummary summary = survey.GetComputerInfo();
+    EXPECT_TRUE(summary.RamInfo.endsWith(QStringLiteral(" MB ")));
+    EXPECT_NE(summary.RamInfo, QStringLiteral("0 MB "));
+    EXPECT_FALSE(summary.OsName.isEmpty());
+
+    const ReportRows rows = survey.ZbadajSystem(FixedOptions());
+    ASSERT_GE(rows.size(), 24);
+    EXPECT_EQ(rows[0], R("Wersja programu", "1.2.0.0"));
+    const auto value = [&](const char* caption) {
+        for (const ReportRow& row : rows)
+            if (row.caption == QString::fromUtf8(caption))
+                return row.value;
+        return QStringLiteral("<missing>");
+    };
+    EXPECT_FALSE(value("Nazwa komputera").isEmpty());
+    EXPECT_FALSE(value("Build").isEmpty());
+    EXPECT_EQ(value("Szybkość procesora"), QStringLiteral("1000 MHz"));
+    EXPECT_NE(value("Całkowita pamięć"), QStringLiteral("0 MB "));
+    EXPECT_NE(value("Całkowita pamięć wirtualna"), QStringLiteral("0 MB"));
+    EXPECT_NE(value("Liczba procesorów"), QString());
+    EXPECT_NE(value("Czas uruchomienia komputera"), QString());
+}
