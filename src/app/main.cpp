@@ -1,12 +1,6 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/StartUp.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Kestrova Test"));
-    window.setWindowTitle(QStringLiteral("Kestrova Test"));
-    window.resize(400, 200);
-    window.show();
-    return app.exec();
+    return StartUp::Run(argc, argv);
 }

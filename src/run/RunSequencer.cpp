@@ -109,6 +109,7 @@ bool RunSequencer::RozpocznijTestyBtnClick()
 
     view_.SetArrowCursor();
     view_.ZablokujMenuGlowne();
+    view_.ClearResultsUploaded();
     stopRequested_ = false;
     view_.ShowCancelling(false);
     view_.SetStopButtonPicture(kStopPicture);

@@ -31,6 +31,8 @@ public:
     virtual void SetStopButtonPicture(int entry) = 0;
     virtual void ShowCancelling(bool visible) = 0;
     virtual void HideUploadNote() = 0;
+    // A new run has not been uploaded yet.
+    virtual void ClearResultsUploaded() = 0;
     // CpuProgress (stage 2) and RamProgress (stage 3).
     virtual void ShowProgress(int stage, bool visible) = 0;
     virtual void SetProgress(int stage, int value) = 0;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Message boxes with Polish buttons. In unattended mode nothing waits for a
+// person: every message goes to standard error and every question counts as No.
+class Dialogs
+{
+public:
+    static void SetUnattended(bool unattended);
+    static bool Unattended();
+
+    // Yes/No question with the question icon; true for Tak.
+    static bool Ask(QWidget* owner, const QString& caption, const QString& text);
+    // A message with an OK button.
+    static void Tell(QWidget* owner, const QString& caption, const QString& text,
+                     QMessageBox::Icon icon = QMessageBox::NoIcon);
+    // The standard error box, with the program's title.
+    static void Error(QWidget* owner, const QString& text);
+};

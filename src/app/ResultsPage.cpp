@@ -1,0 +1,118 @@
+#include "app/ResultsPage.h"
+
+#include "app/SkinSource.h"
+#include "app/SkinStyle.h"
+#include "app/skin/SkinLayout.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+namespace {
+
+QLabel* MakePicture(const QString& name, const SkinSource& skin, const QRect& geometry, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setPixmap(skin.Art(name));
+    label->setScaledContents(true);
+    SkinStyle::MarkPassive(label);
+    return label;
+}
+
+} // namespace
+
+ResultsPage::ResultsPage(const SkinSource& skin, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WynikiTab"));
+    SkinStyle::MarkPassive(this);
+
+    // The overall score in large lime digits on its picture, the four groups
+    // in a row below it, each with its component score underneath.
+    const QRect overallRect = SkinLayout::ResultOverall();
+    picture_ = MakePicture(QStringLiteral("WynikImg"), skin, overallRect, this);
+    picture_->setCursor(Qt::PointingHandCursor);
+    picture_->installEventFilter(this);
+    overall_ = SkinStyle::MakeLabel(QStringLiteral("OgolnyWynikLbl"), QStringLiteral("00000"), this, SkinStyle::Big);
+    overall_->setGeometry(SkinLayout::ResultOverallDigits().translated(overallRect.topLeft()));
+    overall_->setAlignment(Qt::AlignCenter);
+    overall_->setCursor(Qt::PointingHandCursor);
+    overall_->installEventFilter(this);
+
+    const auto scoreLabel = [this](const char* name, const char* caption, const QRect& picture, int line) {
+        QLabel* label = SkinStyle::MakeLabel(QString::fromLatin1(name), QString::fromLatin1(caption), this,
+                                             SkinStyle::Caption);
+        label->setGeometry(picture.center().x() - 60, picture.bottom() + 8 + 24 * line, 120, 22);
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    MakePicture(QStringLiteral("CpuWynikiImg"), skin, SkinLayout::ResultCpu(), this);
+    MakePicture(QStringLiteral("RamWynikiImg"), skin, SkinLayout::ResultRam(), this);
+    MakePicture(QStringLiteral("HddWynikiImg"), skin, SkinLayout::ResultHdd(), this);
+    MakePicture(QStringLiteral("GpuWynikiImg"), skin, SkinLayout::ResultGpu(), this);
+    cpu_ = scoreLabel("CpuWynikLbl", "CPU:", SkinLayout::ResultCpu(), 0);
+    ram_ = scoreLabel("RamWynikLbl", "RAM:", SkinLayout::ResultRam(), 0);
+    hdd_ = scoreLabel("HddWynikLbl", "HDD:", SkinLayout::ResultHdd(), 0);
+    gfx2d_ = scoreLabel("Gpu2dWynikLbl", "2D:", SkinLayout::ResultGpu(), 0);
+    gfx3d_ = scoreLabel("Gpu3dWynikLbl", "3D:", SkinLayout::ResultGpu(), 1);
+
+    compare_ = SkinStyle::MakeLabel(QStringLiteral("Label1"), QStringLiteral("Porównaj z innymi - kliknij!"), this,
+                                    SkinStyle::Body);
+    compare_->setGeometry(0, 306, 585, 20);
+    compare_->setAlignment(Qt::AlignCenter);
+    QFont underlined = compare_->font();
+    underlined.setUnderline(true);
+    compare_->setFont(underlined);
+    compare_->setCursor(Qt::PointingHandCursor);
+    compare_->installEventFilter(this);
+
+    uploadNote_ = SkinStyle::MakeLabel(QStringLiteral("PrzypisanoWynikiLbl"), QString(), this, SkinStyle::Small);
+    uploadNote_->setGeometry(0, 330, 585, 18);
+    uploadNote_->setAlignment(Qt::AlignCenter);
+    uploadNote_->hide();
+
+    dralmin_ = MakePicture(QStringLiteral("DralminBtn"), skin, SkinLayout::ResultDralmin(), this);
+    dralmin_->setCursor(Qt::PointingHandCursor);
+    dralmin_->installEventFilter(this);
+}
+
+bool ResultsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == picture_ || watched == overall_)
+            emit resultsClicked();
+        else if (watched == compare_)
+            emit compareClicked();
+        else if (watched == dralmin_)
+            emit dralminClicked();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ResultsPage::Fill(std::int32_t cpu, std::int32_t ram, std::int32_t hdd, std::int32_t gfx2d, std::int32_t gfx3d,
+                       std::int32_t overall)
+{
+    cpu_->setText(QStringLiteral("CPU: ") + QString::number(cpu));
+    ram_->setText(QStringLiteral("RAM: ") + QString::number(ram));
+    hdd_->setText(QStringLiteral("HDD: ") + QString::number(hdd));
+    gfx2d_->setText(QStringLiteral("2D: ") + QString::number(gfx2d));
+    gfx3d_->setText(QStringLiteral("3D: ") + QString::number(gfx3d));
+    overall_->setText(QString::number(overall));
+}
+
+void ResultsPage::ShowUploadNote(const QString& text)
+{
+    uploadNote_->setText(text);
+    uploadNote_->show();
+}
+
+void ResultsPage::HideUploadNote()
+{
+    uploadNote_->hide();
+}
+
+void ResultsPage::SetDralminVisible(bool visible)
+{
+    dralmin_->setVisible(visible);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// The program entry of Benchmark: single instance, splash, the windows in
+// their order, the two network steps, then the event loop.
+class StartUp
+{
+public:
+    static int Run(int argc, char** argv);
+};

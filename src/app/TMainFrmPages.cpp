@@ -1,0 +1,99 @@
+// The main window's pages: test results, results page, computer report,
+// information panel and the about picture.
+#include "app/ResultsPage.h"
+#include "app/SkinSource.h"
+#include "app/SkinStyle.h"
+#include "app/TMainFrm.h"
+#include "app/TestPage.h"
+#include "common/Version.h"
+#include "sysinfo/InfoPanel.h"
+#include "sysinfo/ReportPanel.h"
+#include "sysinfo/SurveySource.h"
+#include "sysinfo/SystemSurvey.h"
+
+#include <QApplication>
+
+void TMainFrm::BuildPages()
+{
+    tabs_ = new QStackedWidget(this);
+    tabs_->setObjectName(QStringLiteral("Tabs"));
+    tabs_->setGeometry(232, 120, 585, 430);
+    tabs_->setAutoFillBackground(true);
+    QPalette palette = tabs_->palette();
+    palette.setColor(QPalette::Window, SkinStyle::PageBlue());
+    tabs_->setPalette(palette);
+    SkinStyle::MarkPassive(tabs_);
+
+    auto pictures = [this](int entry) { return skin_.Picture(entry); };
+    auto plainPage = [this](const QString& name) {
+        auto* page = new QWidget(tabs_);
+        page->setObjectName(name);
+        SkinStyle::MarkPassive(page);
+        return page;
+    };
+
+    QWidget* infoTab = plainPage(QStringLiteral("InfoTab"));
+    infoPanel_ = new InfoPanel(pictures, infoTab);
+    connect(infoPanel_, &InfoPanel::infoTimerStopRequested, &infoTimer_, &QTimer::stop);
+    connect(infoPanel_, &InfoPanel::backgroundMouseMoved, this, &TMainFrm::TloImgMouseMove);
+    showInfoPage_ = [this] { infoPanel_->OdswiezInfo(); };
+    hoverResets_.push_back([this] { infoPanel_->ResetHover(); });
+    tabs_->addWidget(infoTab);
+
+    const char* const testPageNames[] = {"CpuTab", "RamTab", "HddTab", "Gpu2dTab", "Gpu3dTab"};
+    for (int group = 1; group <= 5; ++group) {
+        testPages_[group - 1] = new TestPage(QString::fromLatin1(testPageNames[group - 1]), group, pictures, tabs_);
+        tabs_->addWidget(testPages_[group - 1]);
+    }
+    results_ = new ResultsPage(skin_, tabs_);
+    tabs_->addWidget(results_);
+
+    QWidget* computerTab = plainPage(QStringLiteral("MojKomputerTab"));
+    reportPanel_ = new ReportPanel(
+        pictures,
+        [this] {
+            SystemSurvey::ReportOptions options;
+            options.programVersion = GetVersionString();
+            return survey_->ZbadajSystem(options);
+        },
+        computerTab);
+    connect(reportPanel_, &ReportPanel::backgroundMouseMoved, this, &TMainFrm::TloImgMouseMove);
+    hoverResets_.push_back([this] { reportPanel_->ResetHover(); });
+    tabs_->addWidget(computerTab);
+
+    accountTab_ = plainPage(QStringLiteral("MojeKontoTab"));
+    tabs_->addWidget(accountTab_);
+
+    QWidget* about = plainPage(QStringLiteral("InformacjeTab"));
+    auto* image1 = new QLabel(about);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(0, 0, 585, 430);
+    image1->setPixmap(skin_.Art(QStringLiteral("Image1")));
+    SkinStyle::MarkPassive(image1);
+    tabs_->addWidget(about);
+}
+
+void TMainFrm::GetComputerInfo()
+{
+    summary_ = survey_->GetComputerInfo();
+    infoPanel_->SetSummary(summary_);
+}
+
+QString TMainFrm::DiskModel(int n) const
+{
+    return survey_->GetDiskModel(n);
+}
+
+void TMainFrm::MojKomputerBtnClick()
+{
+    if (tabs_->currentIndex() != MojKomputerTab) {
+        // The report is rebuilt each time the user comes from another tab.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        reportPanel_->ZbadajSystem();
+        QApplication::restoreOverrideCursor();
+        mainSelection_ = 3;
+        tabs_->setCurrentIndex(MojKomputerTab);
+    }
+    OdswiezStanMenu(3);
+    WyczyscMenuGorne();
+}

@@ -1,0 +1,77 @@
+#include "FakeUnits.h"
+
+#include "run/ScoreTable.h"
+
+#include <chrono>
+#include <thread>
+
+void FakeRam::Run(RunContext& context)
+{
+    ++runs;
+    context.ShowResultSlot(12);
+    context.SetProgress(50);
+    context.SetProgress(100);
+    context.ReportResult(12, 5000, QStringLiteral("2900.29 MB/s"));
+}
+
+void FakeDisk::Start()
+{
+    ++starts;
+    running = true;
+    if (onStart)
+        onStart();
+}
+
+bool FakeDisk::IsRunning()
+{
+    if (running && --ticksToRun < 0)
+        running = false;
+    return running;
+}
+
+void FakeDisk::Stop()
+{
+    ++stops;
+    running = false;
+}
+
+void FakeDisk::ReadResults(RunContext& context)
+{
+    ++reads;
+    context.ReportResult(14, 5000, QStringLiteral("70.00 MB/s"));
+    context.ReportResult(15, 5000, QStringLiteral("80.00 MB/s"));
+    context.ReportResult(25, 5000, QStringLiteral("10.00 ms"));
+}
+
+void Fake2d::StartTest(RunContext& context)
+{
+    ++runs;
+    if (during)
+        during(context);
+    context.ReportResult(slot, 5000, QStringLiteral("22100 ms"));
+}
+
+void Fake3d::StartTest(RunContext& context, std::function<void()> finished)
+{
+    ++runs;
+    // Like a render loop: the result comes later, from the event loop.
+    QTimer::singleShot(5, [this, &context, finished] {
+        if (pressEscape)
+            context.RequestStop();
+        context.ReportResult(slot, 5000, QStringLiteral("100 fps"));
+        finished();
+    });
+}
+
+std::vector<CpuTestSpec> FakeCpuTests()
+{
+    std::vector<CpuTestSpec> tests;
+    const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (int slot : order) {
+        CpuTestSpec spec;
+        spec.slot = slot;
+        spec.work = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+        tests.push_back(spec);
+    }
+    return tests;
+}

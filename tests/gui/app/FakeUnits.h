@@ -1,0 +1,54 @@
+#pragma once
+
+#include "run/RunContext.h"
+#include "run/TestUnits.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+// Fast stand-ins for the real tests: each reports a fixed measurement into
+// its slot, so a whole run takes a fraction of a second.
+struct FakeRam : RamTestUnit
+{
+    int runs = 0;
+    void Run(RunContext& context) override;
+};
+
+struct FakeDisk : DiskTestUnit
+{
+    int ticksToRun = 1;  // timer ticks the program "runs"
+    bool running = false;
+    int starts = 0, stops = 0, reads = 0;
+    std::function<void()> onStart;
+    void Start() override;
+    bool IsRunning() override;
+    void Stop() override;
+    void ReadResults(RunContext& context) override;
+};
+
+struct Fake2d : Test2dUnit
+{
+    explicit Fake2d(int slot) : slot(slot) {}
+    int slot;
+    int runs = 0;
+    bool shown = false;
+    std::function<void(RunContext&)> during;
+    void ShowWindow() override { shown = true; }
+    void HideWindow() override { shown = false; }
+    void StartTest(RunContext& context) override;
+};
+
+struct Fake3d : Test3dUnit
+{
+    explicit Fake3d(int slot) : slot(slot) {}
+    int slot;
+    int runs = 0;
+    bool pressEscape = false;
+    void ShowWindow() override {}
+    void StartTest(RunContext& context, std::function<void()> finished) override;
+};
+
+// Twelve CPU tests of a few milliseconds each.
+std::vector<CpuTestSpec> FakeCpuTests();

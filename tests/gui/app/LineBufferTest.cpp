@@ -1,0 +1,146 @@
+#include "run/CpuTestSpec.h"
+#include "run/LineBuffer.h"
+#include "run/RunContext.h"
+#include "run/RunError.h"
+#include "run/WorkerBatch.h"
+#include "run/WorkerHandles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The smallest context a batch needs: it serves the line hand-overs.
+class BatchContext : public RunContext
+{
+public:
+    explicit BatchContext(LineBuffer& memo) : memo_(memo) {}
+    bool StopRequested() const override { return false; }
+    void RequestStop() override {}
+    bool OptimizerFlag() const override { return false; }
+    void ShowResultSlot(int slot) override { shown = slot; }
+    void ReportResult(int slot, std::int32_t score, const QString& detail) override
+    {
+        reported[slot] = {score, detail};
+    }
+    void SetProgress(int value) override { progress.push_back(value); }
+    void ProcessEvents() override
+    {
+        QCoreApplication::processEvents();
+        memo_.ServePending();
+    }
+    void ShowMessage(const QString&) override {}
+
+    int shown = -1;
+    std::map<int, std::pair<std::int32_t, QString>> reported;
+    std::vector<int> progress;
+
+private:
+    LineBuffer& memo_;
+};
+
+} // namespace
+
+TEST(WorkerBatch, EightWritersHandLinesOverWhole)
+{
+    LineBuffer memo;
+    BatchContext context(memo);
+    CpuTestSpec spec;
+    spec.slot = 8;
+    spec.numberedWorkers = true;
+    spec.before = [&memo](RunContext&) { memo.Clear(); };
+    spec.work = [&memo](int tag) {
+        for (int i = 0; i < 300; ++i)
+            memo.Append(QStringLiteral("worker%1-line%2-").arg(tag).arg(i) + QString(40, QChar(u'a' + tag)));
+    };
+    memo.Append(QStringLiteral("left over from an earlier test"));
+    WorkerBatch::Run(spec, context);
+
+    EXPECT_EQ(context.shown, 8);
+    ASSERT_EQ(context.reported.count(8), 1u);
+    EXPECT_TRUE(context.reported[8].second.endsWith(QStringLiteral(" ms")));
+    EXPECT_GT(context.reported[8].first, 0);
+    EXPECT_EQ(context.progress.back(), 80);
+    // Every worker ran, and registered itself only while it worked.
+    EXPECT_EQ(WorkerHandles::RegisteredCount(), 0);
+
+    const QByteArray text = memo.Text();
+    EXPECT_EQ(memo.LineCount(), 8 * 300);
+    ASSERT_TRUE(text.endsWith("\r\n"));
+    const QList<QByteArray> lines = text.left(text.size() - 1).split('\n');
+    ASSERT_EQ(lines.size(), 8 * 300);
+    const QRegularExpression whole(QStringLiteral("^worker([0-7])-line(\\d+)-([a-h]{40})\\r$"));
+    std::map<int, int> perWorker;
+    for (const QByteArray& line : lines) {
+        const auto match = whole.match(QString::fromLatin1(line));
+        ASSERT_TRUE(match.hasMatch()) << line.constData();
+        const int tag = match.captured(1).toInt();
+        EXPECT_EQ(match.captured(3), QString(40, QChar(u'a' + tag)));
+        ++perWorker[tag];
+    }
+    EXPECT_EQ(perWorker.size(), 8u);
+    for (const auto& [tag, count] : perWorker)
+        EXPECT_EQ(count, 300) << tag;
+}
+
+TEST(WorkerBatch, ProgressResetAndFailingWorkers)
+{
+    LineBuffer memo;
+    BatchContext context(memo);
+    CpuTestSpec spec;
+    spec.slot = 7;
+    spec.resetProgress = true;
+    // A worker that fails ends at once and counts as finished.
+    spec.work = [](int) { throw std::runtime_error("out of memory"); };
+    WorkerBatch::Run(spec, context);
+    EXPECT_EQ(context.progress.back(), 0);
+    EXPECT_EQ(context.reported.count(7), 1u);
+    // It stays registered until the next StopAllWorkers.
+    EXPECT_EQ(WorkerHandles::RegisteredCount(), 8);
+    WorkerHandles::StopAllWorkers();
+    EXPECT_EQ(WorkerHandles::RegisteredCount(), 0);
+}
+
+TEST(WorkerHandles, ClaimsAreUniqueAndTheTableIsBounded)
+{
+    WorkerHandles::StopAllWorkers();
+    for (std::uintptr_t h = 1; h <= WorkerHandles::kEntries; ++h)
+        ASSERT_TRUE(WorkerHandles::RegisterWorker(h));
+    EXPECT_FALSE(WorkerHandles::RegisterWorker(5000)); // full: runs unregistered
+    WorkerHandles::UnregisterWorker(77);
+    WorkerHandles::UnregisterWorker(77); // not there any more: nothing happens
+    EXPECT_EQ(WorkerHandles::RegisteredCount(), WorkerHandles::kEntries - 1);
+    EXPECT_TRUE(WorkerHandles::RegisterWorker(6000));
+    WorkerHandles::StopAllWorkers();
+    EXPECT_EQ(WorkerHandles::RegisteredCount(), 0);
+}
+
+TEST(LineBuffer, FileWritingAndErrors)
+{
+    LineBuffer memo;
+    memo.Append(QStringLiteral("20011"));
+    memo.Append(QStringLiteral("73553"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a0.txt"));
+    memo.WriteToFile(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("20011\r\n73553\r\n"));
+
+    try {
+        memo.WriteToFile(dir.filePath(QStringLiteral("missing/a1.txt")));
+        ADD_FAILURE() << "no error for a file that cannot be created";
+    } catch (const RunError& error) {
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Cannot create file \"")));
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("missing/a1.txt\". ")));
+    }
+    memo.Clear();
+    EXPECT_EQ(memo.LineCount(), 0);
+    EXPECT_TRUE(memo.Text().isEmpty());
+}

@@ -1,0 +1,150 @@
+#include "MainWindowFixture.h"
+
+#include "app/Navigation.h"
+
+namespace {
+const char* const kTop[] = {"InfoBtn", "CpuBtn", "RamBtn", "HddBtn", "Gpu2dBtn", "Gpu3dBtn", "WynikiBtn"};
+const char* const kMain[] = {"RozpocznijTestyBtn", "MojeWynikiBtn", "MojKomputerBtn", "MojeKontoBtn",
+                             "InformacjeBtn"};
+} // namespace
+
+TEST_F(MainWindowFixture, ZmienKarteStageTable)
+{
+    struct Row {
+        int stage;
+        int pictures[7];
+        bool enabled[7];
+        int page;
+    };
+    const Row rows[] = {
+        {1, {26, 40, 41, 42, 43, 44, 45}, {true, false, false, false, false, false, false}, 0},
+        {2, {72, 27, 41, 42, 43, 44, 45}, {false, false, false, false, false, false, false}, 1},
+        {3, {72, 40, 28, 42, 43, 44, 45}, {false, false, false, false, false, false, false}, 2},
+        {4, {72, 40, 41, 29, 43, 44, 45}, {false, false, false, false, false, false, false}, 3},
+        {5, {72, 40, 41, 42, 30, 44, 45}, {false, false, false, false, false, false, false}, 4},
+        {6, {72, 40, 41, 42, 43, 31, 45}, {false, false, false, false, false, false, false}, 5},
+        {7, {19, 20, 21, 22, 23, 24, 25}, {true, true, true, true, true, true, true}, 6},
+    };
+    for (const Row& row : rows) {
+        window->ZmienKarte(row.stage);
+        EXPECT_EQ(window->CurrentStage(), row.stage);
+        EXPECT_EQ(window->CurrentPage(), row.page) << "stage " << row.stage;
+        for (int j = 0; j < 7; ++j) {
+            EXPECT_EQ(Button(QString::fromLatin1(kTop[j]))->Picture(), row.pictures[j])
+                << "stage " << row.stage << " " << kTop[j];
+            EXPECT_EQ(!Button(QString::fromLatin1(kTop[j]))->Locked(), row.enabled[j])
+                << "stage " << row.stage << " " << kTop[j];
+        }
+    }
+    // Another number only records the stage.
+    window->ZmienKarte(9);
+    EXPECT_EQ(window->CurrentStage(), 9);
+    EXPECT_EQ(window->CurrentPage(), 6);
+    EXPECT_EQ(Button(QStringLiteral("CpuBtn"))->Picture(), 20);
+}
+
+TEST_F(MainWindowFixture, StartUpStateAndHoverRules)
+{
+    // Right after start-up the start button shows its hovered picture.
+    EXPECT_EQ(Button(QStringLiteral("RozpocznijTestyBtn"))->Picture(), 5);
+    EXPECT_EQ(window->CurrentStage(), 1);
+    EXPECT_EQ(Label(QStringLiteral("VersionLbl"))->text(), QStringLiteral("v.1.2.0.0"));
+    EXPECT_TRUE(window->InfoTimer()->isActive());
+
+    // Until the pointer first moves over the background.
+    MoveOver(Label(QStringLiteral("TloImg")));
+    EXPECT_EQ(Button(QStringLiteral("RozpocznijTestyBtn"))->Picture(), 0);
+
+    // Main menu: the hovered one glows, the others are normal.
+    MoveOver(Button(QStringLiteral("MojKomputerBtn")));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Button(QString::fromLatin1(kMain[i]))->Picture(), i == 2 ? 7 : i) << kMain[i];
+
+    // In stage 1 the locked top buttons count as background and change nothing.
+    MoveOver(Button(QStringLiteral("CpuBtn")));
+    EXPECT_EQ(Button(QStringLiteral("CpuBtn"))->Picture(), 40);
+    EXPECT_EQ(Button(QStringLiteral("MojKomputerBtn"))->Picture(), 2);
+    // InfoBtn is selected at start-up (TopSelection 1): hovering it changes nothing.
+    MoveOver(Button(QStringLiteral("InfoBtn")));
+    EXPECT_EQ(Button(QStringLiteral("InfoBtn"))->Picture(), 26);
+
+    MoveOver(Button(QStringLiteral("ExitBtn")));
+    EXPECT_EQ(Button(QStringLiteral("ExitBtn"))->Picture(), 64);
+    EXPECT_EQ(Button(QStringLiteral("MinimizeBtn"))->Picture(), 61);
+    MoveOver(Button(QStringLiteral("MinimizeBtn")));
+    EXPECT_EQ(Button(QStringLiteral("ExitBtn"))->Picture(), 62);
+    EXPECT_EQ(Button(QStringLiteral("MinimizeBtn"))->Picture(), 63);
+    MoveOver(window->Tabs()->currentWidget());
+    EXPECT_EQ(Button(QStringLiteral("MinimizeBtn"))->Picture(), 61);
+}
+
+TEST_F(MainWindowFixture, InformationButtonSelectsAndTopMenuClears)
+{
+    Button(QStringLiteral("InformacjeBtn"))->clicked();
+    EXPECT_EQ(window->MainSelection(), 5);
+    EXPECT_EQ(window->CurrentPage(), TMainFrm::InformacjeTab);
+    EXPECT_EQ(Button(QStringLiteral("InformacjeBtn"))->Picture(), 14);
+    EXPECT_EQ(window->TopSelection(), 0);
+    // The selected button stays green over the background.
+    MoveOver(Label(QStringLiteral("TloImg")));
+    EXPECT_EQ(Button(QStringLiteral("InformacjeBtn"))->Picture(), 14);
+    // InfoBtn resets the main menu.
+    Button(QStringLiteral("InfoBtn"))->clicked();
+    EXPECT_EQ(window->MainSelection(), 0);
+    EXPECT_EQ(Button(QStringLiteral("InformacjeBtn"))->Picture(), 4);
+    EXPECT_EQ(window->CurrentPage(), TMainFrm::InfoTab);
+}
+
+TEST_F(MainWindowFixture, AfterACompleteRunTopButtonsShowTheirPages)
+{
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(Button(QStringLiteral("WynikiBtn"))->Picture(), 32); // shown selected
+    Button(QStringLiteral("RamBtn"))->clicked();
+    EXPECT_EQ(window->CurrentPage(), TMainFrm::RamTab);
+    EXPECT_EQ(window->TopSelection(), 3);
+    EXPECT_EQ(window->MainSelection(), 0);
+    // On the next hover refresh RamBtn shows selected, the hovered one glows.
+    MoveOver(Button(QStringLiteral("HddBtn")));
+    EXPECT_EQ(Button(QStringLiteral("RamBtn"))->Picture(), 28);
+    EXPECT_EQ(Button(QStringLiteral("HddBtn"))->Picture(), 36);
+    EXPECT_EQ(Button(QStringLiteral("WynikiBtn"))->Picture(), 25);
+    MoveOver(Label(QStringLiteral("TloImg")));
+    EXPECT_EQ(Button(QStringLiteral("HddBtn"))->Picture(), 22);
+}
+
+TEST_F(MainWindowFixture, StopButtonPictures)
+{
+    // During a run: hovered picture under the pointer; after a stop request the
+    // pressed picture stays, also when the pointer moves away.
+    units.cpuTests[0].before = [this](RunContext&) {
+        MoveOver(Button(QStringLiteral("StopBtn")));
+        EXPECT_EQ(Button(QStringLiteral("StopBtn"))->Picture(), 79);
+        MoveOver(Label(QStringLiteral("TloImg")));
+        EXPECT_EQ(Button(QStringLiteral("StopBtn"))->Picture(), 78);
+        // The main menu is locked during the run: the start button shows selected.
+        EXPECT_TRUE(Button(QStringLiteral("MojeKontoBtn"))->Locked());
+        EXPECT_EQ(Button(QStringLiteral("RozpocznijTestyBtn"))->Picture(), 10);
+        window->Sequencer().StopBtnClick();
+        EXPECT_EQ(Button(QStringLiteral("StopBtn"))->Picture(), 80);
+        EXPECT_TRUE(Label(QStringLiteral("TrwaAnulowanieLbl"))->isVisibleTo(window.get()));
+        MoveOver(Button(QStringLiteral("StopBtn")));
+        MoveOver(Label(QStringLiteral("TloImg")));
+        EXPECT_EQ(Button(QStringLiteral("StopBtn"))->Picture(), 80);
+        // A second click repeats the same steps.
+        window->Sequencer().StopBtnClick();
+        EXPECT_TRUE(window->Sequencer().StopRequested());
+    };
+    Plug();
+    EXPECT_FALSE(RunToEnd());
+}
+
+TEST(Navigation, HoverRules)
+{
+    // Main menu: selected beats hovered beats normal.
+    EXPECT_EQ(Navigation::MainPicture(2, 2, 2), 11);
+    EXPECT_EQ(Navigation::MainPicture(2, 2, 0), 6);
+    EXPECT_EQ(Navigation::MainPicture(3, 2, 0), 2);
+    EXPECT_EQ(Navigation::TopPicture(7, 7, 7), 32);
+    EXPECT_EQ(Navigation::TopPicture(1, 1, 0), 33);
+    EXPECT_EQ(Navigation::TopPicture(4, 1, 0), 22);
+}

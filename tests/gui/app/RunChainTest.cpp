@@ -1,0 +1,199 @@
+#include "MainWindowFixture.h"
+
+#include "app/ResultsPage.h"
+#include "run/RunError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+void MainWindowFixture::MoveOver(QWidget* widget) const
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+namespace {
+
+bool SlotShown(const MainWindowFixture& f, const QString& n)
+{
+    return !f.Label(QStringLiteral("WynikLbl") + n)->isHidden();
+}
+
+bool SlotFinished(const MainWindowFixture& f, const QString& n)
+{
+    return f.Label(QStringLiteral("WynikImg") + n)->property("picture").toInt() == 66;
+}
+
+} // namespace
+
+TEST_F(MainWindowFixture, CompleteRunFillsTheResultsPage)
+{
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(window->CurrentStage(), 7);
+    EXPECT_EQ(window->CurrentPage(), TMainFrm::WynikiTab);
+    for (const char* n : {"0", "5", "11", "12", "14", "15", "15b", "16", "17", "18", "19", "20"}) {
+        EXPECT_TRUE(SlotShown(*this, QString::fromLatin1(n))) << n;
+        EXPECT_TRUE(SlotFinished(*this, QString::fromLatin1(n))) << n;
+    }
+    // Fakes report 5000 everywhere but the CPU tests, which are timed for real.
+    const ScoreTable& table = window->Sequencer().Table();
+    EXPECT_EQ(Label(QStringLiteral("RamWynikLbl"))->text(), QStringLiteral("RAM: 5000"));
+    EXPECT_EQ(Label(QStringLiteral("HddWynikLbl"))->text(), QStringLiteral("HDD: 5000"));
+    EXPECT_EQ(Label(QStringLiteral("Gpu2dWynikLbl"))->text(), QStringLiteral("2D: 5000"));
+    EXPECT_EQ(Label(QStringLiteral("Gpu3dWynikLbl"))->text(), QStringLiteral("3D: 5000"));
+    EXPECT_EQ(Label(QStringLiteral("CpuWynikLbl"))->text(),
+              QStringLiteral("CPU: %1").arg(table.Scores[ScoreTable::kCpuComponent]));
+    EXPECT_EQ(Label(QStringLiteral("OgolnyWynikLbl"))->text(), QString::number(table.Overall()));
+    EXPECT_EQ(Label(QStringLiteral("WynikLblMore12"))->text(), QStringLiteral("2900.29 MB/s"));
+    EXPECT_TRUE(Label(QStringLiteral("WynikLblMore0"))->text().endsWith(QStringLiteral(" ms")));
+    EXPECT_EQ(Label(QStringLiteral("HddInfoLbl"))->text(), QStringLiteral("Testowany dysk: Dysk testowy"));
+
+    // All seven top buttons usable, the start button back, the menus unlocked.
+    for (const char* name : {"InfoBtn", "CpuBtn", "RamBtn", "HddBtn", "Gpu2dBtn", "Gpu3dBtn", "WynikiBtn"})
+        EXPECT_FALSE(Button(QString::fromLatin1(name))->Locked()) << name;
+    EXPECT_TRUE(Button(QStringLiteral("RozpocznijTestyBtn"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(Button(QStringLiteral("StopBtn"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(Button(QStringLiteral("MojeKontoBtn"))->Locked());
+    EXPECT_EQ(cleanUps, 1);
+    EXPECT_EQ(disk.reads, 1);
+
+    // The run prepared the data folder and the eight pictures.
+    for (int n = 0; n < 8; ++n)
+        EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("data/logo%1.png").arg(n)))) << n;
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("data/hdd"))).isDir());
+}
+
+TEST_F(MainWindowFixture, SecondRunResetsSlotsAndScores)
+{
+    ASSERT_TRUE(RunToEnd());
+    // In the second run, check the state at the first CPU test: slots reset, scores zeroed.
+    bool checked = false;
+    units.cpuTests[0].before = [this, &checked](RunContext&) {
+        checked = true;
+        EXPECT_FALSE(SlotShown(*this, QStringLiteral("20")));
+        EXPECT_EQ(Label(QStringLiteral("WynikLbl20"))->text(), QStringLiteral("w trakcie"));
+        EXPECT_EQ(Label(QStringLiteral("WynikLblMore20"))->text(), QStringLiteral("..."));
+        EXPECT_EQ(Label(QStringLiteral("WynikImg20"))->property("picture").toInt(), 65);
+        for (std::int32_t s : window->Sequencer().Table().Scores)
+            EXPECT_EQ(s, 0);
+    };
+    Plug();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(gfx3[2].runs, 2);
+}
+
+TEST_F(MainWindowFixture, StopDuringCpuTestLetsItFinishAndSkipsTheRest)
+{
+    // The stop button is pressed while test 4 (slot 3) runs its workers.
+    units.cpuTests[3].before = [this](RunContext&) {
+        QTimer::singleShot(0, window.get(), [this] { window->Sequencer().StopBtnClick(); });
+    };
+    units.cpuTests[3].work = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    Plug();
+    EXPECT_FALSE(RunToEnd());
+
+    EXPECT_TRUE(SlotFinished(*this, QStringLiteral("3")));
+    EXPECT_FALSE(SlotShown(*this, QStringLiteral("4")));
+    EXPECT_FALSE(SlotShown(*this, QStringLiteral("11")));
+    // CPU score over all twelve entries, skipped tests counting 0.
+    const ScoreTable& table = window->Sequencer().Table();
+    std::int64_t sum = 0;
+    for (int i = 0; i < 4; ++i)
+        sum += table.Scores[i];
+    EXPECT_EQ(table.Scores[ScoreTable::kCpuComponent], sum / 12);
+    EXPECT_EQ(table.Scores[4], 0);
+    EXPECT_EQ(ram.runs, 0);
+    EXPECT_EQ(disk.starts, 0);
+    EXPECT_EQ(gfx1.runs, 0);
+    EXPECT_EQ(cleanUps, 0);
+
+    // Stopped form: information page, main menu usable, top menu locked but Info.
+    EXPECT_EQ(window->CurrentStage(), 1);
+    EXPECT_EQ(window->CurrentPage(), TMainFrm::InfoTab);
+    EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
+    EXPECT_TRUE(Button(QStringLiteral("RozpocznijTestyBtn"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(Label(QStringLiteral("TrwaAnulowanieLbl"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(Button(QStringLiteral("InfoBtn"))->Locked());
+    EXPECT_TRUE(Button(QStringLiteral("WynikiBtn"))->Locked());
+    EXPECT_EQ(Label(QStringLiteral("OgolnyWynikLbl"))->text(), QStringLiteral("00000"));
+}
+
+TEST_F(MainWindowFixture, StopDuringDiskTestClosesItAndLeavesSlotsPending)
+{
+    disk.ticksToRun = 100;
+    disk.onStart = [this] {
+        QTimer::singleShot(1500, window.get(), [this] { window->Sequencer().StopBtnClick(); });
+    };
+    EXPECT_FALSE(RunToEnd());
+    EXPECT_EQ(disk.stops, 1);
+    EXPECT_EQ(disk.reads, 0);
+    EXPECT_EQ(cleanUps, 1); // the clean-up still runs
+    for (const char* n : {"14", "15", "15b"}) {
+        EXPECT_TRUE(SlotShown(*this, QString::fromLatin1(n))) << n;
+        EXPECT_EQ(Label(QStringLiteral("WynikLbl") + QString::fromLatin1(n))->text(), QStringLiteral("w trakcie"));
+    }
+    EXPECT_EQ(window->Sequencer().Table().Scores[ScoreTable::kDiskComponent], 0);
+    EXPECT_EQ(gfx1.runs, 0);
+    EXPECT_FALSE(SlotShown(*this, QStringLiteral("16")));
+    EXPECT_EQ(window->CurrentStage(), 1);
+}
+
+TEST_F(MainWindowFixture, EscapeInTheSecond3dWindowEndsTheRun)
+{
+    gfx3[1].pressEscape = true;
+    EXPECT_FALSE(RunToEnd());
+    EXPECT_TRUE(SlotFinished(*this, QStringLiteral("19")));
+    EXPECT_EQ(gfx3[2].runs, 0);
+    EXPECT_FALSE(SlotShown(*this, QStringLiteral("20")));
+    EXPECT_EQ(window->CurrentStage(), 1);
+}
+
+TEST_F(MainWindowFixture, EscapeInTheFirst2dWindowSkipsTheSecond)
+{
+    gfx1.during = [](RunContext& context) { context.RequestStop(); };
+    EXPECT_FALSE(RunToEnd());
+    EXPECT_TRUE(SlotFinished(*this, QStringLiteral("16")));
+    EXPECT_FALSE(SlotShown(*this, QStringLiteral("17")));
+    EXPECT_EQ(gfx3[0].runs, 0);
+}
+
+TEST_F(MainWindowFixture, MissingTestsPassStraightOn)
+{
+    window->Sequencer().SetUnits(TestUnits{});
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(window->CurrentStage(), 7);
+    EXPECT_EQ(Label(QStringLiteral("OgolnyWynikLbl"))->text(), QStringLiteral("0"));
+    EXPECT_FALSE(SlotShown(*this, QStringLiteral("18")));
+}
+
+TEST_F(MainWindowFixture, ErrorInsideAStageEndsTheRunUsable)
+{
+    // The prime test's files cannot be written: its slot is not reported, no
+    // later test starts, and the window is usable again.
+    units.cpuTests[9].after = [](RunContext&) { throw RunError(QStringLiteral("Cannot create file \"x\". full")); };
+    Plug();
+    EXPECT_FALSE(RunToEnd());
+    EXPECT_FALSE(SlotFinished(*this, QStringLiteral("9")));
+    EXPECT_FALSE(SlotShown(*this, QStringLiteral("10")));
+    EXPECT_EQ(ram.runs, 0);
+    EXPECT_EQ(window->CurrentStage(), 1);
+    EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
+    EXPECT_FALSE(Button(QStringLiteral("StopBtn"))->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowFixture, LogoFilesThatCannotBeWrittenStopTheStart)
+{
+    // A folder where a logo file should go.
+    QDir(folder.path()).mkpath(QStringLiteral("data/logo3.png"));
+    EXPECT_FALSE(window->Sequencer().RozpocznijTestyBtnClick());
+    EXPECT_FALSE(window->Sequencer().Running());
+    EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
+    EXPECT_EQ(window->CurrentStage(), 1);
+}
