@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Certificates.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QProcess;
+
+namespace TestPeers
+{
+
+// The real kestrova-service, started with the test certificates and a fresh
+// database in a scratch folder.
+class ServiceProcess
+{
+public:
+    ServiceProcess(const Certificates& certificates, const QString& salt, const QString& token, const QString& version,
+                   const QStringList& extraArguments = {});
+    ~ServiceProcess();
+
+    bool Running() const { return port_ > 0; }
+    int Port() const { return port_; }
+    // Runs kestrova-service --add-user against the same database.
+    bool AddUser(const QString& email, const QString& password);
+    QString DatabasePath() const;
+
+private:
+    QStringList CommonArguments() const;
+
+    QTemporaryDir folder_;
+    QString salt_;
+    QString token_;
+    QString version_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+};
+
+} // namespace TestPeers
