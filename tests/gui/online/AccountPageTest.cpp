@@ -126,6 +126,14 @@ TEST_F(AccountPageTest, LoggedOutPageShowsTheForm)
     EXPECT_EQ(login->palette().color(QPalette::Text), QColor(0x7C, 0xFF, 0x82));
     EXPECT_EQ(Find<QLabel>("MojeKontoLbl1")->palette().color(QPalette::WindowText), QColor(Qt::white));
 
+    if (const QString dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        Grafika skin;
+        AccountPage shown(*session_, [&skin](int entry) { return skin.Picture(entry); });
+        shown.show();
+        QApplication::processEvents();
+        shown.grab().save(QDir(dir).filePath(QStringLiteral("account-logged-out.png")));
+    }
+
     // The second line opens the front page while logged out.
     SendMouse(Find<QLabel>("MojeKontoLbl2"), QEvent::MouseButtonRelease);
     EXPECT_EQ(opened_, QStringList{session_->Settings().BaseAddress});
