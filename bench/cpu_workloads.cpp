@@ -2,9 +2,11 @@
 // eight threads, and the same workloads through the program's timed worker
 // batch. Prints one line per measurement: name mode runs median_ms.
 //
-//   cpu_workloads [--scale S] [--runs N] [--only name,name] [--modes bare1,bare8,batch]
+//   cpu_workloads [--scale S] [--runs N] [--only name,name] [--modes bare1,bare8,batch] [--cpu]
 //
 // S scales every count and repetition (1 = the benchmark's own counts).
+// --cpu reports the bare workers' summed thread CPU time instead of the wall
+// clock: steadier on a machine busy with other work (batch runs are skipped).
 
 #include "bench/cpu/CpuTests.h"
 #include "bench/cpu/DataFiles.h"
@@ -29,6 +31,8 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 namespace
 {
@@ -82,24 +86,40 @@ double Milliseconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// threads workers of the test on plain threads; this thread only serves the line buffer.
-double Bare(const CpuTestSpec& test, int threads, LineBuffer& memo, RunContext& context)
+double ThreadCpuMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// threads workers of the test on plain threads; this thread only serves the
+// line buffer. Returns wall milliseconds, or with cpuTime the workers' CPU milliseconds.
+double Bare(const CpuTestSpec& test, int threads, LineBuffer& memo, RunContext& context, bool cpuTime)
 {
     if (test.before)
         test.before(context);
     const auto start = std::chrono::steady_clock::now();
     std::atomic<int> finished{0};
+    std::vector<double> cpu(threads, 0.0);
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i)
-        workers.emplace_back([&test, &finished, i] {
+        workers.emplace_back([&test, &finished, &cpu, i] {
+            const double begin = ThreadCpuMilliseconds();
             test.work(test.numberedWorkers ? i : 0);
+            cpu[i] = ThreadCpuMilliseconds() - begin;
             finished.fetch_add(1);
         });
     while (finished.load() < threads)
         memo.ServePending();
     for (auto& worker : workers)
         worker.join();
-    const double elapsed = Milliseconds(start);
+    double elapsed = Milliseconds(start);
+    if (cpuTime) {
+        elapsed = 0;
+        for (double ms : cpu)
+            elapsed += ms;
+    }
     if (test.after)
         test.after(context);
     return elapsed;
@@ -121,8 +141,17 @@ int main(int argc, char** argv)
     int runs = 3;
     QStringList only;
     QStringList modes = {"bare1", "bare8", "batch"};
+    bool cpuTime = false;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
+    for (int i = 1; i < args.size(); i += 2) {
+        if (args[i] == "--cpu") {
+            cpuTime = true;
+            modes.removeAll("batch");
+            --i;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            break;
         if (args[i] == "--scale")
             scale = args[i + 1].toDouble();
         else if (args[i] == "--runs")
@@ -164,7 +193,7 @@ int main(int argc, char** argv)
                 if (mode == "batch")
                     ms = WorkerBatch::Run(tests[t], context);
                 else
-                    ms = Bare(tests[t], mode == "bare1" ? 1 : 8, memo, context);
+                    ms = Bare(tests[t], mode == "bare1" ? 1 : 8, memo, context, cpuTime);
                 if (wanted)
                     times[t * 3 + m].push_back(ms);
             }

@@ -26,16 +26,21 @@ g++ -O2 "${flags[@]}" "$here/cpu_workloads.cpp" "${libs[@]}" -o "$out/cpu_worklo
 g++ -O0 "${flags[@]}" -c "$root/src/bench/cpu/ArithmeticWorkloads.cpp" -o "$out/ArithmeticWorkloads-O0.o"
 g++ -O2 "${flags[@]}" "$here/cpu_workloads.cpp" "$out/ArithmeticWorkloads-O0.o" "${libs[@]}" -o "$out/cpu_workloads_O0"
 
-echo "== workloads (medians)"
-"$out/cpu_workloads" "$@"
+if [ "${SKIP_WORKLOADS:-0}" != 1 ]; then
+  echo "== workloads (medians, wall clock)"
+  "$out/cpu_workloads" "$@"
+fi
 
-# Collapse check: single thread, the arithmetic workloads at a small scale and at twice that.
-arith=integration,pi,math,loop,data,prime
+# Collapse check: one worker's CPU time at a small scale and at twice that,
+# and the same in a build whose arithmetic is not optimised. A workload whose
+# work the compiler had removed would not double and would fall far below -O0.
+# (The random-number test is left out: it is all line hand-overs.)
+arith=integration,pi,math,loop,prime
 check_scale=${CHECK_SCALE:-0.05}
 double_scale=$(awk -v s="$check_scale" 'BEGIN { print 2 * s }')
-echo "== -O2 collapse check (bare1, scale $check_scale and $double_scale; -O0 build at $check_scale)"
-"$out/cpu_workloads" --scale "$check_scale" --runs 3 --only $arith --modes bare1 | tail -n +2 > "$out/o2.txt"
-"$out/cpu_workloads" --scale "$double_scale" --runs 3 --only $arith --modes bare1 | tail -n +2 > "$out/o2x2.txt"
-"$out/cpu_workloads_O0" --scale "$check_scale" --runs 3 --only $arith --modes bare1 | tail -n +2 > "$out/o0.txt"
+echo "== -O2 collapse check (one worker's CPU time; scale $check_scale and $double_scale; -O0 build at $check_scale)"
+"$out/cpu_workloads" --cpu --scale "$check_scale" --runs 3 --only $arith --modes bare1 | tail -n +2 > "$out/o2.txt"
+"$out/cpu_workloads" --cpu --scale "$double_scale" --runs 3 --only $arith --modes bare1 | tail -n +2 > "$out/o2x2.txt"
+"$out/cpu_workloads_O0" --cpu --scale "$check_scale" --runs 3 --only $arith --modes bare1 | tail -n +2 > "$out/o0.txt"
 paste "$out/o2.txt" "$out/o2x2.txt" "$out/o0.txt" |
   awk '{ printf "%-12s O2 %8.1f ms  O2x2 %8.1f ms  growth %.2f  O0 %8.1f ms  O2/O0 %.2f\n", $1, $4, $8, $8 / $4, $12, $4 / $12 }'
