@@ -46,15 +46,20 @@ QColor Accent(bool hi)
     return hi ? QColor(0x8C, 0xF5, 0xFF) : QColor(0x4F, 0xA8, 0xE8);
 }
 
+// An elliptical glow that fades to nothing at the picture's edges.
 void Halo(QPainter& painter, const QRectF& r)
 {
-    QRadialGradient halo(r.center(), std::max(r.width(), r.height()) * 0.62);
-    halo.setColorAt(0.0, QColor(170, 240, 255, 210));
-    halo.setColorAt(0.55, QColor(90, 200, 255, 90));
+    painter.save();
+    painter.translate(r.center());
+    painter.scale(r.width() / 2.0, r.height() / 2.0);
+    QRadialGradient halo(QPointF(0, 0), 1.0);
+    halo.setColorAt(0.0, QColor(200, 245, 255, 235));
+    halo.setColorAt(0.65, QColor(120, 215, 255, 150));
     halo.setColorAt(1.0, QColor(90, 200, 255, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(halo);
-    painter.drawEllipse(r.center(), r.width() * 0.62, r.height() * 0.62);
+    painter.drawEllipse(QPointF(0, 0), 1.0, 1.0);
+    painter.restore();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/skin/DeviceIcons.h"
 #include "app/skin/GlyphPainter.h"
 #include "app/skin/SkinArt.h"
+#include "app/skin/SkinLayout.h"
 #include "app/skin/TestPicture.h"
 
 #include <QPainter>
@@ -23,8 +24,8 @@ const QSize kReport(150, 38);
 const QSize kInfoTab(90, 34);
 const QSize kTab(89, 33);
 const QSize kMark(20, 20);
-const QSize kComputer(150, 120);
-const QSize kPart(110, 88);
+const QSize kComputer = SkinLayout::InfoComputer().size();
+const QSize kPart = SkinLayout::InfoProcessor().size();
 
 struct MenuEntry {
     const char* text;

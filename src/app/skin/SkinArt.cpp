@@ -416,6 +416,17 @@ QImage SkinArt::InfoConnections()
     const QPointF hub = QRectF(SkinLayout::InfoComputer()).center();
     const std::array<QRect, 4> parts = {SkinLayout::InfoProcessor(), SkinLayout::InfoMemory(),
                                         SkinLayout::InfoVideoAdapter(), SkinLayout::InfoDisk()};
+    // A shadow under the computer, fading out elliptically.
+    painter.save();
+    painter.translate(hub);
+    painter.scale(110, 90);
+    QRadialGradient centre(QPointF(0, 0), 1.0);
+    centre.setColorAt(0.0, QColor(0x02, 0x20, 0x44, 140));
+    centre.setColorAt(1.0, QColor(0x02, 0x20, 0x44, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(centre);
+    painter.drawEllipse(QPointF(0, 0), 1.0, 1.0);
+    painter.restore();
     // Each part is joined to the computer by a bundle of three traces with
     // a right-angled bend, like lines on a circuit board.
     for (const QRect& part : parts) {
@@ -437,19 +448,7 @@ QImage SkinArt::InfoConnections()
             painter.drawEllipse(a, 2.4, 2.4);
             painter.drawEllipse(b, 2.4, 2.4);
         }
-        // A soft pad under each part.
-        QRadialGradient pad(end, part.width() * 0.6);
-        pad.setColorAt(0.0, QColor(0x02, 0x20, 0x44, 110));
-        pad.setColorAt(1.0, QColor(0x02, 0x20, 0x44, 0));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(pad);
-        painter.drawEllipse(end, part.width() * 0.6, part.height() * 0.6);
     }
-    QRadialGradient centre(hub, 110);
-    centre.setColorAt(0.0, QColor(0x02, 0x20, 0x44, 140));
-    centre.setColorAt(1.0, QColor(0x02, 0x20, 0x44, 0));
-    painter.setBrush(centre);
-    painter.drawEllipse(hub, 110, 90);
     return image;
 }
 

@@ -26,9 +26,9 @@ public:
     static QImage ResultOverall();
     // DralminBtn: 270 x 60, advertising the separate optimisation product.
     static QImage Dralmin();
-    // SzpilkiInfoImg: 585 x 262, the traces joining the information panel's parts.
+    // SzpilkiInfoImg: 465 x 236, the traces joining the information panel's parts.
     static QImage InfoConnections();
-    // The information panel's 585 x 48 header strip for page 0..4.
+    // The information panel's 585 x 56 header strip for page 0..4.
     static QImage InfoHeader(int page);
 
     // The product mark (a stylised kestrel wing in a disc) filling rect.

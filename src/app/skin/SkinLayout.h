@@ -38,31 +38,31 @@ inline QRect SplashLabel()
 // Information panel, in page coordinates.
 inline QRect InfoHeader()
 {
-    return QRect(0, 0, 585, 48);
+    return QRect(0, 0, 585, 56);
 }
 inline QRect InfoConnections()
 {
-    return QRect(0, 48, 585, 262);
+    return QRect(60, 64, 465, 236);
 }
 inline QRect InfoComputer()
 {
-    return QRect(217, 114, 150, 120);
+    return QRect(232, 122, 120, 120);
 }
 inline QRect InfoProcessor()
 {
-    return QRect(40, 64, 110, 88);
+    return QRect(60, 64, 110, 90);
 }
 inline QRect InfoMemory()
 {
-    return QRect(435, 64, 110, 88);
+    return QRect(415, 64, 110, 90);
 }
 inline QRect InfoVideoAdapter()
 {
-    return QRect(40, 200, 110, 88);
+    return QRect(60, 210, 110, 90);
 }
 inline QRect InfoDisk()
 {
-    return QRect(435, 200, 110, 88);
+    return QRect(415, 210, 110, 90);
 }
 
 // Results page, in page coordinates.

@@ -46,9 +46,9 @@ TEST_F(GrafikaTest, EveryUsedEntryExistsWithItsSize)
         {34, 39, QSize(89, 33)},   //
         {40, 45, QSize(89, 33)},   // locked CpuBtn..WynikiBtn
         {72, 72, QSize(90, 34)},   // locked InfoBtn
-        {46, 47, QSize(150, 120)}, // computer
-        {48, 55, QSize(110, 88)},  // parts
-        {56, 60, QSize(585, 48)},  // info headers
+        {46, 47, QSize(120, 120)}, // computer
+        {48, 55, QSize(110, 90)},  // parts
+        {56, 60, QSize(585, 56)},  // info headers
         {61, 61, QSize(29, 31)},    {62, 62, QSize(30, 30)},  {63, 63, QSize(29, 31)},
         {64, 64, QSize(30, 30)},    {65, 66, QSize(20, 20)},  // hourglass, tick
         {68, 71, QSize(150, 38)},                             // report buttons

@@ -27,7 +27,7 @@ TEST(SkinArtTest, PicturesHaveTheirSizes)
         {"HddWynikiImg", SkinArt::ResultGroup(SkinArt::Group::Hdd), QSize(64, 64)},
         {"WynikImg", SkinArt::ResultOverall(), QSize(300, 150)},
         {"DralminBtn", SkinArt::Dralmin(), QSize(270, 60)},
-        {"SzpilkiInfoImg", SkinArt::InfoConnections(), QSize(585, 262)},
+        {"SzpilkiInfoImg", SkinArt::InfoConnections(), QSize(465, 236)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -77,7 +77,11 @@ TEST(SkinArtTest, PagePicturesBlendWithThePage)
         EXPECT_EQ(PixelProbe::PixelsNotEqual(about, corner, kPage), 0);
     for (int page = 0; page < 5; ++page)
         EXPECT_EQ(PixelProbe::PixelsNotEqual(SkinArt::InfoHeader(page), QRect(0, 0, 585, 3), kPage), 0) << page;
-    EXPECT_EQ(PixelProbe::PixelsNotEqual(SkinArt::InfoConnections(), QRect(0, 0, 585, 4), kPage), 0);
+    // The traces' picture fades out before its edges, whatever sits around it.
+    const QImage connections = SkinArt::InfoConnections();
+    const QRect edges[] = {QRect(0, 0, 465, 3), QRect(0, 233, 465, 3), QRect(0, 0, 3, 236), QRect(462, 0, 3, 236)};
+    for (const QRect& edge : edges)
+        EXPECT_EQ(PixelProbe::PixelsNotEqual(connections, edge, kPage), 0);
     // The about text renders.
     EXPECT_GT(PixelProbe::BrightPixels(about, QRect(0, 140, 585, 80), 230), 800);
 }
