@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -95,8 +96,9 @@ QRectF MenuBody(QSize size)
 
 QRectF MenuWell(const QRectF& body, double offset)
 {
-    const double wellSize = body.height() - 14.0;
-    return QRectF(body.left() + 7.0 + offset, body.top() + 7.0 + offset, wellSize, wellSize);
+    const double wellSize = std::round(body.height() * 0.64);
+    const double margin = (body.height() - wellSize) / 2.0;
+    return QRectF(body.left() + margin + 1.0 + offset, body.top() + margin + offset, wellSize, wellSize);
 }
 
 QRectF MenuCaption(const QRectF& body, const QRectF& well, double offset)

@@ -51,7 +51,7 @@ TEST_F(GrafikaTest, EveryUsedEntryExistsWithItsSize)
         {56, 60, QSize(585, 56)},  // info headers
         {61, 61, QSize(29, 31)},    {62, 62, QSize(30, 30)},  {63, 63, QSize(29, 31)},
         {64, 64, QSize(30, 30)},    {65, 66, QSize(20, 20)},  // hourglass, tick
-        {68, 71, QSize(150, 38)},                             // report buttons
+        {68, 71, QSize(120, 34)},                             // report buttons
         {73, 73, QSize(1024, 768)}, {78, 80, QSize(191, 48)}, // stop button
     };
     std::set<int> covered;
