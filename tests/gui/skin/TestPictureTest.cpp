@@ -43,9 +43,11 @@ TEST_F(TestPictureTest, IsTheSameOnEveryRunAndMachine)
     // Integer arithmetic only: these pixels are fixed. A change here means the
     // workloads' input changed and older scores are no longer comparable.
     EXPECT_EQ(TestPicture::Generate(), *picture);
-    const QByteArray bytes(reinterpret_cast<const char*>(picture->constBits()), picture->sizeInBytes());
+    // Hashed as R, G, B, A bytes so the digest does not depend on byte order.
+    const QImage bytesInOrder = picture->convertToFormat(QImage::Format_RGBA8888);
+    const QByteArray bytes(reinterpret_cast<const char*>(bytesInOrder.constBits()), bytesInOrder.sizeInBytes());
     EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()).toStdString(),
-              "6cf0f88d8cc86bfe96ffe1f43b01eb48");
+              "ffe6eddf2bbad6ac44f0b5f2e44d3923");
 }
 
 TEST_F(TestPictureTest, PngIsRgbaAndBetweenOneAndTwoAndAHalfMegabytes)
