@@ -71,6 +71,7 @@ void HddController::Finish(const DiskMeasurement::Outcome& outcome, bool stored)
     switch (outcome.status) {
     case DiskMeasurement::Status::Done:
         if (stored) {
+            exitCode_ = Success;
             QCoreApplication::exit(Success);
             return;
         }
@@ -91,6 +92,7 @@ void HddController::Finish(const DiskMeasurement::Outcome& outcome, bool stored)
 
 void HddController::EndAfterMessage(const QString& text, int code)
 {
+    exitCode_ = code;
     window_.ShowMessage(text);
     QTimer::singleShot(kMessageMs, this, [code] { QCoreApplication::exit(code); });
 }

@@ -16,7 +16,7 @@ class HddController : public QObject
 {
     Q_OBJECT
 public:
-    enum ExitCode : int { Success = 0, Failed = 1, NoSpace = 3, Terminated = 143 };
+    enum Exit : int { Success = 0, Failed = 1, NoSpace = 3, Terminated = 143 };
     // How long a message stays on screen before the program ends.
     static constexpr int kMessageMs = 4000;
 
@@ -26,6 +26,8 @@ public:
     void Start();
     // True once the measurement has ended (results stored or not).
     bool IsFinished() const { return finished_; }
+    // The program's exit code once finished.
+    int ExitCode() const { return exitCode_; }
 
     // The line of the window for a phase.
     static QString PhaseText(DiskMeasurement::Phase phase, const HddConfig& config);
@@ -39,5 +41,6 @@ private:
     HddConfig config_;
     HddWindow& window_;
     bool finished_ = false;
+    int exitCode_ = Failed;
     std::thread worker_;
 };

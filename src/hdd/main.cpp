@@ -39,9 +39,10 @@ int main(int argc, char** argv)
     });
     window.show();
     controller.Start();
-    const int code = app.exec();
+    app.exec();
     // Closing the window ends the test like a stop: no results, no waiting.
     if (!controller.IsFinished())
         std::_Exit(HddController::Terminated);
-    return code;
+    // Also when the window was closed while a message was showing.
+    return controller.ExitCode();
 }
