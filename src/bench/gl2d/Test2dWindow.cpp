@@ -190,14 +190,6 @@ void Test2dWindow::Restore()
         setGeometry(m_normalGeometry);
 }
 
-void Test2dWindow::GrabStopKey()
-{
-    // Our stand-in for a system-wide hot key: every key comes to this program,
-    // and the filter sees it whichever of our windows Qt hands it to.
-    qApp->installEventFilter(this);
-    m_stopKeyGrabbed = setKeyboardGrabEnabled(true);
-}
-
 void Test2dWindow::ReleaseStopKey()
 {
     if (m_stopKeyGrabbed)
@@ -217,13 +209,27 @@ void Test2dWindow::StartTest(RunContext& context)
 {
     m_context = &context;
     m_framesDrawn = 0;
+    // Even when an error ends the run inside the test, the keyboard is given back.
+    struct EndOfTest {
+        Test2dWindow* window;
+        ~EndOfTest()
+        {
+            window->Restore();
+            window->ReleaseStopKey();
+            window->m_context = nullptr;
+        }
+    } endOfTest{this};
     if (!isVisible())
         ShowWindow();
+    // Our stand-in for a system-wide hot key: the filter sees Escape whichever
+    // of our windows Qt hands it to, and once the window is on screen the
+    // keyboard grab brings every key to this program.
+    qApp->installEventFilter(this);
     Maximise();
+    m_stopKeyGrabbed = setKeyboardGrabEnabled(true);
     // Without an activation (no window manager) the context is made here.
     if (!m_gl)
         FormActivate();
-    GrabStopKey();
 
     const std::uint32_t start = TickCounter::Milliseconds();
     for (int frame = 0; frame < m_settings.frames; ++frame) {
@@ -241,10 +247,6 @@ void Test2dWindow::StartTest(RunContext& context)
 
     context.ReportResult(m_settings.slot, Score(elapsed, context.OptimizerFlag()),
                          QString::number(elapsed) + QStringLiteral(" ms"));
-
-    Restore();
-    ReleaseStopKey();
-    m_context = nullptr;
     close(); // refused by closeEvent: the window stays until the run hides it
 }
 

@@ -92,7 +92,6 @@ private:
     bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
     void Maximise();
     void Restore();
-    void GrabStopKey();
     void ReleaseStopKey();
     void CentreOnScreen();
 

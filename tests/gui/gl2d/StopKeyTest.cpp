@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace
 {
@@ -66,5 +67,26 @@ TEST(Test2dStopKey, EscapeStopsWhereverTheFocusIsAndTheGrabEndsWithTheTest)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &escape);
     EXPECT_EQ(context.stopRequests, 1);
+    window.HideWindow();
+}
+
+TEST(Test2dStopKey, AnErrorInsideTheTestGivesTheKeyboardBack)
+{
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
+    XTestClient user;
+    ASSERT_TRUE(user.IsOpen());
+    TTest2dFrm window(5, 2);
+    FakeRunContext context;
+    context.onProcessEvents = [](int) { throw std::runtime_error("run ended"); };
+    window.ShowWindow();
+    EXPECT_THROW(window.StartTest(context), std::runtime_error);
+
+    PumpUntil([&] { return !user.KeyboardGrabbedElsewhere(); }, 2000);
+    EXPECT_FALSE(user.KeyboardGrabbedElsewhere());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &escape);
+    EXPECT_EQ(context.stopRequests, 0);
+    EXPECT_EQ(window.windowState(), Qt::WindowNoState);
     window.HideWindow();
 }
