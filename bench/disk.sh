@@ -23,7 +23,7 @@ done
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF >/dev/null
 cmake --build "$build" --target hdd -j2 >/dev/null
 
-base=${DIR:-$build/bench}
+base=${DIR:-$build/disk-bench}
 mkdir -p "$base"
 work=$(mktemp -d "$base/disk.XXXXXX")
 trap 'rm -rf "$work"' EXIT
