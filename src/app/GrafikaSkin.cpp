@@ -21,6 +21,8 @@ QPixmap GrafikaSkin::Art(const QString& name) const
         image = SkinArt::ResultGroup(SkinArt::Group::Hdd);
     else if (name == QLatin1String("WynikImg"))
         image = SkinArt::ResultOverall();
+    else if (name == QLatin1String("SzpilkiInfoImg"))
+        image = SkinArt::InfoConnections();
     else if (name == QLatin1String("DralminBtn"))
         image = SkinArt::Dralmin();
     return QPixmap::fromImage(image);

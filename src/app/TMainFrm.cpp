@@ -13,7 +13,6 @@
 #include "online/KeychainKeyStore.h"
 #include "online/AccountPage.h"
 #include "online/OnlineSession.h"
-#include "sysinfo/SurveySource.h"
 #include "sysinfo/SystemSurvey.h"
 
 #include <QCloseEvent>
@@ -57,8 +56,7 @@ TMainFrm::TMainFrm(const SkinSource& skin, Options options)
     setWindowTitle(QString::fromLatin1(ProgramNames::Product));
     setFixedSize(844, 577);
 
-    surveySource_ = std::make_unique<SurveySource>();
-    survey_ = std::make_unique<SystemSurvey>(*surveySource_);
+    survey_ = std::make_unique<SystemSurvey>();
     keys_ = std::make_unique<KeychainKeyStore>();
     online_ = std::make_unique<OnlineSession>(ServiceSettings::Load(), *keys_, UserRegistry::DefaultPath(),
                                               WindowPrompt(this));

@@ -24,7 +24,6 @@ class OnlineSession;
 class ReportPanel;
 class ResultsPage;
 class SkinSource;
-class SurveySource;
 class SystemSurvey;
 class TestPage;
 
@@ -162,7 +161,6 @@ private:
     ResultsPage* results_ = nullptr;
     QTimer infoTimer_;
 
-    std::unique_ptr<SurveySource> surveySource_;
     std::unique_ptr<SystemSurvey> survey_;
     ComputerSummary summary_;
     std::unique_ptr<KeychainKeyStore> keys_;

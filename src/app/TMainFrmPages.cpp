@@ -8,7 +8,6 @@
 #include "common/Version.h"
 #include "sysinfo/InfoPanel.h"
 #include "sysinfo/ReportPanel.h"
-#include "sysinfo/SurveySource.h"
 #include "sysinfo/SystemSurvey.h"
 
 #include <QApplication>
@@ -34,6 +33,7 @@ void TMainFrm::BuildPages()
 
     QWidget* infoTab = plainPage(QStringLiteral("InfoTab"));
     infoPanel_ = new InfoPanel(pictures, infoTab);
+    infoPanel_->SetConnectionsPicture(skin_.Art(QStringLiteral("SzpilkiInfoImg")));
     connect(infoPanel_, &InfoPanel::infoTimerStopRequested, &infoTimer_, &QTimer::stop);
     connect(infoPanel_, &InfoPanel::backgroundMouseMoved, this, &TMainFrm::TloImgMouseMove);
     showInfoPage_ = [this] { infoPanel_->OdswiezInfo(); };

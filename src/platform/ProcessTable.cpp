@@ -63,6 +63,10 @@ std::vector<ProcessTable::Entry> ProcessTable::Snapshot()
             comm = QString::fromUtf8(commFile.readAll());
         else
             continue; // the process ended meanwhile
+        // A zombie has ended; only its parent's wait is missing. Where nobody
+        // reaps orphans it would otherwise count as running for ever.
+        if (!IsRunning(pid))
+            continue;
         entries.push_back(MakeEntry(pid, ReadLink(base + QStringLiteral("/exe")), comm));
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.pid < b.pid; });

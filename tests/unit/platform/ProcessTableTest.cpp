@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 TEST(ProcessTable, EntriesFromProcText)
 {
     const auto a = ProcessTable::MakeEntry(10, QStringLiteral("/opt/kestrova/hdd"), QStringLiteral("hdd\n"));
@@ -51,4 +54,31 @@ TEST(ProcessTable, TerminateByNameEndsPoliteAndStubbornProcesses)
     EXPECT_EQ(ProcessTable::TerminateByName(QStringLiteral("KESTROVA-STUBBORN"), 300), 1);
     EXPECT_TRUE(b.waitForFinished(2000));
     EXPECT_EQ(ProcessTable::TerminateByName(QStringLiteral("kestrova-polite"), 100), 0);
+}
+
+TEST(ProcessTable, ZombiesDoNotCountAsRunning)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("kestrova-zombie"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/true"), program));
+    const QByteArray path = QFile::encodeName(program);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(path.constData(), "kestrova-zombie", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Not waited for yet: the ended child stays a zombie.
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = !ProcessTable::IsRunning(child);
+        if (!gone)
+            usleep(10000);
+    }
+    EXPECT_TRUE(gone);
+    for (const auto& entry : ProcessTable::Snapshot())
+        EXPECT_NE(entry.pid, child);
+    EXPECT_EQ(ProcessTable::TerminateByName(QStringLiteral("kestrova-zombie"), 100), 0);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
 }
