@@ -1,4 +1,4 @@
-#include "FakeRunContext.h"
+#include "support/RecordingRunContext.h"
 #include "GuiTestApp.h"
 #include "XTestClient.h"
 
@@ -42,7 +42,7 @@ TEST(Test2dStopKey, EscapeStopsWhereverTheFocusIsAndTheGrabEndsWithTheTest)
     PumpUntil([&] { return other.isExposed(); }, 3000);
 
     TTest2dFrm window(5, 2);
-    FakeRunContext context;
+    RecordingRunContext context;
     bool grabbedDuringTest = false;
     context.onProcessEvents = [&](int call) {
         if (call != 1)
@@ -77,7 +77,7 @@ TEST(Test2dStopKey, AnErrorInsideTheTestGivesTheKeyboardBack)
     XTestClient user;
     ASSERT_TRUE(user.IsOpen());
     TTest2dFrm window(5, 2);
-    FakeRunContext context;
+    RecordingRunContext context;
     context.onProcessEvents = [](int) { throw std::runtime_error("run ended"); };
     window.ShowWindow();
     EXPECT_THROW(window.StartTest(context), std::runtime_error);

@@ -1,4 +1,4 @@
-#include "FakeRunContext.h"
+#include "support/RecordingRunContext.h"
 #include "GuiTestApp.h"
 
 #include "bench/gl2d/TTest2d2Frm.h"
@@ -187,7 +187,7 @@ TEST_F(Test2dWindowTest, LightSwitchSequenceOverFiveFramesAndAgainNextRun)
         {true, true, true, false},   {true, false, true, false},
     };
     for (int run = 0; run < 2; ++run) {
-        FakeRunContext context;
+        RecordingRunContext context;
         std::vector<Lights> seen;
         context.onProcessEvents = [&](int) {
             seen.push_back({glIsEnabled(GL_LIGHT0) == GL_TRUE, glIsEnabled(GL_LIGHT1) == GL_TRUE,
@@ -216,7 +216,7 @@ TEST_F(Test2dWindowTest, StopDuringFrameTwoSkipsTheRestAndStillReports)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Test2dWindow> window = c.make();
-        FakeRunContext context;
+        RecordingRunContext context;
         // The first sphere of frame 2 asks to stop; the frame still completes.
         context.onProcessEvents = [&](int call) {
             if (call == 4)
@@ -226,9 +226,9 @@ TEST_F(Test2dWindowTest, StopDuringFrameTwoSkipsTheRestAndStillReports)
         window->StartTest(context);
 
         EXPECT_EQ(window->FramesDrawn(), 2);
-        EXPECT_EQ(context.processEventsCalls, 6); // one per sphere of frames 1 and 2
+        EXPECT_EQ(context.events, 6); // one per sphere of frames 1 and 2
         ASSERT_EQ(context.reports.size(), 1u);
-        const FakeRunContext::Report& report = context.reports[0];
+        const RecordingRunContext::Report& report = context.reports[0];
         EXPECT_EQ(report.slot, c.slot);
         const QRegularExpressionMatch match = QRegularExpression("^(\\d+) ms$").match(report.detail);
         ASSERT_TRUE(match.hasMatch()) << report.detail.toStdString();
@@ -249,7 +249,7 @@ TEST_F(Test2dWindowTest, StopDuringFrameTwoSkipsTheRestAndStillReports)
 TEST_F(Test2dWindowTest, TestMaximisesWhileDrawing)
 {
     TTest2dFrm window(1, 1);
-    FakeRunContext context;
+    RecordingRunContext context;
     QSize drawingSize;
     context.onProcessEvents = [&](int) { drawingSize = window.size(); };
     window.ShowWindow();
@@ -261,12 +261,12 @@ TEST_F(Test2dWindowTest, TestMaximisesWhileDrawing)
 TEST_F(Test2dWindowTest, StopAlreadyRequestedDrawsNothingButReports)
 {
     TTest2dFrm window(5, 2);
-    FakeRunContext context;
+    RecordingRunContext context;
     context.stop = true;
     window.ShowWindow();
     window.StartTest(context);
     EXPECT_EQ(window.FramesDrawn(), 0);
-    EXPECT_EQ(context.processEventsCalls, 0);
+    EXPECT_EQ(context.events, 0);
     ASSERT_EQ(context.reports.size(), 1u);
     EXPECT_EQ(context.reports[0].slot, 16);
     EXPECT_TRUE(context.reports[0].detail.endsWith(QStringLiteral(" ms")));

@@ -1,4 +1,4 @@
-#include "FakeRunContext.h"
+#include "support/RecordingRunContext.h"
 
 #include "bench/memdisk/DiskTest.h"
 #include "common/ProgramFolder.h"
@@ -41,7 +41,7 @@ protected:
     QString DataFile(int n) const { return scratch.filePath(QStringLiteral("data/hdd/testdata%1.dat").arg(n)); }
 
     // The stage's poll, faster than once a second.
-    bool WaitWhileRunning(DiskTest& test, FakeRunContext& context, int limitMs)
+    bool WaitWhileRunning(DiskTest& test, RecordingRunContext& context, int limitMs)
     {
         QElapsedTimer clock;
         clock.start();
@@ -63,7 +63,7 @@ protected:
 TEST_F(DiskStageTest, RealRunFillsTheThreeSlotsAndConsumesTheResults)
 {
     DiskTest test(program, {QStringLiteral("--size"), QStringLiteral("8")});
-    FakeRunContext context;
+    RecordingRunContext context;
     test.Start();
     ASSERT_TRUE(WaitWhileRunning(test, context, 120000));
     test.ReadResults(context);
@@ -92,7 +92,7 @@ TEST_F(DiskStageTest, RealRunFillsTheThreeSlotsAndConsumesTheResults)
 TEST_F(DiskStageTest, StopClosesTheProgramAndTheStageReadsNothing)
 {
     DiskTest test(program, {QStringLiteral("--size"), QStringLiteral("512")});
-    FakeRunContext context;
+    RecordingRunContext context;
     test.Start();
     QElapsedTimer clock;
     clock.start();

@@ -1,6 +1,6 @@
 #include "run/CpuTestSpec.h"
 #include "run/LineBuffer.h"
-#include "run/RunContext.h"
+#include "support/RecordingRunContext.h"
 #include "run/RunError.h"
 #include "run/WorkerBatch.h"
 #include "run/WorkerHandles.h"
@@ -14,43 +14,11 @@
 
 #include <map>
 
-namespace {
-
-// The smallest context a batch needs: it serves the line hand-overs.
-class BatchContext : public RunContext
-{
-public:
-    explicit BatchContext(LineBuffer& memo) : memo_(memo) {}
-    bool StopRequested() const override { return false; }
-    void RequestStop() override {}
-    bool OptimizerFlag() const override { return false; }
-    void ShowResultSlot(int slot) override { shown = slot; }
-    void ReportResult(int slot, std::int32_t score, const QString& detail) override
-    {
-        reported[slot] = {score, detail};
-    }
-    void SetProgress(int value) override { progress.push_back(value); }
-    void ProcessEvents() override
-    {
-        QCoreApplication::processEvents();
-        memo_.ServePending();
-    }
-    void ShowMessage(const QString&) override {}
-
-    int shown = -1;
-    std::map<int, std::pair<std::int32_t, QString>> reported;
-    std::vector<int> progress;
-
-private:
-    LineBuffer& memo_;
-};
-
-} // namespace
-
 TEST(WorkerBatch, EightWritersHandLinesOverWhole)
 {
     LineBuffer memo;
-    BatchContext context(memo);
+    RecordingRunContext context;
+    context.memo = &memo;
     CpuTestSpec spec;
     spec.slot = 8;
     spec.numberedWorkers = true;
@@ -62,10 +30,10 @@ TEST(WorkerBatch, EightWritersHandLinesOverWhole)
     memo.Append(QStringLiteral("left over from an earlier test"));
     WorkerBatch::Run(spec, context);
 
-    EXPECT_EQ(context.shown, 8);
-    ASSERT_EQ(context.reported.count(8), 1u);
-    EXPECT_TRUE(context.reported[8].second.endsWith(QStringLiteral(" ms")));
-    EXPECT_GT(context.reported[8].first, 0);
+    EXPECT_EQ(context.shown, std::vector<int>{8});
+    ASSERT_NE(context.Find(8), nullptr);
+    EXPECT_TRUE(context.Find(8)->detail.endsWith(QStringLiteral(" ms")));
+    EXPECT_GT(context.Find(8)->score, 0);
     EXPECT_EQ(context.progress.back(), 80);
     // Every worker ran, and registered itself only while it worked.
     EXPECT_EQ(WorkerHandles::RegisteredCount(), 0);
@@ -91,8 +59,7 @@ TEST(WorkerBatch, EightWritersHandLinesOverWhole)
 
 TEST(WorkerBatch, ProgressResetAndFailingWorkers)
 {
-    LineBuffer memo;
-    BatchContext context(memo);
+    RecordingRunContext context;
     CpuTestSpec spec;
     spec.slot = 7;
     spec.resetProgress = true;
@@ -100,7 +67,7 @@ TEST(WorkerBatch, ProgressResetAndFailingWorkers)
     spec.work = [](int) { throw std::runtime_error("out of memory"); };
     WorkerBatch::Run(spec, context);
     EXPECT_EQ(context.progress.back(), 0);
-    EXPECT_EQ(context.reported.count(7), 1u);
+    EXPECT_NE(context.Find(7), nullptr);
     // It stays registered until the next StopAllWorkers.
     EXPECT_EQ(WorkerHandles::RegisteredCount(), 8);
     WorkerHandles::StopAllWorkers();

@@ -1,4 +1,4 @@
-#include "FakeRunContext.h"
+#include "support/RecordingRunContext.h"
 
 #include "bench/memdisk/DiskTest.h"
 #include "platform/ProcessTable.h"
@@ -85,7 +85,7 @@ TEST_F(DiskTestTest, ResultsBecomeRatesSeekTimeAndScores)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seek);
         StoreResults(c.write, c.read, c.seek);
-        FakeRunContext context;
+        RecordingRunContext context;
         DiskTest().ReadResults(context);
 
         EXPECT_TRUE(context.messages.empty());
@@ -121,12 +121,12 @@ TEST_F(DiskTestTest, MissingAndMistypedValuesAreShownAndReadAsZero)
 {
     StoreResults(10000, 12800, 2500);
     {
-        FakeRunContext first;
+        RecordingRunContext first;
         DiskTest().ReadResults(first);
         ASSERT_TRUE(first.messages.empty());
     }
     // A second stage without new values: every reading fails, the run goes on.
-    FakeRunContext again;
+    RecordingRunContext again;
     DiskTest().ReadResults(again);
     EXPECT_EQ(again.messages, (std::vector<QString>{QStringLiteral("Failed to get data for 'wynik1'"),
                                                     QStringLiteral("Failed to get data for 'wynik2'"),
@@ -142,7 +142,7 @@ TEST_F(DiskTestTest, MissingAndMistypedValuesAreShownAndReadAsZero)
     Store(QStringLiteral("wynik1"), RegistryValue::OfString(QStringLiteral("ab")));
     Store(QStringLiteral("wynik2"), RegistryValue::OfBinary(QByteArray(8, '\x01')));
     Store(QStringLiteral("wynik3"), RegistryValue::OfInteger(5000));
-    FakeRunContext mistyped;
+    RecordingRunContext mistyped;
     DiskTest().ReadResults(mistyped);
     EXPECT_EQ(mistyped.messages, (std::vector<QString>{QStringLiteral("Invalid data type for 'wynik1'"),
                                                        QStringLiteral("Failed to get data for 'wynik2'")}));
@@ -153,7 +153,7 @@ TEST_F(DiskTestTest, MissingAndMistypedValuesAreShownAndReadAsZero)
 TEST_F(DiskTestTest, StopSkipsTheRemainingReadings)
 {
     StoreResults(10000, 12800, 2500);
-    FakeRunContext stopped;
+    RecordingRunContext stopped;
     stopped.stop = true;
     DiskTest().ReadResults(stopped);
     EXPECT_TRUE(stopped.reports.empty());
@@ -161,7 +161,7 @@ TEST_F(DiskTestTest, StopSkipsTheRemainingReadings)
 
     // The stop button pressed while the first message box is open.
     UserRegistry().DeleteValue(kKey, QStringLiteral("wynik1"));
-    FakeRunContext context;
+    RecordingRunContext context;
     context.onMessage = [&] { context.stop = true; };
     DiskTest().ReadResults(context);
     ASSERT_EQ(context.reports.size(), 1u);
@@ -176,7 +176,7 @@ TEST_F(DiskTestTest, UnusableStoreReadsZeroQuietly)
     QFile blocker(scratch.filePath(QStringLiteral("cfg")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    FakeRunContext context;
+    RecordingRunContext context;
     DiskTest().ReadResults(context);
     EXPECT_TRUE(context.messages.empty());
     ASSERT_EQ(context.reports.size(), 3u);

@@ -1,4 +1,4 @@
-#include "FakeRunContext.h"
+#include "support/RecordingRunContext.h"
 
 #include "bench/memdisk/MemoryPass.h"
 #include "bench/memdisk/RamTest.h"
@@ -103,7 +103,7 @@ TEST(RamTest, DetailAndScoreOfMeasuredTimes)
 TEST(RamTest, AnotherProgramNameFinishesWithoutAFigure)
 {
     LocaleGuard c(QLocale::c());
-    FakeRunContext context;
+    RecordingRunContext context;
     RamTest test(RamTest::kPasses, QStringLiteral("kestrova-no-such-program"));
     test.Run(context);
 
@@ -123,7 +123,7 @@ TEST(RamTest, PassesRunOnTheirOwnThreadAndLeaveTheCodeAlone)
     const std::vector<unsigned char> before = CodeBytes();
     ASSERT_GE(before.size(), 4096u);
 
-    FakeRunContext context;
+    RecordingRunContext context;
     RamTest test(600, OwnProgramName());
     test.Run(context);
 

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "run/LineBuffer.h"
 #include "run/RunContext.h"
 #include "run/ScoreTable.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
 #include <thread>
 #include <vector>
 
-// Records what a test unit shows of a run, in place of the main window.
-class FakeRunContext : public RunContext
+// The main window as a test unit sees it during a run: records what the unit
+// shows and reports, and handles events like the window's wait loops do.
+class RecordingRunContext : public RunContext
 {
 public:
-    struct Report {
+    struct Report
+    {
         int slot;
         std::int32_t score;
         QString detail;
@@ -21,18 +25,27 @@ public:
 
     bool stop = false;
     bool optimizer = false;
+    int stopRequests = 0;
+    int events = 0; // ProcessEvents calls
     ScoreTable table;
     std::vector<int> shown;
     std::vector<Report> reports;
     std::vector<int> progress;
     std::vector<QString> messages;
-    long long events = 0;
     // Threads the GUI-side calls came from (they must all be the test's own).
     std::vector<std::thread::id> callers;
+    // Runs after the pending events of each ProcessEvents call, with the call's number (from 1).
+    std::function<void(int)> onProcessEvents;
     std::function<void()> onMessage;
+    // A line buffer whose hand-overs ProcessEvents serves, as the window does.
+    LineBuffer* memo = nullptr;
 
     bool StopRequested() const override { return stop; }
-    void RequestStop() override { stop = true; }
+    void RequestStop() override
+    {
+        stop = true;
+        ++stopRequests;
+    }
     bool OptimizerFlag() const override { return optimizer; }
     void ShowResultSlot(int slot) override
     {
@@ -42,7 +55,8 @@ public:
     void ReportResult(int slot, std::int32_t score, const QString& detail) override
     {
         callers.push_back(std::this_thread::get_id());
-        table.Scores[slot] = score;
+        if (slot >= 0 && slot < ScoreTable::kScoreCount)
+            table.Scores[slot] = score;
         reports.push_back({slot, score, detail});
     }
     void SetProgress(int value) override
@@ -50,7 +64,15 @@ public:
         callers.push_back(std::this_thread::get_id());
         progress.push_back(value);
     }
-    void ProcessEvents() override { ++events; }
+    void ProcessEvents() override
+    {
+        QCoreApplication::processEvents();
+        if (memo)
+            memo->ServePending();
+        ++events;
+        if (onProcessEvents)
+            onProcessEvents(events);
+    }
     void ShowMessage(const QString& text) override
     {
         messages.push_back(text);
