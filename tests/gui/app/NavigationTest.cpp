@@ -148,3 +148,22 @@ TEST(Navigation, HoverRules)
     EXPECT_EQ(Navigation::TopPicture(1, 1, 0), 33);
     EXPECT_EQ(Navigation::TopPicture(4, 1, 0), 22);
 }
+
+TEST_F(MainWindowFixture, MainMenuPagesMoveTheSelection)
+{
+    Button(QStringLiteral("MojeKontoBtn"))->clicked();
+    EXPECT_EQ(window->MainSelection(), 4);
+    EXPECT_EQ(window->CurrentPage(), TMainFrm::MojeKontoTab);
+    EXPECT_EQ(Button(QStringLiteral("MojeKontoBtn"))->Picture(), 13);
+
+    MoveOver(Button(QStringLiteral("MojKomputerBtn")));
+    Button(QStringLiteral("MojKomputerBtn"))->clicked();
+    EXPECT_EQ(window->MainSelection(), 3);
+    EXPECT_EQ(window->CurrentPage(), TMainFrm::MojKomputerTab);
+    EXPECT_EQ(Button(QStringLiteral("MojKomputerBtn"))->Picture(), 12);
+    EXPECT_EQ(Button(QStringLiteral("MojeKontoBtn"))->Picture(), 3);
+    // Logged out, "my results" leads to the account page.
+    Button(QStringLiteral("MojeWynikiBtn"))->clicked();
+    EXPECT_EQ(window->CurrentPage(), TMainFrm::MojeKontoTab);
+    EXPECT_EQ(window->MainSelection(), 4);
+}
