@@ -12,7 +12,7 @@
 #include "bench/cpu/DataFiles.h"
 #include "common/Random.h"
 #include "cpu_workloads_picture.h"
-#include "run/CpuTestSpec.h"
+#include "run/CpuTestDefinition.h"
 #include "run/LineBuffer.h"
 #include "run/RunContext.h"
 #include "run/WorkerBatch.h"
@@ -95,7 +95,7 @@ double ThreadCpuMilliseconds()
 
 // threads workers of the test on plain threads; this thread only serves the
 // line buffer. Returns wall milliseconds, or with cpuTime the workers' CPU milliseconds.
-double Bare(const CpuTestSpec& test, int threads, LineBuffer& memo, RunContext& context, bool cpuTime)
+double Bare(const CpuTestDefinition& test, int threads, LineBuffer& memo, RunContext& context, bool cpuTime)
 {
     if (test.before)
         test.before(context);
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
 
     LineBuffer memo;
     HeadlessContext context(memo);
-    const std::vector<CpuTestSpec> tests = CpuTests::Make(memo, Scaled(scale), files);
+    const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, Scaled(scale), files);
     std::vector<std::vector<double>> times(tests.size() * 3);
     for (int run = 0; run < runs; ++run) {
         // Run order every time: later tests read what earlier ones wrote.

@@ -124,7 +124,7 @@ void RunSequencer::CpuStartTests()
 {
     stage_ = kStageCpu;
     view_.ShowProgress(kStageCpu, true);
-    for (const CpuTestSpec& test : units_.cpuTests) {
+    for (const CpuTestDefinition& test : units_.cpuTests) {
         if (stopRequested_)
             break;
         if (!Guard([&] { WorkerBatch::Run(test, *this); }))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/CpuTestSpec.h"
+#include "run/CpuTestDefinition.h"
 
 #include <QString>
 
@@ -55,7 +55,7 @@ public:
 // The tests a run plugs in. A stage whose tests are missing passes straight on.
 struct TestUnits
 {
-    std::vector<CpuTestSpec> cpuTests; // in run order
+    std::vector<CpuTestDefinition> cpuTests; // in run order
     RamTestUnit* ram = nullptr;
     DiskTestUnit* disk = nullptr;
     // Model of the tested disk, for "Testowany dysk: "; empty when unknown.

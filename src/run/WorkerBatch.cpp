@@ -1,7 +1,7 @@
 #include "run/WorkerBatch.h"
 
 #include "common/TickCounter.h"
-#include "run/CpuTestSpec.h"
+#include "run/CpuTestDefinition.h"
 #include "run/RunContext.h"
 #include "run/ScoreRules.h"
 #include "run/ScoreTable.h"
@@ -10,7 +10,7 @@
 
 #include <QString>
 
-std::uint32_t WorkerBatch::Run(const CpuTestSpec& test, RunContext& context)
+std::uint32_t WorkerBatch::Run(const CpuTestDefinition& test, RunContext& context)
 {
     context.ShowResultSlot(test.slot);
     if (test.before)

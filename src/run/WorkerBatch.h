@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class RunContext;
-struct CpuTestSpec;
+struct CpuTestDefinition;
 
 // The timed worker batch every CPU test runs: eight fresh workers of one
 // routine, timed on the 32-bit millisecond counter from before their creation
@@ -14,5 +14,5 @@ class WorkerBatch
 public:
     // Runs the whole test; returns the elapsed milliseconds. RunError from a
     // before- or after-step passes through (the slot is then not reported).
-    static std::uint32_t Run(const CpuTestSpec& test, RunContext& context);
+    static std::uint32_t Run(const CpuTestDefinition& test, RunContext& context);
 };

@@ -9,18 +9,18 @@
 namespace
 {
 
-CpuTestSpec Plain(int slot, std::function<void(int)> work, bool resetProgress)
+CpuTestDefinition Plain(int slot, std::function<void(int)> work, bool resetProgress)
 {
-    CpuTestSpec test;
+    CpuTestDefinition test;
     test.slot = slot;
     test.work = std::move(work);
     test.resetProgress = resetProgress;
     return test;
 }
 
-CpuTestSpec Numbered(int slot, std::function<void(int)> work, bool resetProgress)
+CpuTestDefinition Numbered(int slot, std::function<void(int)> work, bool resetProgress)
 {
-    CpuTestSpec test = Plain(slot, std::move(work), resetProgress);
+    CpuTestDefinition test = Plain(slot, std::move(work), resetProgress);
     test.numberedWorkers = true;
     return test;
 }
@@ -33,14 +33,14 @@ void CpuTests::WriteEightFiles(const LineBuffer& memo, const DataFiles& files, b
         memo.WriteToFile(primes ? files.Primes(n) : files.RandomNumbers(n));
 }
 
-std::vector<CpuTestSpec> CpuTests::Make(LineBuffer& memo, const CpuWorkloadCounts& counts, const DataFiles& files)
+std::vector<CpuTestDefinition> CpuTests::Make(LineBuffer& memo, const CpuWorkloadCounts& counts, const DataFiles& files)
 {
     // Captured by value: the workers may outlive this call, never the tests' data.
     const CpuWorkloadCounts c = counts;
     const DataFiles f = files;
     LineBuffer* buffer = &memo;
 
-    std::vector<CpuTestSpec> tests;
+    std::vector<CpuTestDefinition> tests;
     tests.push_back(Plain(
         0, [c](int) { ArithmeticWorkloads::Integrate(c.integrationIntervals); }, false));
     tests.push_back(Plain(
@@ -58,14 +58,14 @@ std::vector<CpuTestSpec> CpuTests::Make(LineBuffer& memo, const CpuWorkloadCount
     tests.push_back(Plain(
         7, [c](int) { ArithmeticWorkloads::PowerLoop(c.loopLast); }, true));
 
-    CpuTestSpec data = Plain(
+    CpuTestDefinition data = Plain(
         8, [c, buffer](int) { ArithmeticWorkloads::RandomLines(c.randomLines, *buffer); }, false);
     data.before = [buffer](RunContext&) { buffer->Clear(); };
     data.after = [buffer, f](RunContext&) { WriteEightFiles(*buffer, f, false); };
     tests.push_back(std::move(data));
 
     // The bar goes back to 0 only once the files are written.
-    CpuTestSpec prime = Plain(
+    CpuTestDefinition prime = Plain(
         9, [c, buffer](int) { ArithmeticWorkloads::Primes(c.primes, *buffer); }, false);
     prime.before = [buffer](RunContext&) { buffer->Clear(); };
     prime.after = [buffer, f](RunContext& context) {

@@ -2,7 +2,7 @@
 
 #include "bench/cpu/CpuWorkloadCounts.h"
 #include "bench/cpu/DataFiles.h"
-#include "run/CpuTestSpec.h"
+#include "run/CpuTestDefinition.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@ public:
     // The tests in run order (slots 0 .. 11) with their workers, worker
     // numbering, progress reset and before/after steps. memo is the hidden
     // line buffer; it must outlive the tests. The program passes only memo.
-    static std::vector<CpuTestSpec> Make(LineBuffer& memo, const CpuWorkloadCounts& counts = {},
+    static std::vector<CpuTestDefinition> Make(LineBuffer& memo, const CpuWorkloadCounts& counts = {},
                                          const DataFiles& files = DataFiles());
 
     // Writes the buffer's text to the eight files; throws RunError

@@ -63,15 +63,15 @@ void Fake3d::StartTest(RunContext& context, std::function<void()> finished)
     });
 }
 
-std::vector<CpuTestSpec> FakeCpuTests()
+std::vector<CpuTestDefinition> FakeCpuTests()
 {
-    std::vector<CpuTestSpec> tests;
+    std::vector<CpuTestDefinition> tests;
     const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     for (int slot : order) {
-        CpuTestSpec spec;
-        spec.slot = slot;
-        spec.work = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
-        tests.push_back(spec);
+        CpuTestDefinition definition;
+        definition.slot = slot;
+        definition.work = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+        tests.push_back(definition);
     }
     return tests;
 }

@@ -51,4 +51,4 @@ struct Fake3d : Test3dUnit
 };
 
 // Twelve CPU tests of a few milliseconds each.
-std::vector<CpuTestSpec> FakeCpuTests();
+std::vector<CpuTestDefinition> FakeCpuTests();

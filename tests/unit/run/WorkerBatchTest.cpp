@@ -1,4 +1,4 @@
-#include "run/CpuTestSpec.h"
+#include "run/CpuTestDefinition.h"
 #include "run/LineBuffer.h"
 #include "support/RecordingRunContext.h"
 #include "run/RunError.h"
@@ -19,16 +19,16 @@ TEST(WorkerBatch, EightWritersHandLinesOverWhole)
     LineBuffer memo;
     RecordingRunContext context;
     context.memo = &memo;
-    CpuTestSpec spec;
-    spec.slot = 8;
-    spec.numberedWorkers = true;
-    spec.before = [&memo](RunContext&) { memo.Clear(); };
-    spec.work = [&memo](int tag) {
+    CpuTestDefinition definition;
+    definition.slot = 8;
+    definition.numberedWorkers = true;
+    definition.before = [&memo](RunContext&) { memo.Clear(); };
+    definition.work = [&memo](int tag) {
         for (int i = 0; i < 300; ++i)
             memo.Append(QStringLiteral("worker%1-line%2-").arg(tag).arg(i) + QString(40, QChar(u'a' + tag)));
     };
     memo.Append(QStringLiteral("left over from an earlier test"));
-    WorkerBatch::Run(spec, context);
+    WorkerBatch::Run(definition, context);
 
     EXPECT_EQ(context.shown, std::vector<int>{8});
     ASSERT_NE(context.Find(8), nullptr);
@@ -60,12 +60,12 @@ TEST(WorkerBatch, EightWritersHandLinesOverWhole)
 TEST(WorkerBatch, ProgressResetAndFailingWorkers)
 {
     RecordingRunContext context;
-    CpuTestSpec spec;
-    spec.slot = 7;
-    spec.resetProgress = true;
+    CpuTestDefinition definition;
+    definition.slot = 7;
+    definition.resetProgress = true;
     // A worker that fails ends at once and counts as finished.
-    spec.work = [](int) { throw std::runtime_error("out of memory"); };
-    WorkerBatch::Run(spec, context);
+    definition.work = [](int) { throw std::runtime_error("out of memory"); };
+    WorkerBatch::Run(definition, context);
     EXPECT_EQ(context.progress.back(), 0);
     EXPECT_NE(context.Find(7), nullptr);
     // It stays registered until the next StopAllWorkers.

@@ -34,7 +34,7 @@ public:
 
 // Eight workers of the test on their own threads while this thread serves
 // the line buffer, as the program's batch does.
-void RunBatch(const CpuTestSpec& test, LineBuffer& memo, RunContext& context)
+void RunBatch(const CpuTestDefinition& test, LineBuffer& memo, RunContext& context)
 {
     if (test.before)
         test.before(context);
@@ -76,7 +76,7 @@ CpuWorkloadCounts SmallCounts()
 TEST(CpuTests, TwelveTestsInRunOrderWithTheirOptions)
 {
     LineBuffer memo;
-    const std::vector<CpuTestSpec> tests = CpuTests::Make(memo);
+    const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo);
     ASSERT_EQ(tests.size(), 12u);
     const std::set<int> numbered = {3, 4, 5, 6, 10, 11};
     const std::set<int> reset = {4, 5, 6, 7, 11};
@@ -102,9 +102,9 @@ TEST(CpuTests, WholeSequenceLeavesTheCataloguesFiles)
 
     LineBuffer memo;
     memo.Append("left over from an earlier test");
-    const std::vector<CpuTestSpec> tests = CpuTests::Make(memo, SmallCounts(), files);
+    const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, SmallCounts(), files);
     RecordingContext context;
-    for (const CpuTestSpec& test : tests)
+    for (const CpuTestDefinition& test : tests)
         RunBatch(test, memo, context);
     // Only the prime test's own step touches the bar; the batch does the rest.
     EXPECT_EQ(context.progress, std::vector<int>{0});
@@ -142,7 +142,7 @@ TEST(CpuTests, FileThatCannotBeCreatedEndsTheTestWithItsMessage)
     ASSERT_TRUE(QDir(root.path()).mkpath("data/b5.txt"));
 
     LineBuffer memo;
-    const std::vector<CpuTestSpec> tests = CpuTests::Make(memo, SmallCounts(), files);
+    const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, SmallCounts(), files);
     RecordingContext context;
     try {
         RunBatch(tests[8], memo, context);
@@ -160,7 +160,7 @@ TEST(CpuTests, MissingInputsEndTheWorkersQuietly)
     const DataFiles files(root.path());
     ASSERT_TRUE(QDir(root.path()).mkpath("data"));
     LineBuffer memo;
-    const std::vector<CpuTestSpec> tests = CpuTests::Make(memo, SmallCounts(), files);
+    const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, SmallCounts(), files);
     RecordingContext context;
     // No logo, a or b files: packs give empty archives, extractions nothing, pictures end their workers.
     for (int slot : {3, 4, 5, 6, 10, 11})

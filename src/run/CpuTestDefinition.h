@@ -5,7 +5,7 @@
 class RunContext;
 
 // One CPU test as the timed worker batch runs it: eight workers of one routine.
-struct CpuTestSpec
+struct CpuTestDefinition
 {
     int slot = 0;
     // The worker routine; tag is the worker's number 0..7 for the tests that
