@@ -15,19 +15,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "support/NoKeys.h"
+
 #include <gtest/gtest.h>
 
 using namespace TestPeers;
 
 namespace
 {
-
-class NoKeys : public PasswordKeyStore
-{
-public:
-    std::optional<QByteArray> Key(bool) override { return std::nullopt; }
-    void Remove() override {}
-};
 
 // Plain pictures whose colour tells the entry.
 QPixmap Plain(int entry)

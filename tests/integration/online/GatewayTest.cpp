@@ -10,19 +10,14 @@
 
 #include <QTimer>
 
+#include "support/NoKeys.h"
+
 #include <gtest/gtest.h>
 
 using namespace TestPeers;
 
 namespace
 {
-
-class NoKeys : public PasswordKeyStore
-{
-public:
-    std::optional<QByteArray> Key(bool) override { return std::nullopt; }
-    void Remove() override {}
-};
 
 class GatewayTest : public ::testing::Test
 {

@@ -8,19 +8,14 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include "support/NoKeys.h"
+
 #include <gtest/gtest.h>
 
 using namespace TestPeers;
 
 namespace
 {
-
-class NoKeys : public PasswordKeyStore
-{
-public:
-    std::optional<QByteArray> Key(bool) override { return std::nullopt; }
-    void Remove() override {}
-};
 
 class ServiceEndToEndTest : public ::testing::Test
 {
