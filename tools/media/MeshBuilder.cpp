@@ -214,6 +214,23 @@ void MeshBuilder::box(glm::vec3 min, glm::vec3 max, int divisions)
     }
 }
 
+void MeshBuilder::plane(glm::vec3 origin, glm::vec3 uAxis, glm::vec3 vAxis, glm::vec3 normal, int divisionsU,
+                        int divisionsV)
+{
+    std::vector<std::uint32_t> previous;
+    for (int j = 0; j <= divisionsV; ++j) {
+        const float fv = static_cast<float>(j) / static_cast<float>(divisionsV);
+        std::vector<std::uint32_t> row;
+        for (int i = 0; i <= divisionsU; ++i) {
+            const float fu = static_cast<float>(i) / static_cast<float>(divisionsU);
+            row.push_back(vertex(origin + uAxis * fu + vAxis * fv, normal, {fu, fv}));
+        }
+        if (!previous.empty())
+            stitch(previous, row);
+        previous = std::move(row);
+    }
+}
+
 void MeshBuilder::extrude(const std::vector<glm::vec2>& polygon, float z0, float z1)
 {
     std::vector<glm::vec2> poly = polygon;

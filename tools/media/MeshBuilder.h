@@ -39,6 +39,9 @@ public:
     void cone(float radius, float y0, float y1, int segments);
     void torus(float major, float minor, int segments, int sides);
     void box(glm::vec3 min, glm::vec3 max, int divisions = 1);
+    // A flat grid from origin spanning uAxis and vAxis, facing along normal; the texture's u
+    // follows uAxis and v follows vAxis.
+    void plane(glm::vec3 origin, glm::vec3 uAxis, glm::vec3 vAxis, glm::vec3 normal, int divisionsU, int divisionsV);
     // A polygon in the xy plane (any winding, may be concave) extruded from z0 to z1.
     void extrude(const std::vector<glm::vec2>& polygon, float z0, float z1);
     // A round tube through the points with the given radii and rounded, closed ends unless the end

@@ -201,3 +201,12 @@ void XFileWriter::animationSet(const std::string& name, const std::vector<Animat
     }
     close();
 }
+
+std::string XFileWriter::singleMesh(const std::string& name, const MeshData& mesh)
+{
+    XFileWriter x;
+    x.beginFrame(name, glm::mat4(1.0f));
+    x.mesh(name + "_Mesh", mesh);
+    x.endFrame();
+    return x.text();
+}

@@ -41,6 +41,9 @@ public:
     void mesh(const std::string& name, const MeshData& mesh, const std::vector<SkinBone>& bones = {});
     void animationSet(const std::string& name, const std::vector<AnimationTrack>& tracks);
 
+    // A whole file holding one unskinned mesh in one frame.
+    static std::string singleMesh(const std::string& name, const MeshData& mesh);
+
     const std::string& text() const { return out_; }
 
     // Fixed six decimals, independent of the locale, never "-0.000000".

@@ -25,7 +25,8 @@ namespace
 
 const fs::path kMediaDir = KESTROVA_MEDIA_DIR;
 
-const char* const kMeshes[] = {"tiny.x"};
+const char* const kMeshes[] = {"tiny.x",          "dwarf/dwarf.x",  "misc/cell.x",
+                               "misc/seafloor.x", "misc/sphere0.x", "misc/sphere.x"};
 
 struct Loaded {
     Assimp::Importer importer;
@@ -132,6 +133,105 @@ TEST(MediaFiles, SkinnedCharacterHasBonesOnFramesAndSoundWeights)
         EXPECT_FLOAT_EQ(first.y, last.y);
         EXPECT_FLOAT_EQ(first.z, last.z);
         EXPECT_DOUBLE_EQ(channel->mRotationKeys[channel->mNumRotationKeys - 1].mTime, walk->mDuration);
+    }
+}
+
+// Edges counted by position, as the shadow-volume builder welds them.
+std::map<int, int> edgeUseCounts(const aiScene* scene)
+{
+    std::map<std::array<float, 3>, int> ids;
+    std::map<std::pair<int, int>, int> uses;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        auto id = [&](unsigned v) {
+            const aiVector3D p = mesh->mVertices[v];
+            return ids.emplace(std::array<float, 3>{p.x, p.y, p.z}, static_cast<int>(ids.size())).first->second;
+        };
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            for (unsigned c = 0; c < 3; ++c) {
+                const int a = id(face.mIndices[c]), b = id(face.mIndices[(c + 1) % 3]);
+                ++uses[{std::min(a, b), std::max(a, b)}];
+            }
+        }
+    }
+    std::map<int, int> histogram;
+    for (const auto& entry : uses)
+        ++histogram[entry.second];
+    return histogram;
+}
+
+unsigned faceCount(const aiScene* scene)
+{
+    unsigned faces = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+        faces += scene->mMeshes[m]->mNumFaces;
+    return faces;
+}
+
+TEST(MediaFiles, ShadowCharacterIsUnskinnedWithOpenings)
+{
+    Loaded loaded;
+    load(loaded, "dwarf/dwarf.x");
+    const std::map<int, int> edges = edgeUseCounts(loaded.scene);
+    EXPECT_GT(edges.count(1) ? edges.at(1) : 0, 0) << "no open edges";
+    EXPECT_LE(edges.rbegin()->first, 2) << "edges shared by more than two faces";
+    EXPECT_GE(faceCount(loaded.scene), 2000u);
+    EXPECT_LE(faceCount(loaded.scene), 20000u);
+    for (unsigned m = 0; m < loaded.scene->mNumMeshes; ++m)
+        EXPECT_FALSE(loaded.scene->mMeshes[m]->HasBones());
+}
+
+// Signed volume: positive when the faces look outwards, negative for a room seen from inside.
+double signedVolume(const aiScene* scene)
+{
+    double volume = 0.0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            const aiVector3D a = mesh->mVertices[face.mIndices[0]], b = mesh->mVertices[face.mIndices[1]],
+                             c = mesh->mVertices[face.mIndices[2]];
+            volume += (a * (b ^ c)) / 6.0;
+        }
+    }
+    return volume;
+}
+
+struct Room {
+    const char* file;
+    aiVector3D scale, translation;
+    std::vector<aiVector3D> inside; // world points: cameras, lights, objects
+};
+
+TEST(MediaFiles, RoomsFaceInwardsAndEncloseTheirScenes)
+{
+    const Room rooms[] = {
+        {"misc/cell.x",
+         {1, 1, 1},
+         {0, 2, 0},
+         {{0, 0, -5}, {-2, 3, -3}, {2, 3, -3}, {-2, 3, 3}, {2, 3, 3}, {-2, 3, 0}, {2, 3, 0}}},
+    };
+    for (const Room& room : rooms) {
+        SCOPED_TRACE(room.file);
+        Loaded loaded;
+        load(loaded, room.file);
+        EXPECT_LT(signedVolume(loaded.scene), 0.0);
+        aiVector3D lo(1e9f), hi(-1e9f);
+        for (unsigned m = 0; m < loaded.scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = loaded.scene->mMeshes[m];
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+                const aiVector3D p = mesh->mVertices[v];
+                lo = aiVector3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = aiVector3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+        }
+        for (const aiVector3D& world : room.inside) {
+            const aiVector3D local = world - room.translation;
+            const aiVector3D p(local.x / room.scale.x, local.y / room.scale.y, local.z / room.scale.z);
+            EXPECT_TRUE(p.x > lo.x && p.y > lo.y && p.z > lo.z && p.x < hi.x && p.y < hi.y && p.z < hi.z)
+                << world.x << " " << world.y << " " << world.z;
+        }
     }
 }
 
