@@ -12,7 +12,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -107,7 +106,6 @@ public:
     void part(const std::vector<std::string>& candidates, UvRect uv, const glm::mat4& transform,
               const std::function<void(MeshBuilder&)>& build)
     {
-        const std::uint32_t first = builder_.vertexCount();
         builder_.setUv(uv);
         builder_.setTransform(transform);
         build(builder_);
@@ -115,7 +113,6 @@ public:
         for (const std::string& name : candidates)
             ids.push_back(index(name));
         candidates_.resize(builder_.vertexCount(), ids);
-        (void)first;
     }
 
     // Inverse-distance weights to the candidates' bone segments: vertices near a joint blend the
@@ -208,7 +205,7 @@ void buildBody(Body& body)
               });
     body.part({"Chest", "Neck", "Head"}, kMetal, id,
               [](MeshBuilder& m) { m.cylinder(0.028f, 0.79f, 0.885f, 16, true, true); });
-    body.part({"Neck", "Head", "Antenna"}, kFace, glm::scale(glm::translate(id, {0, 0.925f, 0}), {1.05f, 0.95f, 1.0f}),
+    body.part({"Neck", "Head"}, kFace, glm::scale(glm::translate(id, {0, 0.925f, 0}), {1.05f, 0.95f, 1.0f}),
               [](MeshBuilder& m) { m.sphere(0.075f, 28, 18); });
     for (float side : {1.0f, -1.0f}) {
         body.part({"Head"}, kMetal,
@@ -258,39 +255,50 @@ glm::quat rotation(float x, float y, float z)
            glm::angleAxis(z, glm::vec3(0, 0, 1));
 }
 
-// The walk: one stride per second; the right side is the left side half a cycle later.
+// The walk: one stride per second. The limbs of the right side move half a cycle after the left.
 glm::quat pose(const std::string& name, float phase)
 {
     const bool right = name.rfind("R_", 0) == 0;
     const std::string part = name.size() > 2 && name[1] == '_' ? name.substr(2) : name;
-    const float p = right ? phase + glm::pi<float>() : phase;
-    const float s = std::sin(p), c = std::cos(p), s2 = std::sin(2 * phase), c2 = std::cos(2 * phase);
+    const float limb = right ? phase + glm::pi<float>() : phase;
+    const float s = std::sin(limb), c = std::cos(limb);
+    const float sway = std::sin(phase), s2 = std::sin(2 * phase), c2 = std::cos(2 * phase);
     const float side = right ? -1.0f : 1.0f;
-    static const std::map<std::string, std::function<glm::quat(float, float, float, float, float)>> poses = {
-        {"Pelvis", [](float s, float, float, float, float) { return rotation(0, 0.08f * s, 0.05f * s); }},
-        {"Spine", [](float s, float, float, float, float) { return rotation(0.04f, -0.10f * s, 0); }},
-        {"Chest", [](float s, float, float, float, float) { return rotation(0, -0.06f * s, 0); }},
-        {"Neck", [](float, float, float, float, float) { return rotation(-0.02f, 0, 0); }},
-        {"Head", [](float s, float, float s2, float, float) { return rotation(0.04f * s2, 0.08f * s, 0); }},
-        {"Antenna", [](float, float, float s2, float c2, float) { return rotation(0.15f * c2, 0, 0.25f * s2); }},
-        {"Backpack", [](float, float, float s2, float, float) { return rotation(0.05f * s2, 0, 0); }},
-        {"Shoulder", [](float, float, float s2, float, float side) { return rotation(0, 0, 0.03f * s2 * side); }},
-        {"UpperArm", [](float s, float, float, float, float side) { return rotation(-0.45f * s, 0, 0.08f * side); }},
-        {"Forearm", [](float s, float, float, float, float) { return rotation(0.4f - 0.2f * s, 0, 0); }},
-        {"Hand", [](float s, float, float, float, float) { return rotation(0.1f - 0.1f * s, 0, 0); }},
-        {"Fingers", [](float, float, float, float, float) { return rotation(0.3f, 0, 0); }},
-        {"Thigh", [](float s, float, float, float, float) { return rotation(0.5f * s, 0, 0); }},
-        {"Shin", [](float, float c, float, float, float) { return rotation(-0.45f - 0.3f * c, 0, 0); }},
-        {"Foot",
-         [](float s, float c, float, float, float) { return rotation(0.8f * (0.45f + 0.3f * c - 0.5f * s), 0, 0); }},
-        {"Toes", [](float s, float, float, float, float) { return rotation(0.1f - 0.1f * s, 0, 0); }},
-        {"Panel", [](float, float, float s2, float, float side) { return rotation(0, 0, 0.06f * s2 * side); }},
-    };
-    // The pelvis and spine sway with the left leg's phase only.
-    const float sBody = std::sin(phase);
-    if (part == "Pelvis" || part == "Spine" || part == "Chest" || part == "Head")
-        return poses.at(part)(sBody, c, s2, c2, side);
-    return poses.at(part)(s, c, s2, c2, side);
+    if (part == "Pelvis")
+        return rotation(0, 0.08f * sway, 0.05f * sway);
+    if (part == "Spine")
+        return rotation(0.04f, -0.10f * sway, 0);
+    if (part == "Chest")
+        return rotation(0, -0.06f * sway, 0);
+    if (part == "Neck")
+        return rotation(-0.02f, 0, 0);
+    if (part == "Head")
+        return rotation(0.04f * s2, 0.08f * sway, 0);
+    if (part == "Antenna")
+        return rotation(0.15f * c2, 0, 0.25f * s2);
+    if (part == "Backpack")
+        return rotation(0.05f * s2, 0, 0);
+    if (part == "Panel")
+        return rotation(0, 0, 0.06f * s2 * side);
+    if (part == "Shoulder")
+        return rotation(0, 0, 0.03f * s2 * side);
+    if (part == "UpperArm")
+        return rotation(-0.45f * s, 0, 0.08f * side);
+    if (part == "Forearm")
+        return rotation(0.4f - 0.2f * s, 0, 0);
+    if (part == "Hand")
+        return rotation(0.1f - 0.1f * s, 0, 0);
+    if (part == "Fingers")
+        return rotation(0.3f, 0, 0);
+    if (part == "Thigh")
+        return rotation(0.5f * s, 0, 0);
+    if (part == "Shin") // the knee bends most while the leg swings forward
+        return rotation(-0.45f - 0.3f * c, 0, 0);
+    if (part == "Foot") // keeps the sole near level
+        return rotation(0.8f * (0.45f + 0.3f * c - 0.5f * s), 0, 0);
+    if (part == "Toes")
+        return rotation(0.1f - 0.1f * s, 0, 0);
+    return rotation(0, 0, 0);
 }
 
 std::vector<AnimationTrack> walk(const std::vector<Bone>& bones, int ticksPerSecond)

@@ -86,34 +86,33 @@ void XFileWriter::material(const Material& m)
     close();
 }
 
+void XFileWriter::vectorsAndFaces(const MeshData& mesh, glm::vec3 Vertex::*field)
+{
+    const size_t nv = mesh.vertices.size();
+    const size_t nf = mesh.faces.size();
+    line(std::to_string(nv) + ";");
+    for (size_t i = 0; i < nv; ++i) {
+        const glm::vec3 v = mesh.vertices[i].*field;
+        line(number(v.x) + ";" + number(v.y) + ";" + number(v.z) + ";" + (i + 1 < nv ? "," : ";"));
+    }
+    line(std::to_string(nf) + ";");
+    for (size_t i = 0; i < nf; ++i) {
+        const Face& f = mesh.faces[i];
+        line("3;" + std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ";" +
+             (i + 1 < nf ? "," : ";"));
+    }
+}
+
 void XFileWriter::mesh(const std::string& name, const MeshData& mesh, const std::vector<SkinBone>& bones)
 {
     const size_t nv = mesh.vertices.size();
     const size_t nf = mesh.faces.size();
     auto sep = [](size_t i, size_t n) { return i + 1 < n ? std::string(",") : std::string(";"); };
-    auto faceLine = [](const Face& f) {
-        return "3;" + std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ";";
-    };
 
     open("Mesh " + name);
-    line(std::to_string(nv) + ";");
-    for (size_t i = 0; i < nv; ++i) {
-        const glm::vec3 p = mesh.vertices[i].position;
-        line(number(p.x) + ";" + number(p.y) + ";" + number(p.z) + ";" + sep(i, nv));
-    }
-    line(std::to_string(nf) + ";");
-    for (size_t i = 0; i < nf; ++i)
-        line(faceLine(mesh.faces[i]) + sep(i, nf));
-
+    vectorsAndFaces(mesh, &Vertex::position);
     open("MeshNormals");
-    line(std::to_string(nv) + ";");
-    for (size_t i = 0; i < nv; ++i) {
-        const glm::vec3 n = mesh.vertices[i].normal;
-        line(number(n.x) + ";" + number(n.y) + ";" + number(n.z) + ";" + sep(i, nv));
-    }
-    line(std::to_string(nf) + ";");
-    for (size_t i = 0; i < nf; ++i)
-        line(faceLine(mesh.faces[i]) + sep(i, nf));
+    vectorsAndFaces(mesh, &Vertex::normal);
     close();
 
     open("MeshTextureCoords");

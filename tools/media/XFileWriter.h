@@ -55,6 +55,9 @@ private:
     void close();
     void matrixLine(const glm::mat4& m, const std::string& end);
     void material(const Material& m);
+    // A vertex count, one vector per vertex, the face count and the faces: the layout shared by
+    // positions and normals.
+    void vectorsAndFaces(const MeshData& mesh, glm::vec3 Vertex::*field);
 
     std::string out_;
     int depth_ = 0;
