@@ -163,7 +163,8 @@ ShadowVolumeResult Build(const TriangleMesh& mesh)
     constexpr std::size_t kMaxFaces = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) / 6;
     if (faceCount == 0 || mesh.indices.size() % 3 != 0 || faceCount > kMaxFaces ||
         vertexCount > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
-        (!mesh.normals.empty() && mesh.normals.size() != vertexCount) || !IndicesInRange(mesh)) {
+        (!mesh.normals.empty() && mesh.normals.size() != vertexCount) ||
+        (!mesh.texCoords.empty() && mesh.texCoords.size() != vertexCount) || !IndicesInRange(mesh)) {
         return Failure(ShadowBuildStatus::InvalidArgument);
     }
 

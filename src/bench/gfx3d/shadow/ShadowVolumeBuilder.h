@@ -8,7 +8,7 @@
 // Why a shadow volume could not be built.
 enum class ShadowBuildStatus {
     Ok,
-    InvalidArgument, // no faces, an index outside the vertex array, mismatched normals, too big
+    InvalidArgument, // no faces, an index outside the vertex array, attributes not one per vertex, too big
     OutOfMemory,
     Fail, // the edge table came out inconsistent
 };

@@ -215,12 +215,18 @@ TEST(ShadowVolumeBuilder, SingleTriangleWorkedByHand)
 // Closed meshes: no patch; 3F vertices and F faces plus a quad per shared edge.
 TEST(ShadowVolumeBuilder, ClosedMeshes)
 {
+    const TriangleMesh tetrahedron =
+        MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
+    TriangleMesh withAttributes = tetrahedron;
+    withAttributes.normals = {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    withAttributes.texCoords = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     struct Case {
         const char* name;
         TriangleMesh mesh;
     };
     const std::vector<Case> cases = {
-        {"tetrahedron", MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3})},
+        {"tetrahedron", tetrahedron},
+        {"tetrahedron with normals and texture coordinates", withAttributes},
         {"cube", MakeCube(false)},
         {"cube of separate sides", MakeCube(true)},
         {"sides apart by less than 0.0001", MakeCube(true, 0, glm::vec3(0.00003f, -0.00004f, 0.00005f))},
@@ -237,8 +243,8 @@ TEST(ShadowVolumeBuilder, ClosedMeshes)
         EXPECT_FALSE(out.uses32BitIndices);
     }
     // Exact positions only: the shifted cube's seams are not closed place by place.
-    ExpectClosedByPosition(BuildOk(cases[1].mesh));
     ExpectClosedByPosition(BuildOk(cases[2].mesh));
+    ExpectClosedByPosition(BuildOk(cases[3].mesh));
 }
 
 // Openings: F faces and m open edges give 3 × (F + m) vertices; an opening of
@@ -288,6 +294,8 @@ TEST(ShadowVolumeBuilder, RejectsBadMeshes)
 {
     TriangleMesh mismatchedNormals = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
     mismatchedNormals.normals = {{0, 0, 1}};
+    TriangleMesh mismatchedTexCoords = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    mismatchedTexCoords.texCoords = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     struct Case {
         const char* name;
         TriangleMesh mesh;
@@ -299,6 +307,7 @@ TEST(ShadowVolumeBuilder, RejectsBadMeshes)
         {"index past the vertices", MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 2, 1, 3})},
         {"largest index", MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 0xFFFFFFFFu})},
         {"normals not one per vertex", mismatchedNormals},
+        {"texture coordinates not one per vertex", mismatchedTexCoords},
     };
     for (const Case& c : cases) {
         const ShadowVolumeResult result = BuildShadowVolumeMesh(c.mesh);
