@@ -2,10 +2,11 @@
 
 #include "bench/cpu/SevenZipWriter.h"
 
+#include "support/FolderSnapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -14,39 +15,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-
-// What a folder holds: per relative path, its kind, mode and content (a
-// link's target for a link), links not followed.
-using Tree = std::map<QString, QString>;
-
-Tree Snapshot(const QString& root)
-{
-    Tree tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    const QDir base(root);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat info;
-        ::lstat(QFile::encodeName(path).constData(), &info);
-        QString what = QString::number(info.st_mode, 8) + u' ';
-        if (S_ISLNK(info.st_mode)) {
-            what += QFileInfo(path).symLinkTarget();
-        } else if (S_ISREG(info.st_mode)) {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            what += QString::fromLatin1(file.readAll().toHex());
-        }
-        tree[base.relativeFilePath(path)] = what;
-    }
-    return tree;
-}
 
 bool Put(const QString& path, const QByteArray& bytes, bool executable = false)
 {
@@ -153,7 +126,7 @@ TEST_F(UpdateInstallerTest, ReplacesTheProgramFilesKeepsTheRestAndLeavesNoScratc
     ASSERT_TRUE(Pack({{"Benchmark", "new benchmark", true},
                       {"media/mesh.x", "new mesh", false},
                       {"media/effects/shadow.fx", "new effect", false}}));
-    const Tree outsideBefore = Snapshot(Outside(""));
+    const FolderSnapshot outsideBefore = SnapshotOf(Outside(""));
 
     ASSERT_TRUE(UpdateInstaller::Install(ArchivePath(), Program()));
 
@@ -164,11 +137,11 @@ TEST_F(UpdateInstallerTest, ReplacesTheProgramFilesKeepsTheRestAndLeavesNoScratc
     EXPECT_EQ(Read(Program("media/effects/shadow.fx")), "new effect");
     EXPECT_EQ(Read(Program("hdd")), "old hdd");
     EXPECT_EQ(Read(Program("kestrova.ini")), "[service]\n");
-    EXPECT_EQ(Snapshot(Outside("")), outsideBefore);
+    EXPECT_EQ(SnapshotOf(Outside("")), outsideBefore);
     // Neither the staging nor the saved old files stay behind.
     EXPECT_EQ(QDir(root_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{"kestrova.7z", "outside", "program", "source"}));
-    EXPECT_EQ(Snapshot(Program()).size(), 7u); // the four old files, their folder, one new folder and file
+    EXPECT_EQ(SnapshotOf(Program()).size(), 7u); // the four old files, their folder, one new folder and file
 }
 
 TEST_F(UpdateInstallerTest, HostileArchivesChangeNothingInsideOrOutside)
@@ -198,13 +171,13 @@ TEST_F(UpdateInstallerTest, HostileArchivesChangeNothingInsideOrOutside)
             EXPECT_EQ(listed[i].first, c.entries[i].path);
             EXPECT_EQ(listed[i].second, c.entries[i].type);
         }
-        const Tree programBefore = Snapshot(Program());
-        const Tree outsideBefore = Snapshot(Outside(""));
+        const FolderSnapshot programBefore = SnapshotOf(Program());
+        const FolderSnapshot outsideBefore = SnapshotOf(Outside(""));
 
         EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program()));
 
-        EXPECT_EQ(Snapshot(Program()), programBefore);
-        EXPECT_EQ(Snapshot(Outside("")), outsideBefore);
+        EXPECT_EQ(SnapshotOf(Program()), programBefore);
+        EXPECT_EQ(SnapshotOf(Outside("")), outsideBefore);
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(absolute)));
         EXPECT_EQ(QDir(root_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 3);
     }
@@ -226,15 +199,15 @@ TEST_F(UpdateInstallerTest, DamagedArchivesLeaveTheOldProgramWhole)
         {"not an archive", QByteArray("not an archive")},
         {"empty", QByteArray()},
     };
-    const Tree before = Snapshot(Program());
+    const FolderSnapshot before = SnapshotOf(Program());
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(Put(ArchivePath(), bytes));
         EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program()));
-        EXPECT_EQ(Snapshot(Program()), before);
+        EXPECT_EQ(SnapshotOf(Program()), before);
     }
     EXPECT_FALSE(UpdateInstaller::Install(root_.filePath("missing.7z"), Program()));
-    EXPECT_EQ(Snapshot(Program()), before);
+    EXPECT_EQ(SnapshotOf(Program()), before);
 }
 
 // The archive is sound but a file cannot take its place: the files moved
@@ -255,11 +228,11 @@ TEST_F(UpdateInstallerTest, AFileThatCannotBePlacedRollsBackTheOthers)
                           {"media/new/deep.x", "new", false},
                           {"hdd", "new hdd", true},
                           {c.blocked, "blocked", false}}));
-        const Tree programBefore = Snapshot(Program());
-        const Tree outsideBefore = Snapshot(Outside(""));
+        const FolderSnapshot programBefore = SnapshotOf(Program());
+        const FolderSnapshot outsideBefore = SnapshotOf(Outside(""));
         EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program()));
-        EXPECT_EQ(Snapshot(Program()), programBefore);
-        EXPECT_EQ(Snapshot(Outside("")), outsideBefore);
+        EXPECT_EQ(SnapshotOf(Program()), programBefore);
+        EXPECT_EQ(SnapshotOf(Outside("")), outsideBefore);
     }
 }
 
