@@ -21,6 +21,14 @@ namespace
 // modest machine (the encoder needs about ten times this).
 constexpr quint32 kDictionarySize = 16u << 20;
 
+// What belongs to the user of an installed folder, never to a release:
+// installed over the user's folder it would replace the user's own.
+bool UsersOwn(const QString& relative)
+{
+    return relative == QLatin1String("kestrova.ini") || relative == QLatin1String("kestrova.7z") ||
+           relative == QLatin1String("data") || relative.startsWith(QLatin1String("data/"));
+}
+
 int Fail(const QString& text)
 {
     std::fprintf(stderr, "kestrova-pack: %s\n", text.toLocal8Bit().constData());
@@ -36,7 +44,8 @@ int main(int argc, char** argv)
     if (args.size() != 3) {
         std::fputs("Usage: kestrova-pack PROGRAM_FOLDER ARCHIVE\n"
                    "Packs every file below PROGRAM_FOLDER into the 7z archive ARCHIVE and prints\n"
-                   "its size and SHA-256.\n",
+                   "its size and SHA-256. The user's own kestrova.ini, kestrova.7z and data/ are\n"
+                   "left out.\n",
                    stderr);
         return 2;
     }
@@ -51,13 +60,18 @@ int main(int argc, char** argv)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
+        const QString relative = base.relativeFilePath(info.filePath());
         if (info.absoluteFilePath() == archive)
             continue;
+        if (UsersOwn(relative)) {
+            std::fprintf(stderr, "kestrova-pack: left out %s\n", relative.toLocal8Bit().constData());
+            continue;
+        }
         // The tool refuses links, so a program folder with one cannot ship.
         if (info.isSymLink())
             return Fail(QStringLiteral("%1 is a link").arg(info.filePath()));
         if (info.isFile())
-            entries.push_back({base.relativeFilePath(info.filePath()), info.filePath()});
+            entries.push_back({relative, info.filePath()});
         else if (!info.isDir())
             return Fail(QStringLiteral("%1 is not a file").arg(info.filePath()));
     }

@@ -73,6 +73,16 @@ bool CopyData(archive* reader, QFile& out, std::vector<char>& buffer)
     }
 }
 
+enum class Next { Entry, End, Damage };
+
+Next NextEntry(archive* reader, archive_entry*& entry)
+{
+    const int header = archive_read_next_header(reader, &entry);
+    if (header == ARCHIVE_EOF)
+        return Next::End;
+    return header == ARCHIVE_OK || header == ARCHIVE_WARN ? Next::Entry : Next::Damage;
+}
+
 QString StoredPath(archive_entry* entry)
 {
     if (const char* utf8 = archive_entry_pathname_utf8(entry))
@@ -117,10 +127,10 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
     std::vector<char> buffer(256 * 1024);
     for (;;) {
         archive_entry* entry = nullptr;
-        const int header = archive_read_next_header(reader.get(), &entry);
-        if (header == ARCHIVE_EOF)
+        const Next next = NextEntry(reader.get(), entry);
+        if (next == Next::End)
             break;
-        if (header != ARCHIVE_OK && header != ARCHIVE_WARN)
+        if (next == Next::Damage)
             return 0;
         const QString name = TargetName(StoredPath(entry));
         if (name.isEmpty() || !IsPlainFile(entry)) {
@@ -158,10 +168,10 @@ bool SevenZipExtractor::ExtractTree(const QString& archivePath, const QString& f
     bool any = false;
     for (;;) {
         archive_entry* entry = nullptr;
-        const int header = archive_read_next_header(reader.get(), &entry);
-        if (header == ARCHIVE_EOF)
+        const Next next = NextEntry(reader.get(), entry);
+        if (next == Next::End)
             break;
-        if (header != ARCHIVE_OK && header != ARCHIVE_WARN)
+        if (next == Next::Damage)
             return false;
         const QString relative = RelativePath(StoredPath(entry));
         if (relative.isEmpty())

@@ -2,19 +2,19 @@
 
 #include "common/ProgramFolder.h"
 
+#include "support/ScratchFiles.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 
 ScratchProgram::ScratchProgram()
 {
     const QString bin = ProgramFolder();
     made_ = root_.isValid() && QDir().mkpath(Folder()) &&
-            Write(Path(QStringLiteral("Aktualizacja")), Read(bin + QStringLiteral("Aktualizacja")), true) &&
-            Write(Path(QStringLiteral("Benchmark")), Read(bin + QStringLiteral("updater_standin")), true) &&
-            Write(Path(QStringLiteral("standin-version")), "1.0\n") &&
-            Write(Path(QStringLiteral("media/mesh.x")), "old mesh");
+            WriteFile(Path(QStringLiteral("Aktualizacja")), ReadFile(bin + QStringLiteral("Aktualizacja")), true) &&
+            WriteFile(Path(QStringLiteral("Benchmark")), ReadFile(bin + QStringLiteral("updater_standin")), true) &&
+            WriteFile(Path(QStringLiteral("standin-version")), "1.0\n") &&
+            WriteFile(Path(QStringLiteral("media/mesh.x")), "old mesh");
 }
 
 QString ScratchProgram::Folder() const
@@ -24,7 +24,7 @@ QString ScratchProgram::Folder() const
 
 bool ScratchProgram::Configure(int port, const QString& caFile)
 {
-    return Write(Path(QStringLiteral("kestrova.ini")),
+    return WriteFile(Path(QStringLiteral("kestrova.ini")),
                  QStringLiteral("[service]\nBaseAddress = https://127.0.0.1:%1\nClientToken = "
                                 "TestToken0123456789abcdefABCDEF01\nCaFile = %2\n")
                      .arg(port)
@@ -35,17 +35,20 @@ bool ScratchProgram::Configure(int port, const QString& caFile)
 QByteArray ScratchProgram::NextBenchmark() const
 {
     // Bytes after the end of the executable change the file, not the program.
-    return Read(ProgramFolder() + QStringLiteral("updater_standin")) + QByteArray("next version", 12);
+    return ReadFile(ProgramFolder() + QStringLiteral("updater_standin")) + QByteArray("next version", 12);
 }
 
 QString ScratchProgram::PackNextVersion(const QString& version)
 {
     const QString next = root_.filePath(QStringLiteral("next/"));
     const QString archive = root_.filePath(QStringLiteral("kestrova-next.7z"));
-    if (!Write(next + QStringLiteral("Benchmark"), NextBenchmark(), true) ||
-        !Write(next + QStringLiteral("standin-version"), version.toUtf8() + '\n') ||
-        !Write(next + QStringLiteral("media/mesh.x"), "new mesh") ||
-        !Write(next + QStringLiteral("media/effects/shadow.fx"), "new effect"))
+    if (!WriteFile(next + QStringLiteral("Benchmark"), NextBenchmark(), true) ||
+        !WriteFile(next + QStringLiteral("standin-version"), version.toUtf8() + '\n') ||
+        !WriteFile(next + QStringLiteral("media/mesh.x"), "new mesh") ||
+        !WriteFile(next + QStringLiteral("media/effects/shadow.fx"), "new effect") ||
+        // A used folder: its settings and data belong to its user and stay out.
+        !WriteFile(next + QStringLiteral("kestrova.ini"), "[service]\nBaseAddress = https://elsewhere.example\n") ||
+        !WriteFile(next + QStringLiteral("data/0.tmp"), "data"))
         return {};
     QProcess pack;
     pack.start(ProgramFolder() + QStringLiteral("kestrova-pack"), {next, archive});
@@ -53,21 +56,4 @@ QString ScratchProgram::PackNextVersion(const QString& version)
         return {};
     packOutput_ = pack.readAllStandardOutput();
     return archive;
-}
-
-QByteArray ScratchProgram::Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool ScratchProgram::Write(const QString& path, const QByteArray& bytes, bool executable)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return false;
-    file.close();
-    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                              QFileDevice::ExeOther);
 }

@@ -25,15 +25,13 @@ public:
     // Points the installed programs at a service on 127.0.0.1.
     bool Configure(int port, const QString& caFile);
     // Packs version into an archive with kestrova-pack: a changed Benchmark,
-    // a changed medium and a new one. Gives the archive's path.
+    // a changed medium and a new one (and settings and data, which the
+    // packing leaves out). Gives the archive's path.
     QString PackNextVersion(const QString& version);
     // What kestrova-pack printed.
     const QByteArray& PackOutput() const { return packOutput_; }
     // The Benchmark executable of the next version.
     QByteArray NextBenchmark() const;
-
-    static QByteArray Read(const QString& path);
-    static bool Write(const QString& path, const QByteArray& bytes, bool executable = false);
 
 private:
     QTemporaryDir root_;

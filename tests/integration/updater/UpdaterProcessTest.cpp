@@ -6,7 +6,7 @@
 #include "ScriptedArchiveServer.h"
 #include "TestPeers.h"
 
-#include "support/FolderSnapshot.h"
+#include "support/ScratchFiles.h"
 
 #include "platform/ProcessTable.h"
 
@@ -66,7 +66,7 @@ protected:
     std::vector<std::pair<pid_t, QString>> Logged() const
     {
         std::vector<std::pair<pid_t, QString>> lines;
-        for (const QByteArray& line : ScratchProgram::Read(program_.Log()).split('\n')) {
+        for (const QByteArray& line : ReadFile(program_.Log()).split('\n')) {
             const QList<QByteArray> parts = line.split(' ');
             if (parts.size() == 2)
                 lines.emplace_back(parts[0].toInt(), QString::fromUtf8(parts[1]));
@@ -132,13 +132,13 @@ TEST_F(UpdaterProcessTest, InstallsTheNewVersionEndsEveryBenchmarkAndStartsTheNe
 
     const auto service = Service({QStringLiteral("--archive"), archive});
     ASSERT_TRUE(service->Running());
-    const QByteArray ini = ScratchProgram::Read(program_.Path("kestrova.ini"));
-    const QByteArray tool = ScratchProgram::Read(program_.Path("Aktualizacja"));
+    const QByteArray ini = ReadFile(program_.Path("kestrova.ini"));
+    const QByteArray tool = ReadFile(program_.Path("Aktualizacja"));
 
     // Two copies of the program, one whose name differs only in case, and
     // one whose name merely begins the same.
-    ASSERT_TRUE(ScratchProgram::Write(program_.Scratch("elsewhere/BENCHMARK"), program_.NextBenchmark(), true));
-    ASSERT_TRUE(ScratchProgram::Write(program_.Scratch("elsewhere/Benchmarking"), program_.NextBenchmark(), true));
+    ASSERT_TRUE(WriteFile(program_.Scratch("elsewhere/BENCHMARK"), program_.NextBenchmark(), true));
+    ASSERT_TRUE(WriteFile(program_.Scratch("elsewhere/Benchmarking"), program_.NextBenchmark(), true));
     const pid_t first = StartStandIn(program_.Path("Benchmark"));
     const pid_t second = StartStandIn(program_.Path("Benchmark"));
     const pid_t upper = StartStandIn(program_.Scratch("elsewhere/BENCHMARK"));
@@ -152,13 +152,14 @@ TEST_F(UpdaterProcessTest, InstallsTheNewVersionEndsEveryBenchmarkAndStartsTheNe
         EXPECT_FALSE(ProcessTable::IsRunning(pid)) << pid;
     EXPECT_TRUE(ProcessTable::IsRunning(other));
 
-    EXPECT_EQ(ScratchProgram::Read(program_.Path("Benchmark")), program_.NextBenchmark());
+    EXPECT_EQ(ReadFile(program_.Path("Benchmark")), program_.NextBenchmark());
     EXPECT_TRUE(QFileInfo(program_.Path("Benchmark")).isExecutable());
-    EXPECT_EQ(ScratchProgram::Read(program_.Path("standin-version")), "2.0\n");
-    EXPECT_EQ(ScratchProgram::Read(program_.Path("media/mesh.x")), "new mesh");
-    EXPECT_EQ(ScratchProgram::Read(program_.Path("media/effects/shadow.fx")), "new effect");
-    EXPECT_EQ(ScratchProgram::Read(program_.Path("kestrova.ini")), ini);
-    EXPECT_EQ(ScratchProgram::Read(program_.Path("Aktualizacja")), tool);
+    EXPECT_EQ(ReadFile(program_.Path("standin-version")), "2.0\n");
+    EXPECT_EQ(ReadFile(program_.Path("media/mesh.x")), "new mesh");
+    EXPECT_EQ(ReadFile(program_.Path("media/effects/shadow.fx")), "new effect");
+    EXPECT_EQ(ReadFile(program_.Path("kestrova.ini")), ini);
+    EXPECT_FALSE(QFileInfo::exists(program_.Path("data")));
+    EXPECT_EQ(ReadFile(program_.Path("Aktualizacja")), tool);
     EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
     EXPECT_EQ(QDir(program_.Scratch("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{"elsewhere", "kestrova-next.7z", "next", "program", "standin.log"}));
@@ -180,7 +181,7 @@ TEST_F(UpdaterProcessTest, IncompleteDownloadsRestartTheOldProgram)
 {
     const QString archive = program_.PackNextVersion(QStringLiteral("2.0"));
     ASSERT_FALSE(archive.isEmpty());
-    const QByteArray good = ScratchProgram::Read(archive);
+    const QByteArray good = ReadFile(archive);
     for (const auto& [what, fault] : {std::pair{"no Content-Length", ScriptedArchiveServer::Fault::NoLength},
                                       std::pair{"cut short", ScriptedArchiveServer::Fault::CutShort}}) {
         SCOPED_TRACE(what);
@@ -208,10 +209,10 @@ TEST_F(UpdaterProcessTest, DamagedArchiveLeavesTheOldProgramWhole)
 {
     const QString archive = program_.PackNextVersion(QStringLiteral("2.0"));
     ASSERT_FALSE(archive.isEmpty());
-    QByteArray bytes = ScratchProgram::Read(archive);
+    QByteArray bytes = ReadFile(archive);
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x55);
     const QString damaged = program_.Scratch("damaged.7z");
-    ASSERT_TRUE(ScratchProgram::Write(damaged, bytes));
+    ASSERT_TRUE(WriteFile(damaged, bytes));
     const auto service = Service({QStringLiteral("--archive"), damaged});
     ASSERT_TRUE(service->Running());
     const pid_t running = StartStandIn(program_.Path("Benchmark"));

@@ -3,6 +3,7 @@
 #include "ScratchProgram.h"
 #include "TestPeers.h"
 
+#include "common/ProgramFolder.h"
 #include "updater/TAktualizacjaFrm.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTextEdit>
 
@@ -165,6 +167,25 @@ TEST_F(UpdaterWindowTest, PlainHttpServiceIsNeverAsked)
     EXPECT_EQ(messages_, QStringList{kUnavailable});
     EXPECT_EQ(asked.load(), 0);
     EXPECT_FALSE(window.Downloading());
+}
+
+TEST(UpdaterCommandLineTest, HelpAndVersionNeedNoWindow)
+{
+    const std::pair<QString, QByteArray> cases[] = {
+        {QStringLiteral("--version"), "Kestrova Test - aktualizacja 1.0.0.0\n"},
+        {QStringLiteral("--help"), "Usage: Aktualizacja [download | --help | --version]\n"},
+    };
+    for (const auto& [option, begins] : cases) {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Without a display a window could not even start.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("none"));
+        tool.setProcessEnvironment(env);
+        tool.start(ProgramFolder() + QStringLiteral("Aktualizacja"), {option});
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        EXPECT_EQ(tool.exitCode(), 0);
+        EXPECT_TRUE(tool.readAllStandardOutput().startsWith(begins)) << option.toStdString();
+    }
 }
 
 } // namespace

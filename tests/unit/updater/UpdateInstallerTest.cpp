@@ -2,7 +2,7 @@
 
 #include "bench/cpu/SevenZipWriter.h"
 
-#include "support/FolderSnapshot.h"
+#include "support/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +20,6 @@
 
 namespace
 {
-
-bool Put(const QString& path, const QByteArray& bytes, bool executable = false)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return false;
-    file.close();
-    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                              QFileDevice::ExeOther);
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // An entry of an archive written by libarchive, which stores names and
 // types as given: the hostile archives our own writer never makes.
@@ -93,11 +76,11 @@ protected:
     {
         ASSERT_TRUE(root_.isValid());
         // The installed program, and a neighbour that must never change.
-        ASSERT_TRUE(Put(Program("Benchmark"), "old benchmark", true));
-        ASSERT_TRUE(Put(Program("hdd"), "old hdd", true));
-        ASSERT_TRUE(Put(Program("kestrova.ini"), "[service]\n"));
-        ASSERT_TRUE(Put(Program("media/mesh.x"), "old mesh"));
-        ASSERT_TRUE(Put(Outside("victim.txt"), "untouched"));
+        ASSERT_TRUE(WriteFile(Program("Benchmark"), "old benchmark", true));
+        ASSERT_TRUE(WriteFile(Program("hdd"), "old hdd", true));
+        ASSERT_TRUE(WriteFile(Program("kestrova.ini"), "[service]\n"));
+        ASSERT_TRUE(WriteFile(Program("media/mesh.x"), "old mesh"));
+        ASSERT_TRUE(WriteFile(Outside("victim.txt"), "untouched"));
     }
 
     QString Program(const QString& relative = {}) const { return root_.filePath(QStringLiteral("program/") + relative); }
@@ -110,7 +93,7 @@ protected:
     {
         std::vector<SevenZipWriter::Entry> entries;
         for (const auto& [name, bytes, executable] : files) {
-            if (!Put(Source(name), bytes, executable))
+            if (!WriteFile(Source(name), bytes, executable))
                 return false;
             entries.push_back({name, Source(name)});
         }
@@ -130,13 +113,13 @@ TEST_F(UpdateInstallerTest, ReplacesTheProgramFilesKeepsTheRestAndLeavesNoScratc
 
     ASSERT_TRUE(UpdateInstaller::Install(ArchivePath(), Program()));
 
-    EXPECT_EQ(Read(Program("Benchmark")), "new benchmark");
+    EXPECT_EQ(ReadFile(Program("Benchmark")), "new benchmark");
     EXPECT_TRUE(QFileInfo(Program("Benchmark")).isExecutable());
-    EXPECT_EQ(Read(Program("media/mesh.x")), "new mesh");
+    EXPECT_EQ(ReadFile(Program("media/mesh.x")), "new mesh");
     EXPECT_FALSE(QFileInfo(Program("media/mesh.x")).isExecutable());
-    EXPECT_EQ(Read(Program("media/effects/shadow.fx")), "new effect");
-    EXPECT_EQ(Read(Program("hdd")), "old hdd");
-    EXPECT_EQ(Read(Program("kestrova.ini")), "[service]\n");
+    EXPECT_EQ(ReadFile(Program("media/effects/shadow.fx")), "new effect");
+    EXPECT_EQ(ReadFile(Program("hdd")), "old hdd");
+    EXPECT_EQ(ReadFile(Program("kestrova.ini")), "[service]\n");
     EXPECT_EQ(SnapshotOf(Outside("")), outsideBefore);
     // Neither the staging nor the saved old files stay behind.
     EXPECT_EQ(QDir(root_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -186,7 +169,7 @@ TEST_F(UpdateInstallerTest, HostileArchivesChangeNothingInsideOrOutside)
 TEST_F(UpdateInstallerTest, DamagedArchivesLeaveTheOldProgramWhole)
 {
     ASSERT_TRUE(Pack({{"Benchmark", QByteArray(20000, 'b'), true}, {"media/mesh.x", QByteArray(20000, 'm'), false}}));
-    const QByteArray good = Read(ArchivePath());
+    const QByteArray good = ReadFile(ArchivePath());
     auto flipped = [&](qsizetype at) {
         QByteArray bytes = good;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
@@ -202,7 +185,7 @@ TEST_F(UpdateInstallerTest, DamagedArchivesLeaveTheOldProgramWhole)
     const FolderSnapshot before = SnapshotOf(Program());
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
-        ASSERT_TRUE(Put(ArchivePath(), bytes));
+        ASSERT_TRUE(WriteFile(ArchivePath(), bytes));
         EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program()));
         EXPECT_EQ(SnapshotOf(Program()), before);
     }
@@ -215,7 +198,7 @@ TEST_F(UpdateInstallerTest, DamagedArchivesLeaveTheOldProgramWhole)
 TEST_F(UpdateInstallerTest, AFileThatCannotBePlacedRollsBackTheOthers)
 {
     ASSERT_TRUE(QDir().mkpath(Program("zz-folder")));
-    ASSERT_TRUE(Put(Program("zz-folder/keep"), "kept"));
+    ASSERT_TRUE(WriteFile(Program("zz-folder/keep"), "kept"));
     ASSERT_TRUE(QFile::link(Outside(""), Program("linked")));
     struct Case {
         const char* what;

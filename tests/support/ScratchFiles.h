@@ -10,6 +10,8 @@
 #include <ostream>
 #include <sys/stat.h>
 
+// Files of a test's scratch folder.
+
 // What a folder holds: per relative path its mode and content (a link's
 // target for a link), links not followed. Two equal snapshots mean nothing
 // was added, removed, replaced or changed.
@@ -37,6 +39,25 @@ inline FolderSnapshot SnapshotOf(const QString& root)
         tree[base.relativeFilePath(path)] = what;
     }
     return tree;
+}
+
+// Writes a file, making its folders; executable adds the execute bits.
+inline bool WriteFile(const QString& path, const QByteArray& bytes, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                              QFileDevice::ExeOther);
+}
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Readable failures: a QString prints as its text.
