@@ -77,8 +77,9 @@ int main(int argc, char** argv)
     }
     if (entries.empty())
         return Fail(QStringLiteral("%1 holds no files").arg(folder));
-    std::sort(entries.begin(), entries.end(),
-              [](const SevenZipWriter::Entry& a, const SevenZipWriter::Entry& b) { return a.storedName < b.storedName; });
+    std::sort(entries.begin(), entries.end(), [](const SevenZipWriter::Entry& a, const SevenZipWriter::Entry& b) {
+        return a.storedName < b.storedName;
+    });
 
     QSaveFile out(archive);
     if (!out.open(QIODevice::WriteOnly) || !SevenZipWriter::Write(out, entries, kDictionarySize) || !out.commit())

@@ -32,7 +32,6 @@ TAktualizacjaFrm::TAktualizacjaFrm(Options options, const QStringList& arguments
 {
     setObjectName(QStringLiteral("TAktualizacjaFrm"));
     setWindowTitle(QStringLiteral("Aktualizacja"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     dataPoster_.SetAccept("text/html, */*");
     if (!options_.inform) {
         options_.inform = [this](const QString& text) {
@@ -114,8 +113,8 @@ void TAktualizacjaFrm::AktualizujBtnClick()
             ProgramGetError();
         return;
     }
-    options_.inform(QStringLiteral(
-        "Serwer programu nie odpowiada. Sprawdź stan swojego połączenia i spróbuj ponownie później."));
+    options_.inform(
+        QStringLiteral("Serwer programu nie odpowiada. Sprawdź stan swojego połączenia i spróbuj ponownie później."));
 }
 
 void TAktualizacjaFrm::ZamknijBtnClick()

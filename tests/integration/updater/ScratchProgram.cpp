@@ -25,11 +25,11 @@ QString ScratchProgram::Folder() const
 bool ScratchProgram::Configure(int port, const QString& caFile)
 {
     return WriteFile(Path(QStringLiteral("kestrova.ini")),
-                 QStringLiteral("[service]\nBaseAddress = https://127.0.0.1:%1\nClientToken = "
-                                "TestToken0123456789abcdefABCDEF01\nCaFile = %2\n")
-                     .arg(port)
-                     .arg(caFile)
-                     .toUtf8());
+                     QStringLiteral("[service]\nBaseAddress = https://127.0.0.1:%1\nClientToken = "
+                                    "TestToken0123456789abcdefABCDEF01\nCaFile = %2\n")
+                         .arg(port)
+                         .arg(caFile)
+                         .toUtf8());
 }
 
 QByteArray ScratchProgram::NextBenchmark() const

@@ -14,15 +14,14 @@ ScriptedArchiveServer::ScriptedArchiveServer(const TestPeers::Certificates& cert
         const auto bytes = std::make_shared<QByteArray>(archive);
         if (fault == Fault::NoLength) {
             // Chunked: the whole archive arrives, but its length is never announced.
-            res.set_chunked_content_provider("application/x-7z-compressed",
-                                             [bytes](size_t offset, httplib::DataSink& sink) {
-                                                 if (offset < static_cast<size_t>(bytes->size()))
-                                                     sink.write(bytes->constData() + offset,
-                                                                static_cast<size_t>(bytes->size()) - offset);
-                                                 else
-                                                     sink.done();
-                                                 return true;
-                                             });
+            res.set_chunked_content_provider(
+                "application/x-7z-compressed", [bytes](size_t offset, httplib::DataSink& sink) {
+                    if (offset < static_cast<size_t>(bytes->size()))
+                        sink.write(bytes->constData() + offset, static_cast<size_t>(bytes->size()) - offset);
+                    else
+                        sink.done();
+                    return true;
+                });
             return;
         }
         // The full length announced, half of it sent, then the connection drops.

@@ -73,7 +73,8 @@ TEST_F(UpdaterWindowTest, WithoutTheExactArgumentItOnlyShowsTheHint)
         gateway_->ClearRequests();
         auto window = Window(arguments);
         Settle(300);
-        EXPECT_EQ(window->InfoMemo()->toPlainText(), QStringLiteral("Naciśnij prawym przyciskiem myszy i wybierz opcję."));
+        EXPECT_EQ(window->InfoMemo()->toPlainText(),
+                  QStringLiteral("Naciśnij prawym przyciskiem myszy i wybierz opcję."));
         EXPECT_TRUE(gateway_->Requests().empty());
         EXPECT_FALSE(window->Downloading());
         EXPECT_TRUE(messages_.isEmpty());

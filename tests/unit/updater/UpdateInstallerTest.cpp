@@ -46,8 +46,8 @@ bool WriteRaw(const QString& archivePath, const std::vector<RawEntry>& entries)
             archive_entry_set_size(entry, static_cast<la_int64_t>(e.data.size()));
         ok = ok && archive_write_header(writer, entry) == ARCHIVE_OK;
         if (e.type == AE_IFREG && !e.data.empty())
-            ok = ok && archive_write_data(writer, e.data.data(), e.data.size()) ==
-                           static_cast<la_ssize_t>(e.data.size());
+            ok = ok &&
+                 archive_write_data(writer, e.data.data(), e.data.size()) == static_cast<la_ssize_t>(e.data.size());
         archive_entry_free(entry);
     }
     ok = archive_write_close(writer) == ARCHIVE_OK && ok;
@@ -83,7 +83,10 @@ protected:
         ASSERT_TRUE(WriteFile(Outside("victim.txt"), "untouched"));
     }
 
-    QString Program(const QString& relative = {}) const { return root_.filePath(QStringLiteral("program/") + relative); }
+    QString Program(const QString& relative = {}) const
+    {
+        return root_.filePath(QStringLiteral("program/") + relative);
+    }
     QString Outside(const QString& relative) const { return root_.filePath(QStringLiteral("outside/") + relative); }
     QString Source(const QString& relative) const { return root_.filePath(QStringLiteral("source/") + relative); }
     QString ArchivePath() const { return root_.filePath(QStringLiteral("kestrova.7z")); }
@@ -204,8 +207,8 @@ TEST_F(UpdateInstallerTest, AFileThatCannotBePlacedRollsBackTheOthers)
         const char* what;
         QString blocked;
     };
-    for (const Case& c : {Case{"a folder stands at a file's name", "zz-folder"},
-                          Case{"a link to elsewhere on the way", "linked/x"}}) {
+    for (const Case& c :
+         {Case{"a folder stands at a file's name", "zz-folder"}, Case{"a link to elsewhere on the way", "linked/x"}}) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Pack({{"Benchmark", "new benchmark", true},
                           {"media/new/deep.x", "new", false},
