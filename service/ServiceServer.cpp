@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <fstream>
 #include <memory>
@@ -32,6 +34,12 @@ bool ServiceServer::Bind(std::string& error)
 {
     if (!database_.IsOpen()) {
         error = "cannot open the database " + options_.Database;
+        return false;
+    }
+    // Served with its size as Content-Length: a folder or a device would announce a length it never sends.
+    struct stat archive {};
+    if (!options_.Archive.empty() && (::stat(options_.Archive.c_str(), &archive) != 0 || !S_ISREG(archive.st_mode))) {
+        error = "the archive " + options_.Archive + " is not a regular file";
         return false;
     }
     server_ = std::make_unique<httplib::SSLServer>(options_.Certificate.c_str(), options_.Key.c_str());
