@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <charconv>
@@ -47,6 +48,11 @@ bool ServiceServer::Bind(std::string& error)
         error = "cannot load the certificate or key";
         return false;
     }
+    // Address reuse after a restart, but never port sharing: a second service on the same port must fail.
+    server_->set_socket_options([](int sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server_->set_payload_max_length(MaxBodyBytes);
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);

@@ -46,4 +46,15 @@ TEST_F(ServiceHardeningTest, AnArchiveThatIsNotARegularFileIsRefusedAtStart)
     EXPECT_TRUE(service->Errors().contains(QStringLiteral("is not a regular file"))) << service->Errors().toStdString();
 }
 
+TEST_F(ServiceHardeningTest, ASecondServiceOnATakenPortFailsToStart)
+{
+    auto first = Start();
+    ASSERT_TRUE(first->Running());
+    auto second = Start({QStringLiteral("--port"), QString::number(first->Port())});
+    EXPECT_FALSE(second->Running());
+    EXPECT_EQ(second->ExitCode(), 1);
+    EXPECT_TRUE(second->Errors().contains(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(first->Port())))
+        << second->Errors().toStdString();
+}
+
 } // namespace
