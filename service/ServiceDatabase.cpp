@@ -2,9 +2,12 @@
 
 #include "service/PasswordHasher.h"
 
+#include <QString>
+
 #include <sqlite3.h>
 
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -28,7 +31,72 @@ std::string ColumnText(sqlite3_stmt* stmt, int column)
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
 }
+
+bool Exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Accounts made before e-mail keys existed get theirs; where two addresses differ only in case the oldest
+// account keeps the key and the others stay reachable by their exact address.
+bool AddEmailKeys(sqlite3* db)
+{
+    if (!Exec(db, "ALTER TABLE users ADD COLUMN email_key TEXT"))
+        return false;
+    std::vector<std::pair<long long, std::string>> users;
+    {
+        Statement stmt = Prepare(db, "SELECT id, email FROM users ORDER BY id");
+        if (!stmt)
+            return false;
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+            users.emplace_back(sqlite3_column_int64(stmt.get(), 0), ColumnText(stmt.get(), 1));
+    }
+    std::set<std::string> taken;
+    for (const auto& [id, email] : users) {
+        const std::string key = ServiceDatabase::EmailKey(email);
+        if (!taken.insert(key).second)
+            continue;
+        Statement stmt = Prepare(db, "UPDATE users SET email_key = ? WHERE id = ?");
+        if (!stmt)
+            return false;
+        BindText(stmt.get(), 1, key);
+        sqlite3_bind_int64(stmt.get(), 2, id);
+        if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+            return false;
+    }
+    return Exec(db, "CREATE UNIQUE INDEX users_email_key ON users (email_key)");
+}
+
+// Each step brings the schema from version (its index) to the next; they run once, in order, in place.
+bool Migrate(sqlite3* db)
+{
+    using Step = bool (*)(sqlite3*);
+    static const Step steps[] = {AddEmailKeys};
+    sqlite3_stmt* raw = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    Statement stmt(raw, &sqlite3_finalize);
+    if (sqlite3_step(stmt.get()) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt.get(), 0);
+    stmt.reset();
+    for (int v = version; v < static_cast<int>(std::size(steps)); ++v) {
+        if (!Exec(db, "BEGIN IMMEDIATE"))
+            return false;
+        const std::string bump = "PRAGMA user_version = " + std::to_string(v + 1);
+        if (!steps[v](db) || !Exec(db, bump.c_str()) || !Exec(db, "COMMIT")) {
+            Exec(db, "ROLLBACK");
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
+
+std::string ServiceDatabase::EmailKey(const std::string& email)
+{
+    return QString::fromUtf8(email.data(), static_cast<qsizetype>(email.size())).toCaseFolded().toStdString();
+}
 
 const std::vector<std::string>& ServiceDatabase::RunFields()
 {
@@ -57,7 +125,7 @@ ServiceDatabase::ServiceDatabase(const std::string& path)
                          " created TEXT NOT NULL DEFAULT (datetime('now')),"
                          " cpu TEXT, hdd TEXT, ram TEXT, gpu2d TEXT, gpu3d TEXT,"
                          " cpuinfo TEXT, raminfo TEXT, hddinfo TEXT, gpuinfo TEXT, osinfo TEXT, version TEXT);";
-    if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK || !Migrate(db_)) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -75,11 +143,12 @@ ServiceDatabase::AddResult ServiceDatabase::AddUser(const std::string& email, co
     if (hash.empty())
         return AddResult::Error;
     std::lock_guard lock(mutex_);
-    Statement stmt = Prepare(db_, "INSERT INTO users (email, password_hash) VALUES (?, ?)");
+    Statement stmt = Prepare(db_, "INSERT INTO users (email, email_key, password_hash) VALUES (?, ?, ?)");
     if (!stmt)
         return AddResult::Error;
     BindText(stmt.get(), 1, email);
-    BindText(stmt.get(), 2, hash);
+    BindText(stmt.get(), 2, EmailKey(email));
+    BindText(stmt.get(), 3, hash);
     const int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_CONSTRAINT)
         return AddResult::Exists;
@@ -96,10 +165,13 @@ ServiceDatabase::LoginResult ServiceDatabase::Login(const std::string& email, co
     std::string stored;
     {
         std::lock_guard lock(mutex_);
-        Statement stmt = Prepare(db_, "SELECT id, password_hash FROM users WHERE email = ?");
+        // The exact address first: it reaches the accounts that differed only in case before keys existed.
+        Statement stmt = Prepare(db_, "SELECT id, password_hash FROM users WHERE email = ?1 OR email_key = ?2 "
+                                      "ORDER BY email = ?1 DESC LIMIT 1");
         if (!stmt)
             return LoginResult::Error;
         BindText(stmt.get(), 1, email);
+        BindText(stmt.get(), 2, EmailKey(email));
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE)
             return LoginResult::NoSuchUser;

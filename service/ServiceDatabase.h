@@ -24,6 +24,10 @@ public:
     // The fields of an upload, in the order they are stored and shown.
     static const std::vector<std::string>& RunFields();
 
+    // E-mail addresses are one account whatever their letters' case: this is what they are compared by.
+    static std::string EmailKey(const std::string& email);
+
+    // Creates the file or brings an older one up to date in place.
     explicit ServiceDatabase(const std::string& path);
     ~ServiceDatabase();
     ServiceDatabase(const ServiceDatabase&) = delete;

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -55,6 +57,58 @@ TEST_F(ServiceCoreTest, ActionsAndTheirReplies)
     EXPECT_EQ(runs[0].Fields.at("osinfo"), "Debian");
     EXPECT_EQ(runs[0].Fields.at("gpu3d"), "");
     EXPECT_FALSE(runs[0].Time.empty());
+}
+
+TEST_F(ServiceCoreTest, EmailAddressesMatchWhateverTheCase)
+{
+    const std::string value = "0123456789abcdef0123456789abcdef";
+    ASSERT_EQ(db_.AddUser("ola@x.pl", value), ServiceDatabase::AddResult::Added);
+    ASSERT_EQ(db_.AddUser("Łucja@Poczta.PL", value), ServiceDatabase::AddResult::Added);
+    for (const std::string again : {"Ola@X.pl", "OLA@x.PL", "łucja@poczta.pl"})
+        EXPECT_EQ(db_.AddUser(again, value), ServiceDatabase::AddResult::Exists) << again;
+    const std::string ola = Call({{"action", "login"}, {"email", "ola@x.pl"}, {"password", value}});
+    const std::string lucja = Call({{"action", "login"}, {"email", "Łucja@Poczta.PL"}, {"password", value}});
+    ASSERT_NE(ola, lucja);
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ola@X.pl", ola}, {"OLA@X.PL", ola}, {"ŁUCJA@POCZTA.PL", lucja}, {"lucja@poczta.pl", "-1"}};
+    for (const auto& [email, reply] : cases)
+        EXPECT_EQ(Call({{"action", "login"}, {"email", email}, {"password", value}}), reply) << email;
+}
+
+// A database written before e-mail keys: two accounts whose addresses differ only in case, and a run.
+TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("old.sqlite3")).toStdString();
+    const std::string hash = PasswordHasher::Hash("v");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT NOT NULL UNIQUE,"
+            " password_hash TEXT NOT NULL, created TEXT NOT NULL DEFAULT (datetime('now')));"
+            "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL REFERENCES users(id),"
+            " created TEXT NOT NULL DEFAULT (datetime('now')), cpu TEXT, hdd TEXT, ram TEXT, gpu2d TEXT, gpu3d TEXT,"
+            " cpuinfo TEXT, raminfo TEXT, hddinfo TEXT, gpuinfo TEXT, osinfo TEXT, version TEXT);"
+            "INSERT INTO users (email, password_hash) VALUES ('Ola@X.pl', '" + hash + "'), ('ola@x.pl', '" + hash +
+            "');"
+            "INSERT INTO runs (user_id, cpu) VALUES (2, '4321');";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (int open = 0; open < 2; ++open) {
+        ServiceDatabase db(path);
+        ASSERT_TRUE(db.IsOpen()) << open;
+        Gateway gateway(db, Token, "1.2.0.0");
+        const auto login = [&gateway](const std::string& email) {
+            return gateway.Handle({{"action", "login"}, {"email", email}, {"password", "v"}}, Token);
+        };
+        const std::string first = login("Ola@X.pl");
+        const std::string second = login("ola@x.pl");
+        EXPECT_NE(first, second) << "each keeps its account by its exact address";
+        EXPECT_EQ(login("OLA@X.PL"), first) << "the oldest account answers to other spellings";
+        EXPECT_EQ(db.AddUser("OLA@x.pl", "v"), ServiceDatabase::AddResult::Exists);
+    }
 }
 
 TEST(PasswordHasher, SaltedSlowHashVerifiesOnlyTheSameSecret)
