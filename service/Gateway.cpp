@@ -1,5 +1,7 @@
 #include "service/Gateway.h"
 
+#include "service/AccountRules.h"
+
 #include <charconv>
 #include <utility>
 
@@ -22,7 +24,7 @@ std::string Gateway::Handle(const std::multimap<std::string, std::string>& field
     if (userAgent != token_)
         return "ERROR";
     for (const auto& [name, value] : fields)
-        if (value.size() > MaxFieldLength)
+        if (AccountRules::Characters(value) > MaxFieldCharacters)
             return "ERROR";
     const std::string action = Field(fields, "action");
     if (action == "ping")

@@ -10,7 +10,7 @@
 class Gateway
 {
 public:
-    static constexpr size_t MaxFieldLength = 512;
+    static constexpr size_t MaxFieldCharacters = 512;
 
     Gateway(ServiceDatabase& database, std::string token, std::string version);
 

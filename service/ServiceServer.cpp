@@ -1,6 +1,7 @@
 #include "service/ServiceServer.h"
 
 #include "common/Md5Hex.h"
+#include "service/AccountRules.h"
 #include "service/ServicePages.h"
 
 #include <httplib.h>
@@ -14,9 +15,6 @@
 
 namespace
 {
-constexpr size_t MaxEmailLength = 66;
-constexpr size_t MaxPasswordLength = 32;
-
 void SendPage(httplib::Response& res, const std::string& html, int status = 200)
 {
     res.status = status;
@@ -38,7 +36,8 @@ bool ServiceServer::Bind(std::string& error)
         return false;
     }
     // Served with its size as Content-Length: a folder or a device would announce a length it never sends.
-    struct stat archive {};
+    struct stat archive {
+    };
     if (!options_.Archive.empty() && (::stat(options_.Archive.c_str(), &archive) != 0 || !S_ISREG(archive.st_mode))) {
         error = "the archive " + options_.Archive + " is not a regular file";
         return false;
@@ -107,8 +106,7 @@ void ServiceServer::Routes()
         const std::string email = req.get_param_value("email");
         const std::string password = req.get_param_value("password");
         std::string message;
-        if (email.empty() || email.size() > MaxEmailLength || email.find('@') == std::string::npos ||
-            password.empty() || password.size() > MaxPasswordLength) {
+        if (!AccountRules::AcceptableRegistration(email, password)) {
             message = "Podaj adres e-mail (do 66 znaków) i hasło (do 32 znaków).";
         } else {
             const std::string value =

@@ -1,5 +1,6 @@
 // The reference service's parts without the network: gateway actions,
 // stored password hashes and page escaping.
+#include "service/AccountRules.h"
 #include "service/Gateway.h"
 #include "service/PasswordHasher.h"
 #include "service/ServiceDatabase.h"
@@ -90,7 +91,8 @@ TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
             "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL REFERENCES users(id),"
             " created TEXT NOT NULL DEFAULT (datetime('now')), cpu TEXT, hdd TEXT, ram TEXT, gpu2d TEXT, gpu3d TEXT,"
             " cpuinfo TEXT, raminfo TEXT, hddinfo TEXT, gpuinfo TEXT, osinfo TEXT, version TEXT);"
-            "INSERT INTO users (email, password_hash) VALUES ('Ola@X.pl', '" + hash + "'), ('ola@x.pl', '" + hash +
+            "INSERT INTO users (email, password_hash) VALUES ('Ola@X.pl', '" +
+            hash + "'), ('ola@x.pl', '" + hash +
             "');"
             "INSERT INTO runs (user_id, cpu) VALUES (2, '4321');";
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -109,6 +111,38 @@ TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
         EXPECT_EQ(login("OLA@X.PL"), first) << "the oldest account answers to other spellings";
         EXPECT_EQ(db.AddUser("OLA@x.pl", "v"), ServiceDatabase::AddResult::Exists);
     }
+}
+
+TEST(AccountRules, LimitsCountCharactersNotBytes)
+{
+    std::string polish32;
+    for (int i = 0; i < 16; ++i)
+        polish32 += "żł";
+    const std::string email66 = std::string(59, 'a') + "@ółż.pl";
+    ASSERT_EQ(AccountRules::Characters(polish32), 32u);
+    ASSERT_EQ(AccountRules::Characters(email66), 66u);
+    struct Case {
+        std::string email, password;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a@b.pl", polish32, true}, {"a@b.pl", polish32 + "x", false},
+        {email66, "x", true},       {email66 + "x", "x", false},
+        {"ab.pl", "x", false},      {"a@b.pl", "", false},
+        {"", "x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccountRules::AcceptableRegistration(c.email, c.password), c.accepted)
+            << c.email << " " << c.password;
+}
+
+TEST_F(ServiceCoreTest, FieldLimitCountsCharacters)
+{
+    std::string polish512;
+    for (int i = 0; i < 512; ++i)
+        polish512 += "ł";
+    EXPECT_EQ(Call({{"action", "ping"}, {"osinfo", polish512}}), "OK");
+    EXPECT_EQ(Call({{"action", "ping"}, {"osinfo", polish512 + "x"}}), "ERROR");
 }
 
 TEST(PasswordHasher, SaltedSlowHashVerifiesOnlyTheSameSecret)
