@@ -2,7 +2,6 @@
 
 #include "service/AccountRules.h"
 
-#include <charconv>
 #include <utility>
 
 namespace
@@ -40,10 +39,10 @@ std::string Gateway::Handle(const std::multimap<std::string, std::string>& field
 
 std::string Gateway::Login(const std::multimap<std::string, std::string>& fields)
 {
-    long long id = 0;
+    std::string id;
     switch (database_.Login(Field(fields, "email"), Field(fields, "password"), id)) {
     case ServiceDatabase::LoginResult::Ok:
-        return std::to_string(id);
+        return id;
     case ServiceDatabase::LoginResult::WrongPassword:
         return "0";
     case ServiceDatabase::LoginResult::NoSuchUser:
@@ -56,13 +55,11 @@ std::string Gateway::Login(const std::multimap<std::string, std::string>& fields
 
 std::string Gateway::Save(const std::multimap<std::string, std::string>& fields)
 {
-    const std::string user = Field(fields, "user");
-    long long id = 0;
-    const auto [end, ec] = std::from_chars(user.data(), user.data() + user.size(), id);
-    if (user.empty() || ec != std::errc() || end != user.data() + user.size() || !database_.UserExists(id))
+    const std::optional<long long> id = database_.FindUser(Field(fields, "user"));
+    if (!id)
         return "ERROR";
     std::map<std::string, std::string> run;
     for (const std::string& name : ServiceDatabase::RunFields())
         run[name] = Field(fields, name);
-    return database_.SaveRun(id, run) ? "OK" : "ERROR";
+    return database_.SaveRun(*id, run) ? "OK" : "ERROR";
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include <memory>
@@ -67,11 +68,52 @@ bool AddEmailKeys(sqlite3* db)
     return Exec(db, "CREATE UNIQUE INDEX users_email_key ON users (email_key)");
 }
 
+// 128 random bits as 32 hexadecimal digits; empty when the system has no randomness to give.
+std::string NewPublicId()
+{
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return {};
+    static const char digits[] = "0123456789abcdef";
+    std::string id;
+    for (const unsigned char b : bytes) {
+        id += digits[b >> 4];
+        id += digits[b & 0x0F];
+    }
+    return id;
+}
+
+// Sequential ids could be listed by anyone; every account, old ones included, gets an unguessable one.
+bool AddPublicIds(sqlite3* db)
+{
+    if (!Exec(db, "ALTER TABLE users ADD COLUMN public_id TEXT"))
+        return false;
+    std::vector<long long> users;
+    {
+        Statement stmt = Prepare(db, "SELECT id FROM users");
+        if (!stmt)
+            return false;
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+            users.push_back(sqlite3_column_int64(stmt.get(), 0));
+    }
+    for (const long long id : users) {
+        const std::string publicId = NewPublicId();
+        Statement stmt = Prepare(db, "UPDATE users SET public_id = ? WHERE id = ?");
+        if (publicId.empty() || !stmt)
+            return false;
+        BindText(stmt.get(), 1, publicId);
+        sqlite3_bind_int64(stmt.get(), 2, id);
+        if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+            return false;
+    }
+    return Exec(db, "CREATE UNIQUE INDEX users_public_id ON users (public_id)");
+}
+
 // Each step brings the schema from version (its index) to the next; they run once, in order, in place.
 bool Migrate(sqlite3* db)
 {
     using Step = bool (*)(sqlite3*);
-    static const Step steps[] = {AddEmailKeys};
+    static const Step steps[] = {AddEmailKeys, AddPublicIds};
     sqlite3_stmt* raw = nullptr;
     int version = 0;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK)
@@ -137,36 +179,54 @@ ServiceDatabase::~ServiceDatabase()
 }
 
 ServiceDatabase::AddResult ServiceDatabase::AddUser(const std::string& email, const std::string& passwordValue,
-                                                    long long* id)
+                                                    std::string* publicId)
 {
     const std::string hash = PasswordHasher::Hash(passwordValue);
     if (hash.empty())
         return AddResult::Error;
     std::lock_guard lock(mutex_);
-    Statement stmt = Prepare(db_, "INSERT INTO users (email, email_key, password_hash) VALUES (?, ?, ?)");
-    if (!stmt)
-        return AddResult::Error;
-    BindText(stmt.get(), 1, email);
-    BindText(stmt.get(), 2, EmailKey(email));
-    BindText(stmt.get(), 3, hash);
-    const int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_CONSTRAINT)
-        return AddResult::Exists;
-    if (rc != SQLITE_DONE)
-        return AddResult::Error;
-    if (id)
-        *id = sqlite3_last_insert_rowid(db_);
-    return AddResult::Added;
+    const std::string key = EmailKey(email);
+    {
+        Statement taken = Prepare(db_, "SELECT 1 FROM users WHERE email = ? OR email_key = ?");
+        if (!taken)
+            return AddResult::Error;
+        BindText(taken.get(), 1, email);
+        BindText(taken.get(), 2, key);
+        if (sqlite3_step(taken.get()) == SQLITE_ROW)
+            return AddResult::Exists;
+    }
+    // A clash of two random ids is all that can make the insert fail now; a fresh id settles it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string id = NewPublicId();
+        Statement stmt =
+            Prepare(db_, "INSERT INTO users (email, email_key, public_id, password_hash) VALUES (?, ?, ?, ?)");
+        if (id.empty() || !stmt)
+            return AddResult::Error;
+        BindText(stmt.get(), 1, email);
+        BindText(stmt.get(), 2, key);
+        BindText(stmt.get(), 3, id);
+        BindText(stmt.get(), 4, hash);
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE) {
+            if (publicId)
+                *publicId = id;
+            return AddResult::Added;
+        }
+        if (rc != SQLITE_CONSTRAINT)
+            return AddResult::Error;
+    }
+    return AddResult::Error;
 }
 
 ServiceDatabase::LoginResult ServiceDatabase::Login(const std::string& email, const std::string& passwordValue,
-                                                    long long& id)
+                                                    std::string& publicId)
 {
     std::string stored;
+    std::string id;
     {
         std::lock_guard lock(mutex_);
         // The exact address first: it reaches the accounts that differed only in case before keys existed.
-        Statement stmt = Prepare(db_, "SELECT id, password_hash FROM users WHERE email = ?1 OR email_key = ?2 "
+        Statement stmt = Prepare(db_, "SELECT public_id, password_hash FROM users WHERE email = ?1 OR email_key = ?2 "
                                       "ORDER BY email = ?1 DESC LIMIT 1");
         if (!stmt)
             return LoginResult::Error;
@@ -177,28 +237,26 @@ ServiceDatabase::LoginResult ServiceDatabase::Login(const std::string& email, co
             return LoginResult::NoSuchUser;
         if (rc != SQLITE_ROW)
             return LoginResult::Error;
-        id = sqlite3_column_int64(stmt.get(), 0);
+        id = ColumnText(stmt.get(), 0);
         stored = ColumnText(stmt.get(), 1);
     }
     // The slow hash runs outside the lock so that one login does not hold up the others.
-    return PasswordHasher::Verify(passwordValue, stored) ? LoginResult::Ok : LoginResult::WrongPassword;
+    if (!PasswordHasher::Verify(passwordValue, stored))
+        return LoginResult::WrongPassword;
+    publicId = id;
+    return LoginResult::Ok;
 }
 
-bool ServiceDatabase::UserExists(long long id)
-{
-    return UserEmail(id).has_value();
-}
-
-std::optional<std::string> ServiceDatabase::UserEmail(long long id)
+std::optional<long long> ServiceDatabase::FindUser(const std::string& publicId)
 {
     std::lock_guard lock(mutex_);
-    Statement stmt = Prepare(db_, "SELECT email FROM users WHERE id = ?");
-    if (!stmt)
+    Statement stmt = Prepare(db_, "SELECT id FROM users WHERE public_id = ?");
+    if (!stmt || publicId.empty())
         return std::nullopt;
-    sqlite3_bind_int64(stmt.get(), 1, id);
+    BindText(stmt.get(), 1, publicId);
     if (sqlite3_step(stmt.get()) != SQLITE_ROW)
         return std::nullopt;
-    return ColumnText(stmt.get(), 0);
+    return sqlite3_column_int64(stmt.get(), 0);
 }
 
 bool ServiceDatabase::SaveRun(long long userId, const std::map<std::string, std::string>& fields)

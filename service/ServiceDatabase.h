@@ -35,11 +35,12 @@ public:
 
     bool IsOpen() const { return db_ != nullptr; }
 
-    // passwordValue is what the clients send: the hex MD5 of password and salt.
-    AddResult AddUser(const std::string& email, const std::string& passwordValue, long long* id = nullptr);
-    LoginResult Login(const std::string& email, const std::string& passwordValue, long long& id);
-    bool UserExists(long long id);
-    std::optional<std::string> UserEmail(long long id);
+    // passwordValue is what the clients send: the hex MD5 of password and salt. publicId receives the
+    // account's id as the clients see it: random, never the row number.
+    AddResult AddUser(const std::string& email, const std::string& passwordValue, std::string* publicId = nullptr);
+    LoginResult Login(const std::string& email, const std::string& passwordValue, std::string& publicId);
+    // The account's row for a client's id.
+    std::optional<long long> FindUser(const std::string& publicId);
     bool SaveRun(long long userId, const std::map<std::string, std::string>& fields);
     std::vector<Run> Runs(long long userId);
 

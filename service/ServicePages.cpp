@@ -67,9 +67,10 @@ std::string ServicePages::DownloadPage(const std::string& version, bool hasArchi
     return Page("Pobierz Kestrova Test", body);
 }
 
-std::string ServicePages::ResultsPage(const std::string& email, const std::vector<ServiceDatabase::Run>& runs)
+std::string ServicePages::ResultsPage(const std::vector<ServiceDatabase::Run>& runs)
 {
-    std::string body = "<h1>Wyniki: " + Escape(email) + "</h1>\n";
+    // The page is public to whoever holds its address: it names no account.
+    std::string body = "<h1>Wyniki</h1>\n";
     if (runs.empty()) {
         body += "<p>Brak przesłanych wyników.</p>";
         return Page("Wyniki", body);

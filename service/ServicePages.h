@@ -13,6 +13,6 @@ public:
     // message: a note above the form (after a registration), may be empty.
     static std::string FrontPage(const std::string& message);
     static std::string DownloadPage(const std::string& version, bool hasArchive);
-    static std::string ResultsPage(const std::string& email, const std::vector<ServiceDatabase::Run>& runs);
+    static std::string ResultsPage(const std::vector<ServiceDatabase::Run>& runs);
     static std::string NotFoundPage();
 };

@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
-#include <charconv>
 #include <fstream>
 #include <memory>
 
@@ -82,22 +81,18 @@ void ServiceServer::Routes()
         res.set_content(gateway_.Handle(req.params, req.get_header_value("User-Agent")), "text/plain; charset=utf-8");
     });
 
-    server_->Get(
-        R"(/api/gateway/results/([0-9]+)/([0-9a-f]{32}))", [this](const httplib::Request& req, httplib::Response& res) {
-            const std::string user = req.matches[1];
-            const std::string check = req.matches[2];
-            long long id = 0;
-            const auto [end, ec] = std::from_chars(user.data(), user.data() + user.size(), id);
-            const std::string expected = Md5Hex(QString::fromStdString(user + options_.Salt)).toStdString();
-            const std::optional<std::string> email =
-                ec == std::errc() && end == user.data() + user.size() && check == expected ? database_.UserEmail(id)
-                                                                                           : std::nullopt;
-            if (!email) {
-                SendPage(res, ServicePages::NotFoundPage(), 404);
-                return;
-            }
-            SendPage(res, ServicePages::ResultsPage(*email, database_.Runs(id)));
-        });
+    server_->Get(R"(/api/gateway/results/([0-9A-Za-z]{1,64})/([0-9a-f]{32}))", [this](const httplib::Request& req,
+                                                                                      httplib::Response& res) {
+        const std::string user = req.matches[1];
+        const std::string check = req.matches[2];
+        const std::string expected = Md5Hex(QString::fromStdString(user + options_.Salt)).toStdString();
+        const std::optional<long long> id = check == expected ? database_.FindUser(user) : std::optional<long long>();
+        if (!id) {
+            SendPage(res, ServicePages::NotFoundPage(), 404);
+            return;
+        }
+        SendPage(res, ServicePages::ResultsPage(database_.Runs(*id)));
+    });
 
     server_->Get("/",
                  [](const httplib::Request&, httplib::Response& res) { SendPage(res, ServicePages::FrontPage({})); });

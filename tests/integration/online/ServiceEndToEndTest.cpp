@@ -124,10 +124,10 @@ TEST_F(ServiceEndToEndTest, UploadedRunIsListedOnTheResultsPage)
 
     const auto [status, page] = Get(opened_[0], certs_->CaFile());
     EXPECT_EQ(status, 200);
-    for (const char* text :
-         {"piotr@poczta.pl", "5123", "4100", "6200", "3000", "2500", "Procesor &lt;Test&gt; &amp; Co", "8192 MB",
-          "Dysk A, Dysk B,", "Mesa llvmpipe", "Debian GNU/Linux 12", "1.2.0.0"})
+    for (const char* text : {"5123", "4100", "6200", "3000", "2500", "Procesor &lt;Test&gt; &amp; Co", "8192 MB",
+                             "Dysk A, Dysk B,", "Mesa llvmpipe", "Debian GNU/Linux 12", "1.2.0.0"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(page.contains(QStringLiteral("piotr@"))) << "the public page shows no e-mail address";
 
     // The check part of the address guards the page.
     QString forged = opened_[0];

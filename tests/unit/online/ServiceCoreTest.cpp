@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -34,7 +36,7 @@ protected:
 TEST_F(ServiceCoreTest, ActionsAndTheirReplies)
 {
     ASSERT_TRUE(db_.IsOpen());
-    long long id = 0;
+    std::string id;
     ASSERT_EQ(db_.AddUser("a@b.pl", "0123456789abcdef0123456789abcdef", &id), ServiceDatabase::AddResult::Added);
     EXPECT_EQ(db_.AddUser("a@b.pl", "x"), ServiceDatabase::AddResult::Exists);
 
@@ -45,19 +47,36 @@ TEST_F(ServiceCoreTest, ActionsAndTheirReplies)
     EXPECT_EQ(Call({{"action", "login"}, {"email", "x@b.pl"}, {"password", "0"}}), "-1");
     EXPECT_EQ(Call({{"action", "login"}, {"email", "a@b.pl"}, {"password", "ffff"}}), "0");
     EXPECT_EQ(Call({{"action", "login"}, {"email", "a@b.pl' OR '1'='1"}, {"password", "0"}}), "-1");
-    EXPECT_EQ(Call({{"action", "login"}, {"email", "a@b.pl"}, {"password", "0123456789abcdef0123456789abcdef"}}),
-              std::to_string(id));
+    EXPECT_EQ(Call({{"action", "login"}, {"email", "a@b.pl"}, {"password", "0123456789abcdef0123456789abcdef"}}), id);
 
-    EXPECT_EQ(Call({{"action", "save"}, {"user", "999"}, {"cpu", "1"}}), "ERROR");
-    EXPECT_EQ(Call({{"action", "save"}, {"user", "1x"}, {"cpu", "1"}}), "ERROR");
-    EXPECT_EQ(Call({{"action", "save"}, {"user", std::to_string(id)}, {"cpu", std::string(5000, '9')}}), "ERROR");
-    EXPECT_EQ(Call({{"action", "save"}, {"user", std::to_string(id)}, {"cpu", "5000"}, {"osinfo", "Debian"}}), "OK");
-    const auto runs = db_.Runs(id);
+    EXPECT_EQ(Call({{"action", "save"}, {"user", id}, {"cpu", std::string(5000, '9')}}), "ERROR");
+    EXPECT_EQ(Call({{"action", "save"}, {"user", id}, {"cpu", "5000"}, {"osinfo", "Debian"}}), "OK");
+    const auto runs = db_.Runs(*db_.FindUser(id));
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].Fields.at("cpu"), "5000");
     EXPECT_EQ(runs[0].Fields.at("osinfo"), "Debian");
     EXPECT_EQ(runs[0].Fields.at("gpu3d"), "");
     EXPECT_FALSE(runs[0].Time.empty());
+}
+
+TEST_F(ServiceCoreTest, AccountIdsAreRandomAndMadeUpIdsAreRefused)
+{
+    std::set<std::string> ids;
+    for (int i = 0; i < 3; ++i) {
+        std::string id;
+        ASSERT_EQ(db_.AddUser("u" + std::to_string(i) + "@b.pl", "v", &id), ServiceDatabase::AddResult::Added);
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 3u);
+    const std::string known = *ids.begin();
+    std::string flipped = known;
+    flipped[0] = flipped[0] == '0' ? '1' : '0';
+    for (const std::string& madeUp :
+         std::vector<std::string>{"1", "2", "3", "0", "", flipped, known + "0", "' OR 1=1 --"})
+        EXPECT_EQ(Call({{"action", "save"}, {"user", madeUp}, {"cpu", "1"}}), "ERROR") << madeUp;
+    EXPECT_EQ(Call({{"action", "save"}, {"user", known}, {"cpu", "1"}}), "OK");
 }
 
 TEST_F(ServiceCoreTest, EmailAddressesMatchWhateverTheCase)
@@ -110,6 +129,14 @@ TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
         EXPECT_NE(first, second) << "each keeps its account by its exact address";
         EXPECT_EQ(login("OLA@X.PL"), first) << "the oldest account answers to other spellings";
         EXPECT_EQ(db.AddUser("OLA@x.pl", "v"), ServiceDatabase::AddResult::Exists);
+        // Row numbers no longer name accounts; the runs stay with theirs.
+        for (const std::string rowNumber : {"1", "2"})
+            EXPECT_EQ(gateway.Handle({{"action", "save"}, {"user", rowNumber}}, Token), "ERROR") << rowNumber;
+        EXPECT_EQ(first.size(), 32u);
+        ASSERT_TRUE(db.FindUser(second).has_value());
+        const auto runs = db.Runs(*db.FindUser(second));
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].Fields.at("cpu"), "4321");
     }
 }
 
@@ -164,7 +191,7 @@ TEST(ServicePages, UserTextIsEscaped)
     run.Time = "2026-01-01 00:00:00";
     for (const std::string& f : ServiceDatabase::RunFields())
         run.Fields[f] = "<script>" + f;
-    const std::string page = ServicePages::ResultsPage("<b>@x", {run});
+    const std::string page = ServicePages::ResultsPage({run});
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;cpuinfo"), std::string::npos);
 }
