@@ -166,7 +166,8 @@ ServiceDatabase::ServiceDatabase(const std::string& path)
                          " user_id INTEGER NOT NULL REFERENCES users(id),"
                          " created TEXT NOT NULL DEFAULT (datetime('now')),"
                          " cpu TEXT, hdd TEXT, ram TEXT, gpu2d TEXT, gpu3d TEXT,"
-                         " cpuinfo TEXT, raminfo TEXT, hddinfo TEXT, gpuinfo TEXT, osinfo TEXT, version TEXT);";
+                         " cpuinfo TEXT, raminfo TEXT, hddinfo TEXT, gpuinfo TEXT, osinfo TEXT, version TEXT);"
+                         "CREATE INDEX IF NOT EXISTS runs_user ON runs (user_id, id);";
     if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK || !Migrate(db_)) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -282,18 +283,30 @@ bool ServiceDatabase::SaveRun(long long userId, const std::map<std::string, std:
     return sqlite3_step(stmt.get()) == SQLITE_DONE;
 }
 
-std::vector<ServiceDatabase::Run> ServiceDatabase::Runs(long long userId)
+long long ServiceDatabase::RunCount(long long userId)
+{
+    std::lock_guard lock(mutex_);
+    Statement stmt = Prepare(db_, "SELECT count(*) FROM runs WHERE user_id = ?");
+    if (!stmt)
+        return 0;
+    sqlite3_bind_int64(stmt.get(), 1, userId);
+    return sqlite3_step(stmt.get()) == SQLITE_ROW ? sqlite3_column_int64(stmt.get(), 0) : 0;
+}
+
+std::vector<ServiceDatabase::Run> ServiceDatabase::Runs(long long userId, long long skip, int limit)
 {
     std::lock_guard lock(mutex_);
     std::string sql = "SELECT created";
     for (const std::string& f : RunFields())
         sql += ", " + f;
-    sql += " FROM runs WHERE user_id = ? ORDER BY id DESC";
+    sql += " FROM runs WHERE user_id = ? ORDER BY id DESC LIMIT ? OFFSET ?";
     std::vector<Run> runs;
     Statement stmt = Prepare(db_, sql.c_str());
     if (!stmt)
         return runs;
     sqlite3_bind_int64(stmt.get(), 1, userId);
+    sqlite3_bind_int(stmt.get(), 2, limit);
+    sqlite3_bind_int64(stmt.get(), 3, skip);
     while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
         Run run;
         run.Time = ColumnText(stmt.get(), 0);

@@ -42,7 +42,9 @@ public:
     // The account's row for a client's id.
     std::optional<long long> FindUser(const std::string& publicId);
     bool SaveRun(long long userId, const std::map<std::string, std::string>& fields);
-    std::vector<Run> Runs(long long userId);
+    long long RunCount(long long userId);
+    // Newest first, skipping the newest skip runs, at most limit of them.
+    std::vector<Run> Runs(long long userId, long long skip = 0, int limit = 1000000);
 
 private:
     std::mutex mutex_;

@@ -67,7 +67,7 @@ std::string ServicePages::DownloadPage(const std::string& version, bool hasArchi
     return Page("Pobierz Kestrova Test", body);
 }
 
-std::string ServicePages::ResultsPage(const std::vector<ServiceDatabase::Run>& runs)
+std::string ServicePages::ResultsPage(const std::vector<ServiceDatabase::Run>& runs, long long page, long long pages)
 {
     // The page is public to whoever holds its address: it names no account.
     std::string body = "<h1>Wyniki</h1>\n";
@@ -87,6 +87,15 @@ std::string ServicePages::ResultsPage(const std::vector<ServiceDatabase::Run>& r
                 f("version") + "</td></tr>\n";
     }
     body += "</table>";
+    if (pages > 1) {
+        body += "\n<p>";
+        if (page > 1)
+            body += "<a href=\"?strona=" + std::to_string(page - 1) + "\">&laquo; Nowsze</a> ";
+        body += "Strona " + std::to_string(page) + " z " + std::to_string(pages);
+        if (page < pages)
+            body += " <a href=\"?strona=" + std::to_string(page + 1) + "\">Starsze &raquo;</a>";
+        body += "</p>";
+    }
     return Page("Wyniki", body);
 }
 

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <memory>
 
@@ -91,7 +93,16 @@ void ServiceServer::Routes()
             SendPage(res, ServicePages::NotFoundPage(), 404);
             return;
         }
-        SendPage(res, ServicePages::ResultsPage(database_.Runs(*id)));
+        // Newest runs first, a page at a time: an account may hold thousands.
+        const long long pages = std::max(1LL, (database_.RunCount(*id) + ResultsPerPage - 1) / ResultsPerPage);
+        long long page = 1;
+        const std::string asked = req.get_param_value("strona");
+        const auto [end, ec] = std::from_chars(asked.data(), asked.data() + asked.size(), page);
+        if (ec != std::errc() || end != asked.data() + asked.size() || page < 1)
+            page = 1;
+        page = std::min(page, pages);
+        SendPage(res, ServicePages::ResultsPage(database_.Runs(*id, (page - 1) * ResultsPerPage, ResultsPerPage), page,
+                                                pages));
     });
 
     server_->Get("/",

@@ -17,6 +17,7 @@ class ServiceServer
 {
 public:
     static constexpr size_t MaxBodyBytes = 16 * 1024;
+    static constexpr int ResultsPerPage = 50;
 
     explicit ServiceServer(const ServiceOptions& options);
     ~ServiceServer();

@@ -135,6 +135,36 @@ TEST_F(ServiceEndToEndTest, UploadedRunIsListedOnTheResultsPage)
     EXPECT_EQ(Get(forged, certs_->CaFile()).first, 404);
 }
 
+TEST_F(ServiceEndToEndTest, ResultsPageShowsTheNewestRunsPageByPage)
+{
+    ASSERT_TRUE(service_->AddUser(QStringLiteral("wiele@poczta.pl"), QStringLiteral("haslo")));
+    auto session = MakeSession(settings_);
+    ASSERT_TRUE(session->LogIn(QStringLiteral("wiele@poczta.pl"), QStringLiteral("haslo")));
+    for (int i = 1; i <= 120; ++i)
+        ASSERT_EQ(session->Client().Post({QStringLiteral("action=save"), QStringLiteral("user=") + session->UserId(),
+                                          QStringLiteral("cpuinfo=przebieg %1.").arg(i)}),
+                  QStringLiteral("OK"));
+    ASSERT_TRUE(session->MojeWynikiBtnClick());
+    const QString address = opened_.value(0);
+    struct Case {
+        QString query;
+        int newest, oldest;
+    };
+    const Case cases[] = {{QString(), 120, 71},
+                          {QStringLiteral("?strona=2"), 70, 21},
+                          {QStringLiteral("?strona=99"), 20, 1},
+                          {QStringLiteral("?strona=x"), 120, 71}};
+    for (const Case& c : cases) {
+        const auto [status, page] = Get(address + c.query, certs_->CaFile());
+        ASSERT_EQ(status, 200) << c.query.toStdString();
+        for (int i = 1; i <= 120; ++i)
+            EXPECT_EQ(page.contains(QStringLiteral("przebieg %1.").arg(i)), i >= c.oldest && i <= c.newest)
+                << c.query.toStdString() << " " << i;
+        EXPECT_LT(page.indexOf(QStringLiteral("przebieg %1.").arg(c.newest)),
+                  page.indexOf(QStringLiteral("przebieg %1.").arg(c.oldest)));
+    }
+}
+
 TEST_F(ServiceEndToEndTest, SaveForAnUnknownUserIsAnError)
 {
     auto session = MakeSession(settings_);
