@@ -19,7 +19,8 @@ GatewayClient::GatewayClient(const ServiceSettings& settings, QObject* parent) :
     if (!settings_.CaFile.isEmpty())
         authorities += QSslCertificate::fromPath(settings_.CaFile, QSsl::Pem);
     ssl_.setCaCertificates(authorities);
-    manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is checked against the service's own address (see Post).
+    manager_.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 void GatewayClient::SetTimeouts(int stallMs, int totalMs)
@@ -56,6 +57,15 @@ std::optional<QString> GatewayClient::Post(const QStringList& fields)
             tooLarge = true;
             reply->abort();
         }
+    });
+    // The body carries the password hash: it may follow a redirect only to the same scheme, host and port.
+    connect(reply, &QNetworkReply::redirected, reply, [reply, url](const QUrl& target) {
+        const QUrl next = url.resolved(target);
+        if (next.scheme() == url.scheme() && next.host().compare(url.host(), Qt::CaseInsensitive) == 0 &&
+            next.port(443) == url.port(443))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     total.start(totalMs_);
