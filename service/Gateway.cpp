@@ -13,12 +13,13 @@ std::string Field(const std::multimap<std::string, std::string>& fields, const s
 }
 } // namespace
 
-Gateway::Gateway(ServiceDatabase& database, std::string token, std::string version)
-    : database_(database), token_(std::move(token)), version_(std::move(version))
+Gateway::Gateway(ServiceDatabase& database, std::string token, std::string version, LoginThrottle::Clock clock)
+    : database_(database), token_(std::move(token)), version_(std::move(version)), throttle_(std::move(clock))
 {
 }
 
-std::string Gateway::Handle(const std::multimap<std::string, std::string>& fields, const std::string& userAgent)
+std::string Gateway::Handle(const std::multimap<std::string, std::string>& fields, const std::string& userAgent,
+                            const std::string& source)
 {
     if (userAgent != token_)
         return "ERROR";
@@ -29,7 +30,7 @@ std::string Gateway::Handle(const std::multimap<std::string, std::string>& field
     if (action == "ping")
         return "OK";
     if (action == "login")
-        return Login(fields);
+        return Login(fields, source);
     if (action == "save")
         return Save(fields);
     if (action == "version")
@@ -37,15 +38,23 @@ std::string Gateway::Handle(const std::multimap<std::string, std::string>& field
     return "ERROR";
 }
 
-std::string Gateway::Login(const std::multimap<std::string, std::string>& fields)
+std::string Gateway::Login(const std::multimap<std::string, std::string>& fields, const std::string& source)
 {
+    const std::string email = Field(fields, "email");
+    const std::string account = ServiceDatabase::EmailKey(email);
+    // Every attempt costs a slow hash: guessing is stopped before it is computed.
+    if (!throttle_.Allowed(account, source))
+        return "ERROR";
     std::string id;
-    switch (database_.Login(Field(fields, "email"), Field(fields, "password"), id)) {
+    switch (database_.Login(email, Field(fields, "password"), id)) {
     case ServiceDatabase::LoginResult::Ok:
+        throttle_.Succeeded(account);
         return id;
     case ServiceDatabase::LoginResult::WrongPassword:
+        throttle_.Failed(account, source);
         return "0";
     case ServiceDatabase::LoginResult::NoSuchUser:
+        throttle_.Failed(account, source);
         return "-1";
     case ServiceDatabase::LoginResult::Error:
         break;

@@ -242,8 +242,14 @@ ServiceDatabase::LoginResult ServiceDatabase::Login(const std::string& email, co
         stored = ColumnText(stmt.get(), 1);
     }
     // The slow hash runs outside the lock so that one login does not hold up the others.
-    if (!PasswordHasher::Verify(passwordValue, stored))
+    switch (PasswordHasher::Verify(passwordValue, stored)) {
+    case PasswordHasher::Check::Busy:
+        return LoginResult::Error;
+    case PasswordHasher::Check::Mismatch:
         return LoginResult::WrongPassword;
+    case PasswordHasher::Check::Match:
+        break;
+    }
     publicId = id;
     return LoginResult::Ok;
 }

@@ -80,7 +80,8 @@ void ServiceServer::Stop()
 void ServiceServer::Routes()
 {
     server_->Post("/api/gateway", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(gateway_.Handle(req.params, req.get_header_value("User-Agent")), "text/plain; charset=utf-8");
+        res.set_content(gateway_.Handle(req.params, req.get_header_value("User-Agent"), req.remote_addr),
+                        "text/plain; charset=utf-8");
     });
 
     server_->Get(R"(/api/gateway/results/([0-9A-Za-z]{1,64})/([0-9a-f]{32}))", [this](const httplib::Request& req,

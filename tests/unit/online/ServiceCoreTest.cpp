@@ -2,6 +2,7 @@
 // stored password hashes and page escaping.
 #include "service/AccountRules.h"
 #include "service/Gateway.h"
+#include "service/LoginThrottle.h"
 #include "service/PasswordHasher.h"
 #include "service/ServiceDatabase.h"
 #include "service/ServiceOptions.h"
@@ -11,7 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +143,48 @@ TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
     }
 }
 
+TEST(LoginThrottle, FailuresPerAccountAndPerSourceWithinTheWindow)
+{
+    auto now = std::chrono::steady_clock::now();
+    LoginThrottle throttle([&now] { return now; });
+    for (int i = 0; i < LoginThrottle::MaxFailuresPerAccount; ++i) {
+        ASSERT_TRUE(throttle.Allowed("ola", "10.0.0." + std::to_string(i)));
+        throttle.Failed("ola", "10.0.0." + std::to_string(i));
+    }
+    EXPECT_FALSE(throttle.Allowed("ola", "10.9.9.9")) << "from any source";
+    EXPECT_TRUE(throttle.Allowed("jan", "10.0.0.1"));
+    now += LoginThrottle::Window;
+    EXPECT_TRUE(throttle.Allowed("ola", "10.9.9.9")) << "the window has passed";
+
+    for (int i = 0; i < LoginThrottle::MaxFailuresPerSource; ++i)
+        throttle.Failed("konto" + std::to_string(i), "10.1.1.1");
+    EXPECT_FALSE(throttle.Allowed("nowe", "10.1.1.1"));
+    EXPECT_TRUE(throttle.Allowed("nowe", "10.1.1.2"));
+    throttle.Succeeded("konto1");
+    EXPECT_FALSE(throttle.Allowed("konto1", "10.1.1.1")) << "a success does not clear the source";
+    EXPECT_TRUE(throttle.Allowed("konto1", "10.1.1.2"));
+}
+
+TEST_F(ServiceCoreTest, RepeatedFailedLoginsAreRefusedBeforeHashing)
+{
+    const std::string value = "0123456789abcdef0123456789abcdef";
+    std::string id;
+    ASSERT_EQ(db_.AddUser("ola@x.pl", value, &id), ServiceDatabase::AddResult::Added);
+    for (int i = 0; i < LoginThrottle::MaxFailuresPerAccount; ++i)
+        ASSERT_EQ(Call({{"action", "login"}, {"email", "ola@x.pl"}, {"password", "zle"}}), "0") << i;
+    EXPECT_EQ(Call({{"action", "login"}, {"email", "Ola@X.pl"}, {"password", value}}), "ERROR");
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "ola@x.pl"}, {"password", value}}, Token, "10.0.0.2"),
+              "ERROR");
+    for (int i = 0; i < LoginThrottle::MaxFailuresPerSource; ++i)
+        gateway_.Handle({{"action", "login"}, {"email", "nikt" + std::to_string(i)}, {"password", "x"}}, Token,
+                        "10.0.0.3");
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, Token, "10.0.0.3"),
+              "ERROR");
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, Token, "10.0.0.4"),
+              "-1");
+    EXPECT_EQ(Call({{"action", "ping"}}), "OK") << "nothing else changes";
+}
+
 TEST(AccountRules, LimitsCountCharactersNotBytes)
 {
     std::string polish32;
@@ -178,10 +223,24 @@ TEST(PasswordHasher, SaltedSlowHashVerifiesOnlyTheSameSecret)
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a.find("secret"), std::string::npos);
     EXPECT_NE(PasswordHasher::Hash("secret"), a) << "salted";
-    EXPECT_TRUE(PasswordHasher::Verify("secret", a));
-    EXPECT_FALSE(PasswordHasher::Verify("Secret", a));
+    EXPECT_EQ(PasswordHasher::Verify("secret", a), PasswordHasher::Check::Match);
+    EXPECT_EQ(PasswordHasher::Verify("Secret", a), PasswordHasher::Check::Mismatch);
     for (const std::string bad : {"", "pbkdf2-sha256$", "pbkdf2-sha256$x$00$00", "md5$1$00$00"})
-        EXPECT_FALSE(PasswordHasher::Verify("secret", bad)) << bad;
+        EXPECT_EQ(PasswordHasher::Verify("secret", bad), PasswordHasher::Check::Mismatch) << bad;
+}
+
+TEST(PasswordHasher, OnlyABoundedNumberOfHashesRunAtOnce)
+{
+    const std::string stored = PasswordHasher::Hash("secret");
+    std::vector<std::thread> threads;
+    std::atomic<int> matched{0};
+    for (int i = 0; i < 4 * PasswordHasher::MaxConcurrent(); ++i)
+        threads.emplace_back(
+            [&] { matched += PasswordHasher::Verify("secret", stored) == PasswordHasher::Check::Match; });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(matched.load(), 4 * PasswordHasher::MaxConcurrent());
+    EXPECT_LE(PasswordHasher::PeakConcurrent(), PasswordHasher::MaxConcurrent());
 }
 
 TEST(ServicePages, UserTextIsEscaped)
