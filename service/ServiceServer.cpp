@@ -2,17 +2,18 @@
 
 #include "common/Md5Hex.h"
 #include "service/AccountRules.h"
+#include "service/ConnectionThreads.h"
 #include "service/ServicePages.h"
 
 #include <httplib.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -24,7 +25,8 @@ void SendPage(httplib::Response& res, const std::string& html, int status = 200)
 } // namespace
 
 ServiceServer::ServiceServer(const ServiceOptions& options)
-    : options_(options), database_(options.Database), gateway_(database_, options.Token, options.Version)
+    : options_(options), database_(options.Database), gateway_(database_, options.Token, options.Version),
+      gate_(options.MaxPerAddress)
 {
 }
 
@@ -48,40 +50,50 @@ bool ServiceServer::Bind(std::string& error)
         error = "cannot load the certificate or key";
         return false;
     }
-    // Address reuse after a restart, but never port sharing: a second service on the same port must fail.
-    server_->set_socket_options([](int sock) {
-        const int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
+    server_->new_task_queue = [] { return new ConnectionThreads; };
     server_->set_payload_max_length(MaxBodyBytes);
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
     Routes();
-    port_ = options_.Port == 0 ? server_->bind_to_any_port(options_.Listen)
-                               : (server_->bind_to_port(options_.Listen, options_.Port) ? options_.Port : -1);
-    if (port_ <= 0) {
-        error = "cannot listen on " + options_.Listen + ":" + std::to_string(options_.Port);
+    // The server itself listens privately; the gate owns the public port.
+    backendPort_ = server_->bind_to_any_port("127.0.0.1");
+    if (backendPort_ <= 0) {
+        error = "cannot listen on 127.0.0.1";
         return false;
     }
-    return true;
+    port_ = gate_.Listen(options_.Listen, options_.Port, error);
+    return port_ > 0;
 }
 
 void ServiceServer::Run()
 {
-    server_->listen_after_bind();
+    std::thread https([this] { server_->listen_after_bind(); });
+    gate_.Run(backendPort_);
+    server_->stop();
+    https.join();
 }
 
 void ServiceServer::Stop()
 {
-    if (server_)
-        server_->stop();
+    gate_.Stop();
 }
 
 void ServiceServer::Routes()
 {
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // Whatever did not come through the gate skipped its limits.
+        if (gate_.SourceOf(req.remote_port).empty()) {
+            res.status = 403;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        gate_.RequestArrived(req.remote_port);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
     server_->Post("/api/gateway", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(gateway_.Handle(req.params, req.get_header_value("User-Agent"), req.remote_addr),
-                        "text/plain; charset=utf-8");
+        res.set_content(
+            gateway_.Handle(req.params, req.get_header_value("User-Agent"), gate_.SourceOf(req.remote_port)),
+            "text/plain; charset=utf-8");
     });
 
     server_->Get(R"(/api/gateway/results/([0-9A-Za-z]{1,64})/([0-9a-f]{32}))", [this](const httplib::Request& req,
