@@ -156,6 +156,9 @@ ServiceDatabase::ServiceDatabase(const std::string& path)
         return;
     }
     sqlite3_busy_timeout(db_, 5000);
+    // A write-ahead log: one sync per save instead of several, and readers never wait for the writer.
+    // Each answered save is still on disk before its answer.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     const char* schema = "CREATE TABLE IF NOT EXISTS users ("
                          " id INTEGER PRIMARY KEY AUTOINCREMENT,"
                          " email TEXT NOT NULL UNIQUE,"
