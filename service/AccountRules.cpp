@@ -1,5 +1,7 @@
 #include "service/AccountRules.h"
 
+#include <QString>
+
 size_t AccountRules::Characters(const std::string& utf8)
 {
     size_t count = 0;
@@ -13,4 +15,9 @@ bool AccountRules::AcceptableRegistration(const std::string& email, const std::s
 {
     return !email.empty() && Characters(email) <= MaxEmailCharacters && email.find('@') != std::string::npos &&
            !password.empty() && Characters(password) <= MaxPasswordCharacters;
+}
+
+std::string AccountRules::EmailKey(const std::string& email)
+{
+    return QString::fromUtf8(email.data(), static_cast<qsizetype>(email.size())).toCaseFolded().toStdString();
 }

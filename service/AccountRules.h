@@ -14,4 +14,6 @@ public:
     // Code points of UTF-8 text.
     static size_t Characters(const std::string& utf8);
     static bool AcceptableRegistration(const std::string& email, const std::string& password);
+    // E-mail addresses are one account whatever their letters' case: this is what they are compared by.
+    static std::string EmailKey(const std::string& email);
 };

@@ -13,7 +13,7 @@ std::string Field(const std::multimap<std::string, std::string>& fields, const s
 }
 } // namespace
 
-Gateway::Gateway(ServiceDatabase& database, std::string token, std::string version, LoginThrottle::Clock clock)
+Gateway::Gateway(ServiceStorage& database, std::string token, std::string version, LoginThrottle::Clock clock)
     : database_(database), token_(std::move(token)), version_(std::move(version)), throttle_(std::move(clock))
 {
 }
@@ -41,22 +41,22 @@ std::string Gateway::Handle(const std::multimap<std::string, std::string>& field
 std::string Gateway::Login(const std::multimap<std::string, std::string>& fields, const std::string& source)
 {
     const std::string email = Field(fields, "email");
-    const std::string account = ServiceDatabase::EmailKey(email);
+    const std::string account = AccountRules::EmailKey(email);
     // Every attempt costs a slow hash: guessing is stopped before it is computed.
     if (!throttle_.Allowed(account, source))
         return "ERROR";
     std::string id;
     switch (database_.Login(email, Field(fields, "password"), id)) {
-    case ServiceDatabase::LoginResult::Ok:
+    case ServiceStorage::LoginResult::Ok:
         throttle_.Succeeded(account);
         return id;
-    case ServiceDatabase::LoginResult::WrongPassword:
+    case ServiceStorage::LoginResult::WrongPassword:
         throttle_.Failed(account, source);
         return "0";
-    case ServiceDatabase::LoginResult::NoSuchUser:
+    case ServiceStorage::LoginResult::NoSuchUser:
         throttle_.Failed(account, source);
         return "-1";
-    case ServiceDatabase::LoginResult::Error:
+    case ServiceStorage::LoginResult::Error:
         break;
     }
     return "ERROR";
@@ -68,7 +68,7 @@ std::string Gateway::Save(const std::multimap<std::string, std::string>& fields)
     if (!id)
         return "ERROR";
     std::map<std::string, std::string> run;
-    for (const std::string& name : ServiceDatabase::RunFields())
+    for (const std::string& name : ServiceStorage::RunFields())
         run[name] = Field(fields, name);
     return database_.SaveRun(*id, run) ? "OK" : "ERROR";
 }

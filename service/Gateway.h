@@ -1,7 +1,7 @@
 #pragma once
 
 #include "service/LoginThrottle.h"
-#include "service/ServiceDatabase.h"
+#include "service/ServiceStorage.h"
 
 #include <map>
 #include <string>
@@ -13,7 +13,7 @@ class Gateway
 public:
     static constexpr size_t MaxFieldCharacters = 512;
 
-    Gateway(ServiceDatabase& database, std::string token, std::string version,
+    Gateway(ServiceStorage& database, std::string token, std::string version,
             LoginThrottle::Clock clock = std::chrono::steady_clock::now);
 
     // source: the client's network address, for the limit on failed logins.
@@ -24,7 +24,7 @@ private:
     std::string Login(const std::multimap<std::string, std::string>& fields, const std::string& source);
     std::string Save(const std::multimap<std::string, std::string>& fields);
 
-    ServiceDatabase& database_;
+    ServiceStorage& database_;
     std::string token_;
     std::string version_;
     LoginThrottle throttle_;

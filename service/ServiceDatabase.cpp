@@ -1,8 +1,7 @@
 #include "service/ServiceDatabase.h"
 
+#include "service/AccountRules.h"
 #include "service/PasswordHasher.h"
-
-#include <QString>
 
 #include <openssl/rand.h>
 #include <sqlite3.h>
@@ -54,7 +53,7 @@ bool AddEmailKeys(sqlite3* db)
     }
     std::set<std::string> taken;
     for (const auto& [id, email] : users) {
-        const std::string key = ServiceDatabase::EmailKey(email);
+        const std::string key = AccountRules::EmailKey(email);
         if (!taken.insert(key).second)
             continue;
         Statement stmt = Prepare(db, "UPDATE users SET email_key = ? WHERE id = ?");
@@ -135,12 +134,7 @@ bool Migrate(sqlite3* db)
 }
 } // namespace
 
-std::string ServiceDatabase::EmailKey(const std::string& email)
-{
-    return QString::fromUtf8(email.data(), static_cast<qsizetype>(email.size())).toCaseFolded().toStdString();
-}
-
-const std::vector<std::string>& ServiceDatabase::RunFields()
+const std::vector<std::string>& ServiceStorage::RunFields()
 {
     static const std::vector<std::string> fields = {"cpu",     "hdd",     "ram",     "gpu2d",  "gpu3d",  "cpuinfo",
                                                     "raminfo", "hddinfo", "gpuinfo", "osinfo", "version"};
@@ -189,7 +183,7 @@ ServiceDatabase::AddResult ServiceDatabase::AddUser(const std::string& email, co
     if (hash.empty())
         return AddResult::Error;
     std::lock_guard lock(mutex_);
-    const std::string key = EmailKey(email);
+    const std::string key = AccountRules::EmailKey(email);
     {
         Statement taken = Prepare(db_, "SELECT 1 FROM users WHERE email = ? OR email_key = ?");
         if (!taken)
@@ -235,7 +229,7 @@ ServiceDatabase::LoginResult ServiceDatabase::Login(const std::string& email, co
         if (!stmt)
             return LoginResult::Error;
         BindText(stmt.get(), 1, email);
-        BindText(stmt.get(), 2, EmailKey(email));
+        BindText(stmt.get(), 2, AccountRules::EmailKey(email));
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE)
             return LoginResult::NoSuchUser;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/ServiceDatabase.h"
+#include "service/ServiceStorage.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ public:
     static std::string FrontPage(const std::string& message);
     static std::string DownloadPage(const std::string& version, bool hasArchive);
     // One page (1-based) of pages, with links to its neighbours.
-    static std::string ResultsPage(const std::vector<ServiceDatabase::Run>& runs, long long page = 1,
+    static std::string ResultsPage(const std::vector<ServiceStorage::Run>& runs, long long page = 1,
                                    long long pages = 1);
     static std::string NotFoundPage();
 };
