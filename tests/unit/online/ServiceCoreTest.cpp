@@ -265,7 +265,14 @@ TEST(ServiceOptions, ParsesAndRejects)
     EXPECT_EQ(o->AddUserEmail, "a@b.pl");
     EXPECT_EQ(o->Salt, "S");
     EXPECT_EQ(o->Listen, "127.0.0.1");
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--port", "70000"}, {"--port", "8x"}, {"--cert"}, {"--add-user", "a"}, {"--what"}})
+    EXPECT_EQ(o->MaxPerAddress, 32);
+    EXPECT_EQ(ServiceOptions::Parse({"--max-connections-per-address", "5"}, error)->MaxPerAddress, 5);
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--port", "70000"},
+                                               {"--port", "8x"},
+                                               {"--cert"},
+                                               {"--add-user", "a"},
+                                               {"--what"},
+                                               {"--max-connections-per-address", "0"}})
         EXPECT_FALSE(ServiceOptions::Parse(bad, error).has_value()) << bad[0];
 }
