@@ -1,6 +1,7 @@
 #include "service/Gateway.h"
 
-#include <charconv>
+#include "service/AccountRules.h"
+
 #include <utility>
 
 namespace
@@ -12,23 +13,24 @@ std::string Field(const std::multimap<std::string, std::string>& fields, const s
 }
 } // namespace
 
-Gateway::Gateway(ServiceDatabase& database, std::string token, std::string version)
-    : database_(database), token_(std::move(token)), version_(std::move(version))
+Gateway::Gateway(ServiceStorage& database, std::string token, std::string version, LoginThrottle::Clock clock)
+    : database_(database), token_(std::move(token)), version_(std::move(version)), throttle_(std::move(clock))
 {
 }
 
-std::string Gateway::Handle(const std::multimap<std::string, std::string>& fields, const std::string& userAgent)
+std::string Gateway::Handle(const std::multimap<std::string, std::string>& fields, const std::string& userAgent,
+                            const std::string& source)
 {
     if (userAgent != token_)
         return "ERROR";
     for (const auto& [name, value] : fields)
-        if (value.size() > MaxFieldLength)
+        if (AccountRules::Characters(value) > MaxFieldCharacters)
             return "ERROR";
     const std::string action = Field(fields, "action");
     if (action == "ping")
         return "OK";
     if (action == "login")
-        return Login(fields);
+        return Login(fields, source);
     if (action == "save")
         return Save(fields);
     if (action == "version")
@@ -36,17 +38,25 @@ std::string Gateway::Handle(const std::multimap<std::string, std::string>& field
     return "ERROR";
 }
 
-std::string Gateway::Login(const std::multimap<std::string, std::string>& fields)
+std::string Gateway::Login(const std::multimap<std::string, std::string>& fields, const std::string& source)
 {
-    long long id = 0;
-    switch (database_.Login(Field(fields, "email"), Field(fields, "password"), id)) {
-    case ServiceDatabase::LoginResult::Ok:
-        return std::to_string(id);
-    case ServiceDatabase::LoginResult::WrongPassword:
+    const std::string email = Field(fields, "email");
+    const std::string account = AccountRules::EmailKey(email);
+    // Every attempt costs a slow hash: guessing is stopped before it is computed.
+    if (!throttle_.Allowed(account, source))
+        return "ERROR";
+    std::string id;
+    switch (database_.Login(email, Field(fields, "password"), id)) {
+    case ServiceStorage::LoginResult::Ok:
+        throttle_.Succeeded(account);
+        return id;
+    case ServiceStorage::LoginResult::WrongPassword:
+        throttle_.Failed(account, source);
         return "0";
-    case ServiceDatabase::LoginResult::NoSuchUser:
+    case ServiceStorage::LoginResult::NoSuchUser:
+        throttle_.Failed(account, source);
         return "-1";
-    case ServiceDatabase::LoginResult::Error:
+    case ServiceStorage::LoginResult::Error:
         break;
     }
     return "ERROR";
@@ -54,13 +64,11 @@ std::string Gateway::Login(const std::multimap<std::string, std::string>& fields
 
 std::string Gateway::Save(const std::multimap<std::string, std::string>& fields)
 {
-    const std::string user = Field(fields, "user");
-    long long id = 0;
-    const auto [end, ec] = std::from_chars(user.data(), user.data() + user.size(), id);
-    if (user.empty() || ec != std::errc() || end != user.data() + user.size() || !database_.UserExists(id))
+    const std::optional<long long> id = database_.FindUser(Field(fields, "user"));
+    if (!id)
         return "ERROR";
     std::map<std::string, std::string> run;
-    for (const std::string& name : ServiceDatabase::RunFields())
+    for (const std::string& name : ServiceStorage::RunFields())
         run[name] = Field(fields, name);
-    return database_.SaveRun(id, run) ? "OK" : "ERROR";
+    return database_.SaveRun(*id, run) ? "OK" : "ERROR";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "service/ServiceDatabase.h"
+#include "service/LoginThrottle.h"
+#include "service/ServiceStorage.h"
 
 #include <map>
 #include <string>
@@ -10,17 +11,21 @@
 class Gateway
 {
 public:
-    static constexpr size_t MaxFieldLength = 512;
+    static constexpr size_t MaxFieldCharacters = 512;
 
-    Gateway(ServiceDatabase& database, std::string token, std::string version);
+    Gateway(ServiceStorage& database, std::string token, std::string version,
+            LoginThrottle::Clock clock = std::chrono::steady_clock::now);
 
-    std::string Handle(const std::multimap<std::string, std::string>& fields, const std::string& userAgent);
+    // source: the client's network address, for the limit on failed logins.
+    std::string Handle(const std::multimap<std::string, std::string>& fields, const std::string& userAgent,
+                       const std::string& source = {});
 
 private:
-    std::string Login(const std::multimap<std::string, std::string>& fields);
+    std::string Login(const std::multimap<std::string, std::string>& fields, const std::string& source);
     std::string Save(const std::multimap<std::string, std::string>& fields);
 
-    ServiceDatabase& database_;
+    ServiceStorage& database_;
     std::string token_;
     std::string version_;
+    LoginThrottle throttle_;
 };

@@ -4,7 +4,12 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <semaphore>
+#include <thread>
 #include <vector>
 
 namespace
@@ -38,32 +43,62 @@ bool FromHex(const std::string& hex, std::vector<unsigned char>& out)
     return true;
 }
 
-bool Derive(const std::string& secret, const unsigned char* salt, int saltSize, int iterations, unsigned char* out)
+std::counting_semaphore<>& Turns()
 {
-    return PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt, saltSize, iterations, EVP_sha256(),
-                             HashBytes, out) == 1;
+    static std::counting_semaphore<> turns(PasswordHasher::MaxConcurrent());
+    return turns;
+}
+std::atomic<int> running{0};
+std::atomic<int> peak{0};
+
+enum class Derived { Done, Failed, Busy };
+
+// One core's worth of work per hash: without a bound a flood of logins would take every core.
+Derived Derive(const std::string& secret, const unsigned char* salt, int saltSize, int iterations, unsigned char* out)
+{
+    if (!Turns().try_acquire_for(std::chrono::seconds(PasswordHasher::WaitSeconds)))
+        return Derived::Busy;
+    const int now = ++running;
+    for (int seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {
+    }
+    const bool ok = PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt, saltSize, iterations,
+                                      EVP_sha256(), HashBytes, out) == 1;
+    --running;
+    Turns().release();
+    return ok ? Derived::Done : Derived::Failed;
 }
 } // namespace
+
+int PasswordHasher::MaxConcurrent()
+{
+    static const int count = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    return count;
+}
+
+int PasswordHasher::PeakConcurrent()
+{
+    return peak.load();
+}
 
 std::string PasswordHasher::Hash(const std::string& secret)
 {
     unsigned char salt[SaltBytes];
     unsigned char hash[HashBytes];
-    if (RAND_bytes(salt, SaltBytes) != 1 || !Derive(secret, salt, SaltBytes, Iterations, hash))
+    if (RAND_bytes(salt, SaltBytes) != 1 || Derive(secret, salt, SaltBytes, Iterations, hash) != Derived::Done)
         return {};
     return "pbkdf2-sha256$" + std::to_string(Iterations) + "$" + ToHex(salt, SaltBytes) + "$" + ToHex(hash, HashBytes);
 }
 
-bool PasswordHasher::Verify(const std::string& secret, const std::string& stored)
+PasswordHasher::Check PasswordHasher::Verify(const std::string& secret, const std::string& stored)
 {
     const std::string prefix = "pbkdf2-sha256$";
     if (stored.compare(0, prefix.size(), prefix) != 0)
-        return false;
+        return Check::Mismatch;
     const size_t a = prefix.size();
     const size_t b = stored.find('$', a);
     const size_t c = b == std::string::npos ? b : stored.find('$', b + 1);
     if (c == std::string::npos)
-        return false;
+        return Check::Mismatch;
     int iterations = 0;
     const auto [end, ec] = std::from_chars(stored.data() + a, stored.data() + b, iterations);
     std::vector<unsigned char> salt;
@@ -71,9 +106,15 @@ bool PasswordHasher::Verify(const std::string& secret, const std::string& stored
     if (ec != std::errc() || end != stored.data() + b || iterations < 1 || iterations > 10000000 ||
         !FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), expected) ||
         expected.size() != HashBytes)
-        return false;
+        return Check::Mismatch;
     unsigned char hash[HashBytes];
-    if (!Derive(secret, salt.data(), static_cast<int>(salt.size()), iterations, hash))
-        return false;
-    return CRYPTO_memcmp(hash, expected.data(), HashBytes) == 0;
+    switch (Derive(secret, salt.data(), static_cast<int>(salt.size()), iterations, hash)) {
+    case Derived::Busy:
+        return Check::Busy;
+    case Derived::Failed:
+        return Check::Mismatch;
+    case Derived::Done:
+        break;
+    }
+    return CRYPTO_memcmp(hash, expected.data(), HashBytes) == 0 ? Check::Match : Check::Mismatch;
 }

@@ -8,8 +8,17 @@ class PasswordHasher
 {
 public:
     static constexpr int Iterations = 100000;
+    // A hash waits at most this long for its turn before giving up.
+    static constexpr int WaitSeconds = 10;
 
-    // Empty on failure.
+    enum class Check { Match, Mismatch, Busy };
+
+    // At most this many hashes are computed at once, whatever the number of requests.
+    static int MaxConcurrent();
+    // The most that ran at once so far.
+    static int PeakConcurrent();
+
+    // Empty on failure or when no turn came.
     static std::string Hash(const std::string& secret);
-    static bool Verify(const std::string& secret, const std::string& stored);
+    static Check Verify(const std::string& secret, const std::string& stored);
 };

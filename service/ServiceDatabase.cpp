@@ -1,10 +1,13 @@
 #include "service/ServiceDatabase.h"
 
+#include "service/AccountRules.h"
 #include "service/PasswordHasher.h"
 
+#include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -28,9 +31,110 @@ std::string ColumnText(sqlite3_stmt* stmt, int column)
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
 }
+
+bool Exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Accounts made before e-mail keys existed get theirs; where two addresses differ only in case the oldest
+// account keeps the key and the others stay reachable by their exact address.
+bool AddEmailKeys(sqlite3* db)
+{
+    if (!Exec(db, "ALTER TABLE users ADD COLUMN email_key TEXT"))
+        return false;
+    std::vector<std::pair<long long, std::string>> users;
+    {
+        Statement stmt = Prepare(db, "SELECT id, email FROM users ORDER BY id");
+        if (!stmt)
+            return false;
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+            users.emplace_back(sqlite3_column_int64(stmt.get(), 0), ColumnText(stmt.get(), 1));
+    }
+    std::set<std::string> taken;
+    for (const auto& [id, email] : users) {
+        const std::string key = AccountRules::EmailKey(email);
+        if (!taken.insert(key).second)
+            continue;
+        Statement stmt = Prepare(db, "UPDATE users SET email_key = ? WHERE id = ?");
+        if (!stmt)
+            return false;
+        BindText(stmt.get(), 1, key);
+        sqlite3_bind_int64(stmt.get(), 2, id);
+        if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+            return false;
+    }
+    return Exec(db, "CREATE UNIQUE INDEX users_email_key ON users (email_key)");
+}
+
+// 128 random bits as 32 hexadecimal digits; empty when the system has no randomness to give.
+std::string NewPublicId()
+{
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return {};
+    static const char digits[] = "0123456789abcdef";
+    std::string id;
+    for (const unsigned char b : bytes) {
+        id += digits[b >> 4];
+        id += digits[b & 0x0F];
+    }
+    return id;
+}
+
+// Sequential ids could be listed by anyone; every account, old ones included, gets an unguessable one.
+bool AddPublicIds(sqlite3* db)
+{
+    if (!Exec(db, "ALTER TABLE users ADD COLUMN public_id TEXT"))
+        return false;
+    std::vector<long long> users;
+    {
+        Statement stmt = Prepare(db, "SELECT id FROM users");
+        if (!stmt)
+            return false;
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+            users.push_back(sqlite3_column_int64(stmt.get(), 0));
+    }
+    for (const long long id : users) {
+        const std::string publicId = NewPublicId();
+        Statement stmt = Prepare(db, "UPDATE users SET public_id = ? WHERE id = ?");
+        if (publicId.empty() || !stmt)
+            return false;
+        BindText(stmt.get(), 1, publicId);
+        sqlite3_bind_int64(stmt.get(), 2, id);
+        if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+            return false;
+    }
+    return Exec(db, "CREATE UNIQUE INDEX users_public_id ON users (public_id)");
+}
+
+// Each step brings the schema from version (its index) to the next; they run once, in order, in place.
+bool Migrate(sqlite3* db)
+{
+    using Step = bool (*)(sqlite3*);
+    static const Step steps[] = {AddEmailKeys, AddPublicIds};
+    sqlite3_stmt* raw = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    Statement stmt(raw, &sqlite3_finalize);
+    if (sqlite3_step(stmt.get()) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt.get(), 0);
+    stmt.reset();
+    for (int v = version; v < static_cast<int>(std::size(steps)); ++v) {
+        if (!Exec(db, "BEGIN IMMEDIATE"))
+            return false;
+        const std::string bump = "PRAGMA user_version = " + std::to_string(v + 1);
+        if (!steps[v](db) || !Exec(db, bump.c_str()) || !Exec(db, "COMMIT")) {
+            Exec(db, "ROLLBACK");
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
-const std::vector<std::string>& ServiceDatabase::RunFields()
+const std::vector<std::string>& ServiceStorage::RunFields()
 {
     static const std::vector<std::string> fields = {"cpu",     "hdd",     "ram",     "gpu2d",  "gpu3d",  "cpuinfo",
                                                     "raminfo", "hddinfo", "gpuinfo", "osinfo", "version"};
@@ -46,6 +150,9 @@ ServiceDatabase::ServiceDatabase(const std::string& path)
         return;
     }
     sqlite3_busy_timeout(db_, 5000);
+    // A write-ahead log: one sync per save instead of several, and readers never wait for the writer.
+    // Each answered save is still on disk before its answer.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     const char* schema = "CREATE TABLE IF NOT EXISTS users ("
                          " id INTEGER PRIMARY KEY AUTOINCREMENT,"
                          " email TEXT NOT NULL UNIQUE,"
@@ -56,8 +163,9 @@ ServiceDatabase::ServiceDatabase(const std::string& path)
                          " user_id INTEGER NOT NULL REFERENCES users(id),"
                          " created TEXT NOT NULL DEFAULT (datetime('now')),"
                          " cpu TEXT, hdd TEXT, ram TEXT, gpu2d TEXT, gpu3d TEXT,"
-                         " cpuinfo TEXT, raminfo TEXT, hddinfo TEXT, gpuinfo TEXT, osinfo TEXT, version TEXT);";
-    if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                         " cpuinfo TEXT, raminfo TEXT, hddinfo TEXT, gpuinfo TEXT, osinfo TEXT, version TEXT);"
+                         "CREATE INDEX IF NOT EXISTS runs_user ON runs (user_id, id);";
+    if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK || !Migrate(db_)) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -69,64 +177,90 @@ ServiceDatabase::~ServiceDatabase()
 }
 
 ServiceDatabase::AddResult ServiceDatabase::AddUser(const std::string& email, const std::string& passwordValue,
-                                                    long long* id)
+                                                    std::string* publicId)
 {
     const std::string hash = PasswordHasher::Hash(passwordValue);
     if (hash.empty())
         return AddResult::Error;
     std::lock_guard lock(mutex_);
-    Statement stmt = Prepare(db_, "INSERT INTO users (email, password_hash) VALUES (?, ?)");
-    if (!stmt)
-        return AddResult::Error;
-    BindText(stmt.get(), 1, email);
-    BindText(stmt.get(), 2, hash);
-    const int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_CONSTRAINT)
-        return AddResult::Exists;
-    if (rc != SQLITE_DONE)
-        return AddResult::Error;
-    if (id)
-        *id = sqlite3_last_insert_rowid(db_);
-    return AddResult::Added;
+    const std::string key = AccountRules::EmailKey(email);
+    {
+        Statement taken = Prepare(db_, "SELECT 1 FROM users WHERE email = ? OR email_key = ?");
+        if (!taken)
+            return AddResult::Error;
+        BindText(taken.get(), 1, email);
+        BindText(taken.get(), 2, key);
+        if (sqlite3_step(taken.get()) == SQLITE_ROW)
+            return AddResult::Exists;
+    }
+    // A clash of two random ids is all that can make the insert fail now; a fresh id settles it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string id = NewPublicId();
+        Statement stmt =
+            Prepare(db_, "INSERT INTO users (email, email_key, public_id, password_hash) VALUES (?, ?, ?, ?)");
+        if (id.empty() || !stmt)
+            return AddResult::Error;
+        BindText(stmt.get(), 1, email);
+        BindText(stmt.get(), 2, key);
+        BindText(stmt.get(), 3, id);
+        BindText(stmt.get(), 4, hash);
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE) {
+            if (publicId)
+                *publicId = id;
+            return AddResult::Added;
+        }
+        if (rc != SQLITE_CONSTRAINT)
+            return AddResult::Error;
+    }
+    return AddResult::Error;
 }
 
 ServiceDatabase::LoginResult ServiceDatabase::Login(const std::string& email, const std::string& passwordValue,
-                                                    long long& id)
+                                                    std::string& publicId)
 {
     std::string stored;
+    std::string id;
     {
         std::lock_guard lock(mutex_);
-        Statement stmt = Prepare(db_, "SELECT id, password_hash FROM users WHERE email = ?");
+        // The exact address first: it reaches the accounts that differed only in case before keys existed.
+        Statement stmt = Prepare(db_, "SELECT public_id, password_hash FROM users WHERE email = ?1 OR email_key = ?2 "
+                                      "ORDER BY email = ?1 DESC LIMIT 1");
         if (!stmt)
             return LoginResult::Error;
         BindText(stmt.get(), 1, email);
+        BindText(stmt.get(), 2, AccountRules::EmailKey(email));
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE)
             return LoginResult::NoSuchUser;
         if (rc != SQLITE_ROW)
             return LoginResult::Error;
-        id = sqlite3_column_int64(stmt.get(), 0);
+        id = ColumnText(stmt.get(), 0);
         stored = ColumnText(stmt.get(), 1);
     }
     // The slow hash runs outside the lock so that one login does not hold up the others.
-    return PasswordHasher::Verify(passwordValue, stored) ? LoginResult::Ok : LoginResult::WrongPassword;
+    switch (PasswordHasher::Verify(passwordValue, stored)) {
+    case PasswordHasher::Check::Busy:
+        return LoginResult::Error;
+    case PasswordHasher::Check::Mismatch:
+        return LoginResult::WrongPassword;
+    case PasswordHasher::Check::Match:
+        break;
+    }
+    publicId = id;
+    return LoginResult::Ok;
 }
 
-bool ServiceDatabase::UserExists(long long id)
-{
-    return UserEmail(id).has_value();
-}
-
-std::optional<std::string> ServiceDatabase::UserEmail(long long id)
+std::optional<long long> ServiceDatabase::FindUser(const std::string& publicId)
 {
     std::lock_guard lock(mutex_);
-    Statement stmt = Prepare(db_, "SELECT email FROM users WHERE id = ?");
-    if (!stmt)
+    Statement stmt = Prepare(db_, "SELECT id FROM users WHERE public_id = ?");
+    if (!stmt || publicId.empty())
         return std::nullopt;
-    sqlite3_bind_int64(stmt.get(), 1, id);
+    BindText(stmt.get(), 1, publicId);
     if (sqlite3_step(stmt.get()) != SQLITE_ROW)
         return std::nullopt;
-    return ColumnText(stmt.get(), 0);
+    return sqlite3_column_int64(stmt.get(), 0);
 }
 
 bool ServiceDatabase::SaveRun(long long userId, const std::map<std::string, std::string>& fields)
@@ -152,18 +286,30 @@ bool ServiceDatabase::SaveRun(long long userId, const std::map<std::string, std:
     return sqlite3_step(stmt.get()) == SQLITE_DONE;
 }
 
-std::vector<ServiceDatabase::Run> ServiceDatabase::Runs(long long userId)
+long long ServiceDatabase::RunCount(long long userId)
+{
+    std::lock_guard lock(mutex_);
+    Statement stmt = Prepare(db_, "SELECT count(*) FROM runs WHERE user_id = ?");
+    if (!stmt)
+        return 0;
+    sqlite3_bind_int64(stmt.get(), 1, userId);
+    return sqlite3_step(stmt.get()) == SQLITE_ROW ? sqlite3_column_int64(stmt.get(), 0) : 0;
+}
+
+std::vector<ServiceDatabase::Run> ServiceDatabase::Runs(long long userId, long long skip, int limit)
 {
     std::lock_guard lock(mutex_);
     std::string sql = "SELECT created";
     for (const std::string& f : RunFields())
         sql += ", " + f;
-    sql += " FROM runs WHERE user_id = ? ORDER BY id DESC";
+    sql += " FROM runs WHERE user_id = ? ORDER BY id DESC LIMIT ? OFFSET ?";
     std::vector<Run> runs;
     Statement stmt = Prepare(db_, sql.c_str());
     if (!stmt)
         return runs;
     sqlite3_bind_int64(stmt.get(), 1, userId);
+    sqlite3_bind_int(stmt.get(), 2, limit);
+    sqlite3_bind_int64(stmt.get(), 3, skip);
     while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
         Run run;
         run.Time = ColumnText(stmt.get(), 0);

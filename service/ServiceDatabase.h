@@ -1,43 +1,29 @@
 #pragma once
 
-#include <map>
+#include "service/ServiceStorage.h"
+
 #include <mutex>
-#include <optional>
-#include <string>
-#include <vector>
 
 struct sqlite3;
 
-// Accounts and uploaded runs in SQLite. Every statement binds its values.
-// Safe to share between the server's threads.
-class ServiceDatabase
+// Accounts and uploaded runs in one SQLite file. Every statement binds its values.
+class ServiceDatabase : public ServiceStorage
 {
 public:
-    enum class LoginResult { Ok, WrongPassword, NoSuchUser, Error };
-    enum class AddResult { Added, Exists, Error };
-
-    struct Run {
-        std::string Time;
-        std::map<std::string, std::string> Fields;
-    };
-
-    // The fields of an upload, in the order they are stored and shown.
-    static const std::vector<std::string>& RunFields();
-
+    // Creates the file or brings an older one up to date in place.
     explicit ServiceDatabase(const std::string& path);
-    ~ServiceDatabase();
+    ~ServiceDatabase() override;
     ServiceDatabase(const ServiceDatabase&) = delete;
     ServiceDatabase& operator=(const ServiceDatabase&) = delete;
 
-    bool IsOpen() const { return db_ != nullptr; }
-
-    // passwordValue is what the clients send: the hex MD5 of password and salt.
-    AddResult AddUser(const std::string& email, const std::string& passwordValue, long long* id = nullptr);
-    LoginResult Login(const std::string& email, const std::string& passwordValue, long long& id);
-    bool UserExists(long long id);
-    std::optional<std::string> UserEmail(long long id);
-    bool SaveRun(long long userId, const std::map<std::string, std::string>& fields);
-    std::vector<Run> Runs(long long userId);
+    bool IsOpen() const override { return db_ != nullptr; }
+    AddResult AddUser(const std::string& email, const std::string& passwordValue,
+                      std::string* publicId = nullptr) override;
+    LoginResult Login(const std::string& email, const std::string& passwordValue, std::string& publicId) override;
+    std::optional<long long> FindUser(const std::string& publicId) override;
+    bool SaveRun(long long userId, const std::map<std::string, std::string>& fields) override;
+    long long RunCount(long long userId) override;
+    std::vector<Run> Runs(long long userId, long long skip = 0, int limit = 1000000) override;
 
 private:
     std::mutex mutex_;

@@ -16,7 +16,9 @@ std::string ServiceOptions::HelpText()
            "  --token TEXT         User-Agent every gateway request must carry (default: the build's);\n"
            "                       other requests are answered \"ERROR\"\n"
            "  --version TEXT       version string of the newest program (default: this build's)\n"
-           "  --archive FILE       file served as /program/kestrova.7z\n"
+           "  --archive FILE       file served as /program/kestrova.7z (a regular file)\n"
+           "  --max-connections-per-address N\n"
+           "                       connections one client address may hold at once (default 32)\n"
            "  --add-user EMAIL PASSWORD\n"
            "                       add an account to the database and exit; a PASSWORD of \"-\"\n"
            "                       reads it from the first line of standard input instead\n"
@@ -79,6 +81,17 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
         } else if (a == "--archive") {
             if (!next(o.Archive))
                 return std::nullopt;
+        } else if (a == "--max-connections-per-address") {
+            std::string text;
+            if (!next(text))
+                return std::nullopt;
+            int count = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
+            if (ec != std::errc() || end != text.data() + text.size() || count < 1) {
+                error = "bad connection count: " + text;
+                return std::nullopt;
+            }
+            o.MaxPerAddress = count;
         } else if (a == "--add-user") {
             if (i + 2 >= args.size()) {
                 error = "--add-user needs EMAIL and PASSWORD";

@@ -15,6 +15,7 @@ struct ServiceOptions {
     std::string Token;
     std::string Version;
     std::string Archive;
+    int MaxPerAddress = 32; // ConnectionGate::DefaultMaxPerAddress
     bool Help = false;
     bool AddUser = false;
     std::string AddUserEmail;

@@ -67,9 +67,10 @@ std::string ServicePages::DownloadPage(const std::string& version, bool hasArchi
     return Page("Pobierz Kestrova Test", body);
 }
 
-std::string ServicePages::ResultsPage(const std::string& email, const std::vector<ServiceDatabase::Run>& runs)
+std::string ServicePages::ResultsPage(const std::vector<ServiceStorage::Run>& runs, long long page, long long pages)
 {
-    std::string body = "<h1>Wyniki: " + Escape(email) + "</h1>\n";
+    // The page is public to whoever holds its address: it names no account.
+    std::string body = "<h1>Wyniki</h1>\n";
     if (runs.empty()) {
         body += "<p>Brak przesłanych wyników.</p>";
         return Page("Wyniki", body);
@@ -77,7 +78,7 @@ std::string ServicePages::ResultsPage(const std::string& email, const std::vecto
     body += "<table>\n<tr><th>Data</th><th>CPU</th><th>RAM</th><th>HDD</th><th>2D</th><th>3D</th>"
             "<th>Procesor</th><th>Pamięć</th><th>Dyski</th><th>Karta graficzna</th><th>System</th>"
             "<th>Wersja</th></tr>\n";
-    for (const ServiceDatabase::Run& run : runs) {
+    for (const ServiceStorage::Run& run : runs) {
         const auto f = [&run](const char* name) { return Escape(run.Fields.at(name)); };
         body += "<tr><td>" + Escape(run.Time) + "</td><td class=\"n\">" + f("cpu") + "</td><td class=\"n\">" +
                 f("ram") + "</td><td class=\"n\">" + f("hdd") + "</td><td class=\"n\">" + f("gpu2d") +
@@ -86,6 +87,15 @@ std::string ServicePages::ResultsPage(const std::string& email, const std::vecto
                 f("version") + "</td></tr>\n";
     }
     body += "</table>";
+    if (pages > 1) {
+        body += "\n<p>";
+        if (page > 1)
+            body += "<a href=\"?strona=" + std::to_string(page - 1) + "\">&laquo; Nowsze</a> ";
+        body += "Strona " + std::to_string(page) + " z " + std::to_string(pages);
+        if (page < pages)
+            body += " <a href=\"?strona=" + std::to_string(page + 1) + "\">Starsze &raquo;</a>";
+        body += "</p>";
+    }
     return Page("Wyniki", body);
 }
 

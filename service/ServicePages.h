@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/ServiceDatabase.h"
+#include "service/ServiceStorage.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +13,8 @@ public:
     // message: a note above the form (after a registration), may be empty.
     static std::string FrontPage(const std::string& message);
     static std::string DownloadPage(const std::string& version, bool hasArchive);
-    static std::string ResultsPage(const std::string& email, const std::vector<ServiceDatabase::Run>& runs);
+    // One page (1-based) of pages, with links to its neighbours.
+    static std::string ResultsPage(const std::vector<ServiceStorage::Run>& runs, long long page = 1,
+                                   long long pages = 1);
     static std::string NotFoundPage();
 };

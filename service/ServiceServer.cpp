@@ -1,19 +1,22 @@
 #include "service/ServiceServer.h"
 
 #include "common/Md5Hex.h"
+#include "service/AccountRules.h"
+#include "service/ConnectionThreads.h"
 #include "service/ServicePages.h"
 
 #include <httplib.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace
 {
-constexpr size_t MaxEmailLength = 66;
-constexpr size_t MaxPasswordLength = 32;
-
 void SendPage(httplib::Response& res, const std::string& html, int status = 200)
 {
     res.status = status;
@@ -22,7 +25,8 @@ void SendPage(httplib::Response& res, const std::string& html, int status = 200)
 } // namespace
 
 ServiceServer::ServiceServer(const ServiceOptions& options)
-    : options_(options), database_(options.Database), gateway_(database_, options.Token, options.Version)
+    : options_(options), database_(options.Database), gateway_(database_, options.Token, options.Version),
+      gate_(options.MaxPerAddress)
 {
 }
 
@@ -34,57 +38,85 @@ bool ServiceServer::Bind(std::string& error)
         error = "cannot open the database " + options_.Database;
         return false;
     }
+    // Served with its size as Content-Length: a folder or a device would announce a length it never sends.
+    struct stat archive {
+    };
+    if (!options_.Archive.empty() && (::stat(options_.Archive.c_str(), &archive) != 0 || !S_ISREG(archive.st_mode))) {
+        error = "the archive " + options_.Archive + " is not a regular file";
+        return false;
+    }
     server_ = std::make_unique<httplib::SSLServer>(options_.Certificate.c_str(), options_.Key.c_str());
     if (!server_->is_valid()) {
         error = "cannot load the certificate or key";
         return false;
     }
+    server_->new_task_queue = [] { return new ConnectionThreads; };
     server_->set_payload_max_length(MaxBodyBytes);
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
     Routes();
-    port_ = options_.Port == 0 ? server_->bind_to_any_port(options_.Listen)
-                               : (server_->bind_to_port(options_.Listen, options_.Port) ? options_.Port : -1);
-    if (port_ <= 0) {
-        error = "cannot listen on " + options_.Listen + ":" + std::to_string(options_.Port);
+    // The server itself listens privately; the gate owns the public port.
+    backendPort_ = server_->bind_to_any_port("127.0.0.1");
+    if (backendPort_ <= 0) {
+        error = "cannot listen on 127.0.0.1";
         return false;
     }
-    return true;
+    port_ = gate_.Listen(options_.Listen, options_.Port, error);
+    return port_ > 0;
 }
 
 void ServiceServer::Run()
 {
-    server_->listen_after_bind();
+    std::thread https([this] { server_->listen_after_bind(); });
+    gate_.Run(backendPort_);
+    server_->stop();
+    https.join();
 }
 
 void ServiceServer::Stop()
 {
-    if (server_)
-        server_->stop();
+    gate_.Stop();
 }
 
 void ServiceServer::Routes()
 {
-    server_->Post("/api/gateway", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(gateway_.Handle(req.params, req.get_header_value("User-Agent")), "text/plain; charset=utf-8");
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // Whatever did not come through the gate skipped its limits.
+        if (gate_.SourceOf(req.remote_port).empty()) {
+            res.status = 403;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        gate_.RequestArrived(req.remote_port);
+        return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    server_->Get(
-        R"(/api/gateway/results/([0-9]+)/([0-9a-f]{32}))", [this](const httplib::Request& req, httplib::Response& res) {
-            const std::string user = req.matches[1];
-            const std::string check = req.matches[2];
-            long long id = 0;
-            const auto [end, ec] = std::from_chars(user.data(), user.data() + user.size(), id);
-            const std::string expected = Md5Hex(QString::fromStdString(user + options_.Salt)).toStdString();
-            const std::optional<std::string> email =
-                ec == std::errc() && end == user.data() + user.size() && check == expected ? database_.UserEmail(id)
-                                                                                           : std::nullopt;
-            if (!email) {
-                SendPage(res, ServicePages::NotFoundPage(), 404);
-                return;
-            }
-            SendPage(res, ServicePages::ResultsPage(*email, database_.Runs(id)));
-        });
+    server_->Post("/api/gateway", [this](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(
+            gateway_.Handle(req.params, req.get_header_value("User-Agent"), gate_.SourceOf(req.remote_port)),
+            "text/plain; charset=utf-8");
+    });
+
+    server_->Get(R"(/api/gateway/results/([0-9A-Za-z]{1,64})/([0-9a-f]{32}))", [this](const httplib::Request& req,
+                                                                                      httplib::Response& res) {
+        const std::string user = req.matches[1];
+        const std::string check = req.matches[2];
+        const std::string expected = Md5Hex(QString::fromStdString(user + options_.Salt)).toStdString();
+        const std::optional<long long> id = check == expected ? database_.FindUser(user) : std::optional<long long>();
+        if (!id) {
+            SendPage(res, ServicePages::NotFoundPage(), 404);
+            return;
+        }
+        // Newest runs first, a page at a time: an account may hold thousands.
+        const long long pages = std::max(1LL, (database_.RunCount(*id) + ResultsPerPage - 1) / ResultsPerPage);
+        long long page = 1;
+        const std::string asked = req.get_param_value("strona");
+        const auto [end, ec] = std::from_chars(asked.data(), asked.data() + asked.size(), page);
+        if (ec != std::errc() || end != asked.data() + asked.size() || page < 1)
+            page = 1;
+        page = std::min(page, pages);
+        SendPage(res, ServicePages::ResultsPage(database_.Runs(*id, (page - 1) * ResultsPerPage, ResultsPerPage), page,
+                                                pages));
+    });
 
     server_->Get("/",
                  [](const httplib::Request&, httplib::Response& res) { SendPage(res, ServicePages::FrontPage({})); });
@@ -93,8 +125,7 @@ void ServiceServer::Routes()
         const std::string email = req.get_param_value("email");
         const std::string password = req.get_param_value("password");
         std::string message;
-        if (email.empty() || email.size() > MaxEmailLength || email.find('@') == std::string::npos ||
-            password.empty() || password.size() > MaxPasswordLength) {
+        if (!AccountRules::AcceptableRegistration(email, password)) {
             message = "Podaj adres e-mail (do 66 znaków) i hasło (do 32 znaków).";
         } else {
             const std::string value =

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         ServiceDatabase database(options->Database);
         const std::string value =
             Md5Hex(QString::fromUtf8(password.c_str()) + QString::fromStdString(options->Salt)).toStdString();
-        long long id = 0;
+        std::string id;
         switch (database.IsOpen() ? database.AddUser(options->AddUserEmail, value, &id)
                                   : ServiceDatabase::AddResult::Error) {
         case ServiceDatabase::AddResult::Added:

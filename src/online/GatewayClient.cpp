@@ -13,7 +13,8 @@
 GatewayClient::GatewayClient(const ServiceSettings& settings, QObject* parent) : QObject(parent), settings_(settings)
 {
     ssl_ = ServiceTls::Configuration(settings_);
-    manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is checked against the service's own address (see Post).
+    manager_.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 void GatewayClient::SetTimeouts(int stallMs, int totalMs)
@@ -89,6 +90,15 @@ std::optional<QString> GatewayClient::Post(const QStringList& fields)
             tooLarge = true;
             reply->abort();
         }
+    });
+    // The body carries the password hash: it may follow a redirect only to the same scheme, host and port.
+    connect(reply, &QNetworkReply::redirected, reply, [reply, url](const QUrl& target) {
+        const QUrl next = url.resolved(target);
+        if (next.scheme() == url.scheme() && next.host().compare(url.host(), Qt::CaseInsensitive) == 0 &&
+            next.port(443) == url.port(443))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
     });
     Wait(reply);
 

@@ -13,7 +13,7 @@
 
 // Posts ordered name=value fields to the service's gateway and returns the
 // reply body, or nothing on any failure (no connection, TLS, error status,
-// redirect limit, time-out, oversized reply). Synchronous for the caller: a
+// redirect limit, a redirect to another address, time-out, oversized reply). Synchronous for the caller: a
 // local event loop runs meanwhile that lets timers and painting through but
 // no user input. Cookies are kept in memory for the client's life.
 class GatewayClient : public QObject

@@ -78,7 +78,7 @@ protected:
     void ReplyAfterPing(const std::string& reply)
     {
         gateway_->SetReplies([reply](const std::string& body) {
-            return Reply{200, body == "action=ping" ? "OK" : reply, false, {}};
+            return Reply{200, body == "action=ping" ? "OK" : reply, false, {}, {}};
         });
     }
 

@@ -59,7 +59,7 @@ protected:
     void ReplyAfterPing(const std::string& reply)
     {
         gateway_->SetReplies([reply](const std::string& body) {
-            return Reply{200, body == "action=ping" ? "OK" : reply, false, {}};
+            return Reply{200, body == "action=ping" ? "OK" : reply, false, {}, {}};
         });
     }
 
@@ -120,7 +120,7 @@ TEST_F(GatewayTest, RequestsCarryTheProtocolHeaders)
 
 TEST_F(GatewayTest, CookiesComeBackOnLaterRequests)
 {
-    gateway_->SetReplies([](const std::string&) { return Reply{200, "OK", false, "sesja=abc123; Path=/"}; });
+    gateway_->SetReplies([](const std::string&) { return Reply{200, "OK", false, "sesja=abc123; Path=/", {}}; });
     EXPECT_TRUE(session_->PostPing());
     EXPECT_TRUE(session_->PostPing());
     const auto requests = gateway_->Requests();
@@ -190,9 +190,9 @@ TEST_F(GatewayTest, FailuresAreQuietAndKeepTheEventLoopRunning)
     ScriptedGateway untrusted(*otherCa);
     SilentPort silent;
     ASSERT_GT(silent.Port(), 0);
-    gateway_->SetReplies([](const std::string&) { return Reply{500, "OK", false, {}}; });
+    gateway_->SetReplies([](const std::string&) { return Reply{500, "OK", false, {}, {}}; });
     ScriptedGateway looping(*certs_);
-    looping.SetReplies([](const std::string&) { return Reply{200, "", true, {}}; });
+    looping.SetReplies([](const std::string&) { return Reply{200, "", true, {}, {}}; });
     ScriptedGateway huge(*certs_);
     huge.ReplyAlways(std::string(GatewayClient::MaxReplyBytes + 1, 'x'));
 
@@ -219,6 +219,24 @@ TEST_F(GatewayTest, FailuresAreQuietAndKeepTheEventLoopRunning)
     }
     EXPECT_TRUE(messages_.isEmpty());
     EXPECT_GE(looping.Requests().size(), 2u);
+}
+
+TEST_F(GatewayTest, RedirectsLeadOnlyToTheServiceItself)
+{
+    ScriptedGateway elsewhere(*certs_);
+    ASSERT_GT(elsewhere.Port(), 0);
+    const std::string targets[] = {
+        "https://127.0.0.1:" + std::to_string(elsewhere.Port()) + "/api/gateway",
+        "https://localhost:" + std::to_string(gateway_->Port()) + "/api/gateway",
+        "http://127.0.0.1:" + std::to_string(gateway_->Port()) + "/api/gateway",
+    };
+    for (const std::string& target : targets) {
+        gateway_->SetReplies([target](const std::string&) { return Reply{200, "", false, {}, target}; });
+        gateway_->ClearRequests();
+        EXPECT_FALSE(session_->Client().Post({QStringLiteral("action=login"), QStringLiteral("password=x")})) << target;
+        EXPECT_EQ(gateway_->Requests().size(), 1u) << target;
+    }
+    EXPECT_TRUE(elsewhere.Requests().empty());
 }
 
 TEST_F(GatewayTest, PlainHttpAddressIsNeverContacted)
@@ -287,7 +305,7 @@ TEST_F(GatewayTest, VersionCheckAsksOnAnyDifference)
     for (const Case& c : cases) {
         questions_.clear();
         gateway_->SetReplies([&c](const std::string& body) {
-            return Reply{200, body == "action=ping" ? "OK" : c.reply, false, {}};
+            return Reply{200, body == "action=ping" ? "OK" : c.reply, false, {}, {}};
         });
         EXPECT_FALSE(session_->Start2(QStringLiteral("1.2.0.0"))) << c.reply;
         EXPECT_EQ(questions_.size(), c.asked ? 1 : 0) << c.reply;

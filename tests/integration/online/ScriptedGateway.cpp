@@ -23,6 +23,10 @@ ScriptedGateway::ScriptedGateway(const Certificates& certificates)
             res.set_redirect("/api/gateway", 307);
             return;
         }
+        if (!reply.RedirectTo.empty()) {
+            res.set_redirect(reply.RedirectTo, 307);
+            return;
+        }
         if (!reply.SetCookie.empty())
             res.set_header("Set-Cookie", reply.SetCookie);
         res.status = reply.Status;
@@ -49,7 +53,7 @@ void ScriptedGateway::SetReplies(std::function<Reply(const std::string& body)> r
 
 void ScriptedGateway::ReplyAlways(const std::string& body)
 {
-    SetReplies([body](const std::string&) { return Reply{200, body, false, {}}; });
+    SetReplies([body](const std::string&) { return Reply{200, body, false, {}, {}}; });
 }
 
 std::vector<Received> ScriptedGateway::Requests()

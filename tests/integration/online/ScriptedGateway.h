@@ -30,6 +30,7 @@ struct Reply {
     std::string Body;
     bool RedirectToSelf = false;
     std::string SetCookie;
+    std::string RedirectTo; // an absolute address
 };
 
 // An HTTPS gateway on 127.0.0.1 that records what it receives and answers

@@ -124,15 +124,45 @@ TEST_F(ServiceEndToEndTest, UploadedRunIsListedOnTheResultsPage)
 
     const auto [status, page] = Get(opened_[0], certs_->CaFile());
     EXPECT_EQ(status, 200);
-    for (const char* text :
-         {"piotr@poczta.pl", "5123", "4100", "6200", "3000", "2500", "Procesor &lt;Test&gt; &amp; Co", "8192 MB",
-          "Dysk A, Dysk B,", "Mesa llvmpipe", "Debian GNU/Linux 12", "1.2.0.0"})
+    for (const char* text : {"5123", "4100", "6200", "3000", "2500", "Procesor &lt;Test&gt; &amp; Co", "8192 MB",
+                             "Dysk A, Dysk B,", "Mesa llvmpipe", "Debian GNU/Linux 12", "1.2.0.0"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(page.contains(QStringLiteral("piotr@"))) << "the public page shows no e-mail address";
 
     // The check part of the address guards the page.
     QString forged = opened_[0];
     forged[forged.size() - 1] = forged.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0');
     EXPECT_EQ(Get(forged, certs_->CaFile()).first, 404);
+}
+
+TEST_F(ServiceEndToEndTest, ResultsPageShowsTheNewestRunsPageByPage)
+{
+    ASSERT_TRUE(service_->AddUser(QStringLiteral("wiele@poczta.pl"), QStringLiteral("haslo")));
+    auto session = MakeSession(settings_);
+    ASSERT_TRUE(session->LogIn(QStringLiteral("wiele@poczta.pl"), QStringLiteral("haslo")));
+    for (int i = 1; i <= 120; ++i)
+        ASSERT_EQ(session->Client().Post({QStringLiteral("action=save"), QStringLiteral("user=") + session->UserId(),
+                                          QStringLiteral("cpuinfo=przebieg %1.").arg(i)}),
+                  QStringLiteral("OK"));
+    ASSERT_TRUE(session->MojeWynikiBtnClick());
+    const QString address = opened_.value(0);
+    struct Case {
+        QString query;
+        int newest, oldest;
+    };
+    const Case cases[] = {{QString(), 120, 71},
+                          {QStringLiteral("?strona=2"), 70, 21},
+                          {QStringLiteral("?strona=99"), 20, 1},
+                          {QStringLiteral("?strona=x"), 120, 71}};
+    for (const Case& c : cases) {
+        const auto [status, page] = Get(address + c.query, certs_->CaFile());
+        ASSERT_EQ(status, 200) << c.query.toStdString();
+        for (int i = 1; i <= 120; ++i)
+            EXPECT_EQ(page.contains(QStringLiteral("przebieg %1.").arg(i)), i >= c.oldest && i <= c.newest)
+                << c.query.toStdString() << " " << i;
+        EXPECT_LT(page.indexOf(QStringLiteral("przebieg %1.").arg(c.newest)),
+                  page.indexOf(QStringLiteral("przebieg %1.").arg(c.oldest)));
+    }
 }
 
 TEST_F(ServiceEndToEndTest, SaveForAnUnknownUserIsAnError)

@@ -37,6 +37,18 @@ ServiceProcess::~ServiceProcess()
     }
 }
 
+QString ServiceProcess::Errors() const
+{
+    return QString::fromUtf8(process_->readAllStandardError());
+}
+
+int ServiceProcess::ExitCode(int waitMs)
+{
+    if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(waitMs))
+        return -1;
+    return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+}
+
 QStringList ServiceProcess::CommonArguments() const
 {
     return {QStringLiteral("--database"), DatabasePath(), QStringLiteral("--salt"), salt_,

@@ -23,6 +23,10 @@ public:
     ~ServiceProcess();
 
     bool Running() const { return port_ > 0; }
+    // What the service printed on its error output; complete once it has exited.
+    QString Errors() const;
+    // Waits for the service to exit by itself; its exit code, or -1 while it still runs.
+    int ExitCode(int waitMs = 10000);
     int Port() const { return port_; }
     // Runs kestrova-service --add-user against the same database.
     bool AddUser(const QString& email, const QString& password);

@@ -1,12 +1,20 @@
 // The reference service's parts without the network: gateway actions,
 // stored password hashes and page escaping.
+#include "service/AccountRules.h"
 #include "service/Gateway.h"
+#include "service/LoginThrottle.h"
 #include "service/PasswordHasher.h"
 #include "service/ServiceDatabase.h"
 #include "service/ServiceOptions.h"
 #include "service/ServicePages.h"
 
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +39,7 @@ protected:
 TEST_F(ServiceCoreTest, ActionsAndTheirReplies)
 {
     ASSERT_TRUE(db_.IsOpen());
-    long long id = 0;
+    std::string id;
     ASSERT_EQ(db_.AddUser("a@b.pl", "0123456789abcdef0123456789abcdef", &id), ServiceDatabase::AddResult::Added);
     EXPECT_EQ(db_.AddUser("a@b.pl", "x"), ServiceDatabase::AddResult::Exists);
 
@@ -42,19 +50,171 @@ TEST_F(ServiceCoreTest, ActionsAndTheirReplies)
     EXPECT_EQ(Call({{"action", "login"}, {"email", "x@b.pl"}, {"password", "0"}}), "-1");
     EXPECT_EQ(Call({{"action", "login"}, {"email", "a@b.pl"}, {"password", "ffff"}}), "0");
     EXPECT_EQ(Call({{"action", "login"}, {"email", "a@b.pl' OR '1'='1"}, {"password", "0"}}), "-1");
-    EXPECT_EQ(Call({{"action", "login"}, {"email", "a@b.pl"}, {"password", "0123456789abcdef0123456789abcdef"}}),
-              std::to_string(id));
+    EXPECT_EQ(Call({{"action", "login"}, {"email", "a@b.pl"}, {"password", "0123456789abcdef0123456789abcdef"}}), id);
 
-    EXPECT_EQ(Call({{"action", "save"}, {"user", "999"}, {"cpu", "1"}}), "ERROR");
-    EXPECT_EQ(Call({{"action", "save"}, {"user", "1x"}, {"cpu", "1"}}), "ERROR");
-    EXPECT_EQ(Call({{"action", "save"}, {"user", std::to_string(id)}, {"cpu", std::string(5000, '9')}}), "ERROR");
-    EXPECT_EQ(Call({{"action", "save"}, {"user", std::to_string(id)}, {"cpu", "5000"}, {"osinfo", "Debian"}}), "OK");
-    const auto runs = db_.Runs(id);
+    EXPECT_EQ(Call({{"action", "save"}, {"user", id}, {"cpu", std::string(5000, '9')}}), "ERROR");
+    EXPECT_EQ(Call({{"action", "save"}, {"user", id}, {"cpu", "5000"}, {"osinfo", "Debian"}}), "OK");
+    const auto runs = db_.Runs(*db_.FindUser(id));
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].Fields.at("cpu"), "5000");
     EXPECT_EQ(runs[0].Fields.at("osinfo"), "Debian");
     EXPECT_EQ(runs[0].Fields.at("gpu3d"), "");
     EXPECT_FALSE(runs[0].Time.empty());
+}
+
+TEST_F(ServiceCoreTest, AccountIdsAreRandomAndMadeUpIdsAreRefused)
+{
+    std::set<std::string> ids;
+    for (int i = 0; i < 3; ++i) {
+        std::string id;
+        ASSERT_EQ(db_.AddUser("u" + std::to_string(i) + "@b.pl", "v", &id), ServiceDatabase::AddResult::Added);
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 3u);
+    const std::string known = *ids.begin();
+    std::string flipped = known;
+    flipped[0] = flipped[0] == '0' ? '1' : '0';
+    for (const std::string& madeUp :
+         std::vector<std::string>{"1", "2", "3", "0", "", flipped, known + "0", "' OR 1=1 --"})
+        EXPECT_EQ(Call({{"action", "save"}, {"user", madeUp}, {"cpu", "1"}}), "ERROR") << madeUp;
+    EXPECT_EQ(Call({{"action", "save"}, {"user", known}, {"cpu", "1"}}), "OK");
+}
+
+TEST_F(ServiceCoreTest, EmailAddressesMatchWhateverTheCase)
+{
+    const std::string value = "0123456789abcdef0123456789abcdef";
+    ASSERT_EQ(db_.AddUser("ola@x.pl", value), ServiceDatabase::AddResult::Added);
+    ASSERT_EQ(db_.AddUser("Łucja@Poczta.PL", value), ServiceDatabase::AddResult::Added);
+    for (const std::string again : {"Ola@X.pl", "OLA@x.PL", "łucja@poczta.pl"})
+        EXPECT_EQ(db_.AddUser(again, value), ServiceDatabase::AddResult::Exists) << again;
+    const std::string ola = Call({{"action", "login"}, {"email", "ola@x.pl"}, {"password", value}});
+    const std::string lucja = Call({{"action", "login"}, {"email", "Łucja@Poczta.PL"}, {"password", value}});
+    ASSERT_NE(ola, lucja);
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ola@X.pl", ola}, {"OLA@X.PL", ola}, {"ŁUCJA@POCZTA.PL", lucja}, {"lucja@poczta.pl", "-1"}};
+    for (const auto& [email, reply] : cases)
+        EXPECT_EQ(Call({{"action", "login"}, {"email", email}, {"password", value}}), reply) << email;
+}
+
+// A database written before e-mail keys: two accounts whose addresses differ only in case, and a run.
+TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("old.sqlite3")).toStdString();
+    const std::string hash = PasswordHasher::Hash("v");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT NOT NULL UNIQUE,"
+            " password_hash TEXT NOT NULL, created TEXT NOT NULL DEFAULT (datetime('now')));"
+            "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL REFERENCES users(id),"
+            " created TEXT NOT NULL DEFAULT (datetime('now')), cpu TEXT, hdd TEXT, ram TEXT, gpu2d TEXT, gpu3d TEXT,"
+            " cpuinfo TEXT, raminfo TEXT, hddinfo TEXT, gpuinfo TEXT, osinfo TEXT, version TEXT);"
+            "INSERT INTO users (email, password_hash) VALUES ('Ola@X.pl', '" +
+            hash + "'), ('ola@x.pl', '" + hash +
+            "');"
+            "INSERT INTO runs (user_id, cpu) VALUES (2, '4321');";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (int open = 0; open < 2; ++open) {
+        ServiceDatabase db(path);
+        ASSERT_TRUE(db.IsOpen()) << open;
+        Gateway gateway(db, Token, "1.2.0.0");
+        const auto login = [&gateway](const std::string& email) {
+            return gateway.Handle({{"action", "login"}, {"email", email}, {"password", "v"}}, Token);
+        };
+        const std::string first = login("Ola@X.pl");
+        const std::string second = login("ola@x.pl");
+        EXPECT_NE(first, second) << "each keeps its account by its exact address";
+        EXPECT_EQ(login("OLA@X.PL"), first) << "the oldest account answers to other spellings";
+        EXPECT_EQ(db.AddUser("OLA@x.pl", "v"), ServiceDatabase::AddResult::Exists);
+        // Row numbers no longer name accounts; the runs stay with theirs.
+        for (const std::string rowNumber : {"1", "2"})
+            EXPECT_EQ(gateway.Handle({{"action", "save"}, {"user", rowNumber}}, Token), "ERROR") << rowNumber;
+        EXPECT_EQ(first.size(), 32u);
+        ASSERT_TRUE(db.FindUser(second).has_value());
+        const auto runs = db.Runs(*db.FindUser(second));
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].Fields.at("cpu"), "4321");
+    }
+}
+
+TEST(LoginThrottle, FailuresPerAccountAndPerSourceWithinTheWindow)
+{
+    auto now = std::chrono::steady_clock::now();
+    LoginThrottle throttle([&now] { return now; });
+    for (int i = 0; i < LoginThrottle::MaxFailuresPerAccount; ++i) {
+        ASSERT_TRUE(throttle.Allowed("ola", "10.0.0." + std::to_string(i)));
+        throttle.Failed("ola", "10.0.0." + std::to_string(i));
+    }
+    EXPECT_FALSE(throttle.Allowed("ola", "10.9.9.9")) << "from any source";
+    EXPECT_TRUE(throttle.Allowed("jan", "10.0.0.1"));
+    now += LoginThrottle::Window;
+    EXPECT_TRUE(throttle.Allowed("ola", "10.9.9.9")) << "the window has passed";
+
+    for (int i = 0; i < LoginThrottle::MaxFailuresPerSource; ++i)
+        throttle.Failed("konto" + std::to_string(i), "10.1.1.1");
+    EXPECT_FALSE(throttle.Allowed("nowe", "10.1.1.1"));
+    EXPECT_TRUE(throttle.Allowed("nowe", "10.1.1.2"));
+    throttle.Succeeded("konto1");
+    EXPECT_FALSE(throttle.Allowed("konto1", "10.1.1.1")) << "a success does not clear the source";
+    EXPECT_TRUE(throttle.Allowed("konto1", "10.1.1.2"));
+}
+
+TEST_F(ServiceCoreTest, RepeatedFailedLoginsAreRefusedBeforeHashing)
+{
+    const std::string value = "0123456789abcdef0123456789abcdef";
+    std::string id;
+    ASSERT_EQ(db_.AddUser("ola@x.pl", value, &id), ServiceDatabase::AddResult::Added);
+    for (int i = 0; i < LoginThrottle::MaxFailuresPerAccount; ++i)
+        ASSERT_EQ(Call({{"action", "login"}, {"email", "ola@x.pl"}, {"password", "zle"}}), "0") << i;
+    EXPECT_EQ(Call({{"action", "login"}, {"email", "Ola@X.pl"}, {"password", value}}), "ERROR");
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "ola@x.pl"}, {"password", value}}, Token, "10.0.0.2"),
+              "ERROR");
+    for (int i = 0; i < LoginThrottle::MaxFailuresPerSource; ++i)
+        gateway_.Handle({{"action", "login"}, {"email", "nikt" + std::to_string(i)}, {"password", "x"}}, Token,
+                        "10.0.0.3");
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, Token, "10.0.0.3"),
+              "ERROR");
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, Token, "10.0.0.4"),
+              "-1");
+    EXPECT_EQ(Call({{"action", "ping"}}), "OK") << "nothing else changes";
+}
+
+TEST(AccountRules, LimitsCountCharactersNotBytes)
+{
+    std::string polish32;
+    for (int i = 0; i < 16; ++i)
+        polish32 += "żł";
+    const std::string email66 = std::string(59, 'a') + "@ółż.pl";
+    ASSERT_EQ(AccountRules::Characters(polish32), 32u);
+    ASSERT_EQ(AccountRules::Characters(email66), 66u);
+    struct Case {
+        std::string email, password;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a@b.pl", polish32, true}, {"a@b.pl", polish32 + "x", false},
+        {email66, "x", true},       {email66 + "x", "x", false},
+        {"ab.pl", "x", false},      {"a@b.pl", "", false},
+        {"", "x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccountRules::AcceptableRegistration(c.email, c.password), c.accepted)
+            << c.email << " " << c.password;
+}
+
+TEST_F(ServiceCoreTest, FieldLimitCountsCharacters)
+{
+    std::string polish512;
+    for (int i = 0; i < 512; ++i)
+        polish512 += "ł";
+    EXPECT_EQ(Call({{"action", "ping"}, {"osinfo", polish512}}), "OK");
+    EXPECT_EQ(Call({{"action", "ping"}, {"osinfo", polish512 + "x"}}), "ERROR");
 }
 
 TEST(PasswordHasher, SaltedSlowHashVerifiesOnlyTheSameSecret)
@@ -63,10 +223,24 @@ TEST(PasswordHasher, SaltedSlowHashVerifiesOnlyTheSameSecret)
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a.find("secret"), std::string::npos);
     EXPECT_NE(PasswordHasher::Hash("secret"), a) << "salted";
-    EXPECT_TRUE(PasswordHasher::Verify("secret", a));
-    EXPECT_FALSE(PasswordHasher::Verify("Secret", a));
+    EXPECT_EQ(PasswordHasher::Verify("secret", a), PasswordHasher::Check::Match);
+    EXPECT_EQ(PasswordHasher::Verify("Secret", a), PasswordHasher::Check::Mismatch);
     for (const std::string bad : {"", "pbkdf2-sha256$", "pbkdf2-sha256$x$00$00", "md5$1$00$00"})
-        EXPECT_FALSE(PasswordHasher::Verify("secret", bad)) << bad;
+        EXPECT_EQ(PasswordHasher::Verify("secret", bad), PasswordHasher::Check::Mismatch) << bad;
+}
+
+TEST(PasswordHasher, OnlyABoundedNumberOfHashesRunAtOnce)
+{
+    const std::string stored = PasswordHasher::Hash("secret");
+    std::vector<std::thread> threads;
+    std::atomic<int> matched{0};
+    for (int i = 0; i < 4 * PasswordHasher::MaxConcurrent(); ++i)
+        threads.emplace_back(
+            [&] { matched += PasswordHasher::Verify("secret", stored) == PasswordHasher::Check::Match; });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(matched.load(), 4 * PasswordHasher::MaxConcurrent());
+    EXPECT_LE(PasswordHasher::PeakConcurrent(), PasswordHasher::MaxConcurrent());
 }
 
 TEST(ServicePages, UserTextIsEscaped)
@@ -76,7 +250,7 @@ TEST(ServicePages, UserTextIsEscaped)
     run.Time = "2026-01-01 00:00:00";
     for (const std::string& f : ServiceDatabase::RunFields())
         run.Fields[f] = "<script>" + f;
-    const std::string page = ServicePages::ResultsPage("<b>@x", {run});
+    const std::string page = ServicePages::ResultsPage({run});
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;cpuinfo"), std::string::npos);
 }
@@ -91,7 +265,14 @@ TEST(ServiceOptions, ParsesAndRejects)
     EXPECT_EQ(o->AddUserEmail, "a@b.pl");
     EXPECT_EQ(o->Salt, "S");
     EXPECT_EQ(o->Listen, "127.0.0.1");
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--port", "70000"}, {"--port", "8x"}, {"--cert"}, {"--add-user", "a"}, {"--what"}})
+    EXPECT_EQ(o->MaxPerAddress, 32);
+    EXPECT_EQ(ServiceOptions::Parse({"--max-connections-per-address", "5"}, error)->MaxPerAddress, 5);
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--port", "70000"},
+                                               {"--port", "8x"},
+                                               {"--cert"},
+                                               {"--add-user", "a"},
+                                               {"--what"},
+                                               {"--max-connections-per-address", "0"}})
         EXPECT_FALSE(ServiceOptions::Parse(bad, error).has_value()) << bad[0];
 }

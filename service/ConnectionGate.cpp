@@ -1,0 +1,293 @@
+#include "service/ConnectionGate.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <optional>
+
+namespace
+{
+constexpr size_t BufferBytes = 64 * 1024;
+constexpr size_t TlsHeaderBytes = 5;
+
+void NonBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+std::string AddressText(const sockaddr_storage& address)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET)
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
+    else if (address.ss_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
+    return text;
+}
+
+// Reads into buffer up to its limit; false on end of stream or error.
+bool Fill(int fd, std::string& buffer)
+{
+    char chunk[16 * 1024];
+    while (buffer.size() < BufferBytes) {
+        const ssize_t n = ::recv(fd, chunk, std::min(sizeof chunk, BufferBytes - buffer.size()), 0);
+        if (n > 0) {
+            buffer.append(chunk, static_cast<size_t>(n));
+            continue;
+        }
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+    }
+    return true;
+}
+
+// Writes what it can; false on error.
+bool Drain(int fd, std::string& buffer)
+{
+    while (!buffer.empty()) {
+        const ssize_t n = ::send(fd, buffer.data(), buffer.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            buffer.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+    }
+    return true;
+}
+} // namespace
+
+struct ConnectionGate::Link {
+    int Client = -1;
+    int Backend = -1;
+    int RelayPort = 0;
+    std::string Address;
+    std::string Up;   // client to server
+    std::string Down; // server to client
+    bool ClientDone = false;
+    bool BackendDone = false;
+    std::optional<Clock::time_point> PendingSince;
+    Clock::time_point LastActivity;
+    std::atomic<bool> Arrived{false};
+};
+
+ConnectionGate::ConnectionGate(int maxPerAddress) : maxPerAddress_(maxPerAddress)
+{
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+        wake_[0] = wake_[1] = -1;
+}
+
+ConnectionGate::~ConnectionGate()
+{
+    for (auto& link : links_)
+        Close(*link);
+    for (const int fd : {listener_, wake_[0], wake_[1]})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+int ConnectionGate::Listen(const std::string& host, int port, std::string& error)
+{
+    error = "cannot listen on " + host + ":" + std::to_string(port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (wake_[0] < 0 || ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return -1;
+    for (addrinfo* ai = found; ai && listener_ < 0; ai = ai->ai_next) {
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0)
+            continue;
+        // Quick restarts, but never port sharing: a second service on this port must fail.
+        const int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0)
+            listener_ = fd;
+        else
+            ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    if (listener_ < 0)
+        return -1;
+    NonBlocking(listener_);
+    sockaddr_storage bound{};
+    socklen_t size = sizeof bound;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &size);
+    error.clear();
+    return ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                             : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+}
+
+void ConnectionGate::Stop()
+{
+    if (wake_[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+    }
+}
+
+std::string ConnectionGate::SourceOf(int relayPort)
+{
+    std::lock_guard lock(mutex_);
+    const auto it = byRelayPort_.find(relayPort);
+    return it == byRelayPort_.end() ? std::string() : it->second->Address;
+}
+
+void ConnectionGate::RequestArrived(int relayPort)
+{
+    std::lock_guard lock(mutex_);
+    const auto it = byRelayPort_.find(relayPort);
+    if (it != byRelayPort_.end())
+        it->second->Arrived = true;
+}
+
+void ConnectionGate::Accept()
+{
+    while (static_cast<int>(links_.size()) < MaxConnections) {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof peer;
+        const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        const std::string address = AddressText(peer);
+        int& count = perAddress_[address];
+        if (count >= maxPerAddress_) {
+            ::close(fd);
+            continue;
+        }
+        ++count;
+        auto link = std::make_unique<Link>();
+        link->Client = fd;
+        link->Address = address;
+        link->LastActivity = Clock::now();
+        link->PendingSince = link->LastActivity;
+        links_.push_back(std::move(link));
+    }
+}
+
+bool ConnectionGate::ConnectBackend(Link& link)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const int yes = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(backendPort_));
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if ((::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) {
+        ::close(fd);
+        return false;
+    }
+    link.Backend = fd;
+    link.RelayPort = ntohs(local.sin_port);
+    std::lock_guard lock(mutex_);
+    byRelayPort_[link.RelayPort] = &link;
+    return true;
+}
+
+bool ConnectionGate::Pump(Link& link, short clientEvents, short backendEvents)
+{
+    const Clock::time_point now = Clock::now();
+    if (link.Arrived.exchange(false))
+        link.PendingSince.reset();
+    const size_t before = link.Up.size() + link.Down.size();
+    const size_t upBefore = link.Up.size();
+
+    if ((clientEvents & (POLLIN | POLLHUP | POLLERR)) && !link.ClientDone && !Fill(link.Client, link.Up))
+        link.ClientDone = true;
+    if (link.Up.size() > upBefore && !link.PendingSince)
+        link.PendingSince = now;
+    // Nothing reaches the server before a whole first record (the TLS ClientHello) is here.
+    if (link.Backend < 0 && link.Up.size() >= TlsHeaderBytes) {
+        const size_t record =
+            TlsHeaderBytes + ((static_cast<unsigned char>(link.Up[3]) << 8) | static_cast<unsigned char>(link.Up[4]));
+        if (link.Up.size() >= record && !ConnectBackend(link))
+            return false;
+    }
+    if (link.Backend >= 0) {
+        if ((backendEvents & (POLLIN | POLLHUP | POLLERR)) && !link.BackendDone && !Fill(link.Backend, link.Down))
+            link.BackendDone = true;
+        if (!Drain(link.Backend, link.Up) || (backendEvents & POLLERR))
+            return false;
+        if (link.ClientDone && link.Up.empty())
+            ::shutdown(link.Backend, SHUT_WR);
+    }
+    if (!Drain(link.Client, link.Down))
+        return false;
+    if (link.Up.size() + link.Down.size() != before || (clientEvents | backendEvents) & POLLIN)
+        link.LastActivity = now;
+
+    if (link.BackendDone && link.Down.empty())
+        return false;
+    if (link.ClientDone && link.Backend < 0)
+        return false;
+    if (link.PendingSince && now - *link.PendingSince >= std::chrono::seconds(RequestSeconds))
+        return false;
+    return now - link.LastActivity < std::chrono::seconds(IdleSeconds);
+}
+
+void ConnectionGate::Close(Link& link)
+{
+    {
+        std::lock_guard lock(mutex_);
+        byRelayPort_.erase(link.RelayPort);
+    }
+    for (int* fd : {&link.Client, &link.Backend})
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    const auto it = perAddress_.find(link.Address);
+    if (it != perAddress_.end() && --it->second <= 0)
+        perAddress_.erase(it);
+}
+
+void ConnectionGate::Run(int backendPort)
+{
+    backendPort_ = backendPort;
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        fds.push_back({wake_[0], POLLIN, 0});
+        fds.push_back(
+            {listener_, static_cast<short>(static_cast<int>(links_.size()) < MaxConnections ? POLLIN : 0), 0});
+        for (const auto& link : links_) {
+            short client = link->Up.size() < BufferBytes && !link->ClientDone ? POLLIN : 0;
+            if (!link->Down.empty())
+                client |= POLLOUT;
+            short backend = link->Down.size() < BufferBytes && !link->BackendDone ? POLLIN : 0;
+            if (!link->Up.empty())
+                backend |= POLLOUT;
+            fds.push_back({link->Client, client, 0});
+            fds.push_back({link->Backend, backend, 0}); // a negative descriptor is skipped
+        }
+        ::poll(fds.data(), fds.size(), 250); // the deadlines are checked at least this often
+        if (fds[0].revents & POLLIN)
+            break;
+        // Links accepted now are pumped from the next round on.
+        const size_t count = links_.size();
+        for (size_t i = 0, at = 2; i < count; ++i, at += 2) {
+            Link& link = *links_[i];
+            if (!Pump(link, fds[at].revents, fds[at + 1].revents))
+                Close(link);
+        }
+        links_.erase(std::remove_if(links_.begin(), links_.end(), [](const auto& l) { return l->Client < 0; }),
+                     links_.end());
+        if (fds[1].revents & POLLIN)
+            Accept();
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The service's public socket. It accepts the clients itself and relays each
+// connection to the HTTPS server listening privately on the loopback address,
+// so that slow or silent clients cost a few buffers here instead of a server
+// thread: a connection reaches the server only once its first TLS record is
+// complete, every request (the handshake included) must arrive whole within
+// RequestSeconds, a connection that moves nothing for IdleSeconds is closed,
+// and one client address may hold at most a set number of connections.
+class ConnectionGate
+{
+public:
+    static constexpr int RequestSeconds = 10;
+    static constexpr int IdleSeconds = 30;
+    static constexpr int MaxConnections = 512;
+    static constexpr int DefaultMaxPerAddress = 32;
+
+    explicit ConnectionGate(int maxPerAddress = DefaultMaxPerAddress);
+    ~ConnectionGate();
+    ConnectionGate(const ConnectionGate&) = delete;
+    ConnectionGate& operator=(const ConnectionGate&) = delete;
+
+    // Binds the public socket; the port it got (port 0 picks one), or -1 with a message.
+    int Listen(const std::string& host, int port, std::string& error);
+    // Relays until Stop, to the server at 127.0.0.1:backendPort.
+    void Run(int backendPort);
+    void Stop();
+
+    // For the server's threads, by the port of the gate's own end of a relayed connection:
+    // the client's address (empty for a connection that did not come through the gate) ...
+    std::string SourceOf(int relayPort);
+    // ... and the news that its current request has arrived whole.
+    void RequestArrived(int relayPort);
+
+private:
+    struct Link;
+    using Clock = std::chrono::steady_clock;
+
+    void Accept();
+    bool ConnectBackend(Link& link);
+    // Moves what can be moved; false when the link is finished.
+    bool Pump(Link& link, short clientEvents, short backendEvents);
+    void Close(Link& link);
+
+    int maxPerAddress_;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    int backendPort_ = 0;
+    std::vector<std::unique_ptr<Link>> links_;
+    std::map<std::string, int> perAddress_;
+    std::mutex mutex_; // guards what the server's threads read or write below
+    std::map<int, Link*> byRelayPort_;
+};
