@@ -12,6 +12,7 @@
 #include <archive_entry.h>
 
 #include <random>
+
 #include <unistd.h>
 
 namespace
@@ -244,4 +245,23 @@ TEST(SevenZipExtractor, StoredPathsAreReducedToSafeFileNames)
     };
     for (const auto& [stored, target] : cases)
         EXPECT_EQ(SevenZipExtractor::TargetName(QString::fromUtf8(stored)), QString::fromUtf8(target)) << stored;
+}
+
+TEST_F(SevenZipArchiveTest, MatchesReachBackEightBytesOnly)
+{
+    // A random 1 KiB block repeated: a dictionary of 1 KiB or more packs it to
+    // little more than one block, the 8-byte one finds no match that far back.
+    const QByteArray block = Noise(1024, 15);
+    const QByteArray farRepeats = block.repeated(16);
+    // A 4-byte pattern repeats within the dictionary and still packs well.
+    const QByteArray nearRepeats = QByteArray("\x11\x22\x33\x44").repeated(4096);
+    ASSERT_TRUE(Archive("far.7z", {Put("far.bin", farRepeats)}).Pack());
+    ASSERT_TRUE(Archive("near.7z", {Put("near.bin", nearRepeats)}).Pack());
+    EXPECT_GT(QFileInfo(At("far.7z")).size(), farRepeats.size() / 2);
+    EXPECT_LT(QFileInfo(At("near.7z")).size(), 400);
+
+    SevenZipArchive extract = Archive("far.7z", {});
+    extract.SetBaseFolder(At("out"));
+    ASSERT_EQ(extract.Extract(), 1);
+    EXPECT_EQ(CpuFixtures::ReadFile(At("out/far.bin")), farRepeats);
 }
