@@ -11,8 +11,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <atomic>
 #include <random>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace
@@ -245,6 +247,48 @@ TEST(SevenZipExtractor, StoredPathsAreReducedToSafeFileNames)
     };
     for (const auto& [stored, target] : cases)
         EXPECT_EQ(SevenZipExtractor::TargetName(QString::fromUtf8(stored)), QString::fromUtf8(target)) << stored;
+}
+
+// Counts the flushes to storage made by anything in this process.
+namespace
+{
+std::atomic<int> g_flushes{0};
+}
+
+extern "C" int fdatasync(int fd)
+{
+    ++g_flushes;
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    ++g_flushes;
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+
+TEST_F(SevenZipArchiveTest, PackingDoesNotWaitForTheStorageAndLeavesNoPartialArchive)
+{
+    const QByteArray logo = Noise(20000, 13);
+    SevenZipArchive archive = Archive("gfx5.7z", {Put("logo5.png", logo)});
+    g_flushes = 0;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(archive.Pack());
+    EXPECT_EQ(g_flushes.load(), 0);
+    EXPECT_EQ(List(At("gfx5.7z")), (std::vector<Entry>{{"logo5.png", 20000}}));
+    EXPECT_TRUE(QFileInfo(At("gfx5.7z")).permission(QFileDevice::ReadOther));
+
+    // A pack that fails midway (an input that cannot be read) keeps the old
+    // archive and leaves no temporary file behind.
+    archive.AddFile(QStringLiteral("/proc/self/mem"));
+    EXPECT_FALSE(archive.Pack());
+    EXPECT_EQ(List(At("gfx5.7z")), (std::vector<Entry>{{"logo5.png", 20000}}));
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("gfx5.7z*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("gfx5.7z")});
 }
 
 TEST_F(SevenZipArchiveTest, MatchesReachBackEightBytesOnly)
