@@ -1,5 +1,6 @@
 #include "FakeUnits.h"
 
+#include "run/RunError.h"
 #include "run/ScoreTable.h"
 
 #include <chrono>
@@ -38,6 +39,8 @@ void FakeDisk::Stop()
 void FakeDisk::ReadResults(RunContext& context)
 {
     ++reads;
+    if (!failure.isEmpty())
+        throw RunError(failure);
     context.ReportResult(14, 5000, QStringLiteral("70.00 MB/s"));
     context.ReportResult(15, 5000, QStringLiteral("80.00 MB/s"));
     context.ReportResult(25, 5000, QStringLiteral("10.00 ms"));

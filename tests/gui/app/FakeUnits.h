@@ -21,6 +21,8 @@ struct FakeDisk : DiskTestUnit
     int ticksToRun = 1;  // timer ticks the program "runs"
     bool running = false;
     int starts = 0, stops = 0, reads = 0;
+    // Non-empty: the results cannot be read, and reading ends with this error.
+    QString failure;
     std::function<void()> onStart;
     void Start() override;
     bool IsRunning() override;

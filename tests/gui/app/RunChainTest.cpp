@@ -145,6 +145,21 @@ TEST_F(MainWindowFixture, StopDuringDiskTestClosesItAndLeavesSlotsPending)
     EXPECT_EQ(window->CurrentStage(), 1);
 }
 
+TEST_F(MainWindowFixture, DiskResultsThatCannotBeReadEndTheRunStopped)
+{
+    disk.failure = QStringLiteral("Failed to get data for 'wynik1'\n\nZa mało wolnego miejsca na dysku.");
+    EXPECT_FALSE(RunToEnd());
+    EXPECT_EQ(disk.reads, 1);
+    EXPECT_EQ(cleanUps, 1); // the data files go all the same
+    for (const char* n : {"14", "15", "15b"})
+        EXPECT_EQ(Label(QStringLiteral("WynikLbl") + QString::fromLatin1(n))->text(), QStringLiteral("w trakcie")) << n;
+    EXPECT_EQ(gfx1.runs, 0);
+    EXPECT_EQ(gfx3[0].runs, 0);
+    EXPECT_EQ(window->CurrentStage(), 1);
+    EXPECT_EQ(Label(QStringLiteral("OgolnyWynikLbl"))->text(), QStringLiteral("00000"));
+    EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
+}
+
 TEST_F(MainWindowFixture, EscapeInTheSecond3dWindowEndsTheRun)
 {
     gfx3[1].pressEscape = true;
