@@ -2,6 +2,12 @@
 
 #include "app/Navigation.h"
 
+#include <QMessageBox>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 const char* const kTop[] = {"InfoBtn", "CpuBtn", "RamBtn", "HddBtn", "Gpu2dBtn", "Gpu3dBtn", "WynikiBtn"};
 const char* const kMain[] = {"RozpocznijTestyBtn", "MojeWynikiBtn", "MojKomputerBtn", "MojeKontoBtn",
@@ -166,4 +172,37 @@ TEST_F(MainWindowFixture, MainMenuPagesMoveTheSelection)
     Button(QStringLiteral("MojeWynikiBtn"))->clicked();
     EXPECT_EQ(window->CurrentPage(), TMainFrm::MojeKontoTab);
     EXPECT_EQ(window->MainSelection(), 4);
+}
+
+// The caption as the window system has it (what the title bar shows).
+static QString SystemCaption(QWidget& window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return QStringLiteral("<no X11>");
+    Display* display = x11->display();
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    QString caption;
+    if (XGetWindowProperty(display, static_cast<Window>(window.winId()), name, 0, 1024, False, utf8, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        caption = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
+        XFree(data);
+    }
+    return caption;
+}
+
+TEST_F(MainWindowFixture, MessageBoxCaptionsAreExactlyTheirOwn)
+{
+    for (const QString& caption : {QStringLiteral("Potwierdzenie"), QStringLiteral("Kestrova Test")}) {
+        QMessageBox box(QMessageBox::Question, caption, QStringLiteral("?"), QMessageBox::NoButton, window.get());
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_EQ(SystemCaption(box), caption);
+    }
 }
