@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 
 #include <cstdio>
@@ -125,6 +126,10 @@ void TMainFrm::BuildMenus()
 
     versionLbl_ = SkinStyle::MakeLabel(QStringLiteral("VersionLbl"), QString(), this, SkinStyle::Small);
     versionLbl_->setGeometry(235, 557, 200, 16);
+    // The small print is pale blue elsewhere; the version is white.
+    QPalette versionPalette = versionLbl_->palette();
+    versionPalette.setColor(QPalette::WindowText, Qt::white);
+    versionLbl_->setPalette(versionPalette);
 }
 
 void TMainFrm::ConnectButtons()
