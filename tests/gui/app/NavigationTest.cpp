@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QTest>
 
 #include <X11/Xatom.h>
@@ -206,4 +207,20 @@ TEST_F(MainWindowFixture, MessageBoxCaptionsAreExactlyTheirOwn)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
         EXPECT_EQ(SystemCaption(box), caption);
     }
+}
+
+TEST_F(MainWindowFixture, ReportIsRebuiltOnlyWhenComingFromAnotherTab)
+{
+    window->MojKomputerBtnClick();
+    EXPECT_EQ(window->CurrentPage(), 7);
+    auto* grid = Find<QTableWidget>(QStringLiteral("SystemInfoTabelka"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->rowCount(), 0);
+    // A mark a rebuild would wipe out.
+    grid->item(0, 1)->setText(QStringLiteral("znacznik"));
+    window->MojKomputerBtnClick();
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("znacznik"));
+    window->InformacjeBtnClick();
+    window->MojKomputerBtnClick();
+    EXPECT_NE(grid->item(0, 1)->text(), QStringLiteral("znacznik"));
 }
