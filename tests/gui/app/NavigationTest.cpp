@@ -1,8 +1,11 @@
 #include "MainWindowFixture.h"
 
 #include "app/Navigation.h"
+#include "app/ResultsPage.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
 
@@ -223,4 +226,62 @@ TEST_F(MainWindowFixture, ReportIsRebuiltOnlyWhenComingFromAnotherTab)
     window->InformacjeBtnClick();
     window->MojKomputerBtnClick();
     EXPECT_NE(grid->item(0, 1)->text(), QStringLiteral("znacznik"));
+}
+
+// A left-button press, a movement with the button held and a release, sent
+// as the window system would: the release goes to the pressed control.
+static void PressMoveRelease(QWidget* widget, QPoint press, QPoint release)
+{
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    if (release != press)
+        send(QEvent::MouseMove, release, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(MainWindowFixture, ResultsControlsClickWithoutDraggingAndBackgroundDrags)
+{
+    window->ZmienKarte(7);
+    auto* page = Find<ResultsPage>(QStringLiteral("WynikiTab"));
+    ASSERT_NE(page, nullptr);
+    QSignalSpy results(page, &ResultsPage::resultsClicked);
+    QSignalSpy compare(page, &ResultsPage::compareClicked);
+    const QPoint start = window->pos();
+
+    // Press and release on the control: a click, the window stays.
+    QLabel* overall = Label(QStringLiteral("OgolnyWynikLbl"));
+    PressMoveRelease(overall, QPoint(10, 10), QPoint(10, 10));
+    EXPECT_EQ(results.size(), 1);
+    EXPECT_EQ(window->pos(), start);
+    // Pressed on the control and released away from it: neither a drag nor a click.
+    window->ZmienKarte(7);
+    PressMoveRelease(Label(QStringLiteral("Label1")), QPoint(5, 5), QPoint(60, 200));
+    EXPECT_EQ(compare.size(), 0);
+    EXPECT_EQ(window->pos(), start);
+
+    // The background drags and clicks nothing.
+    PressMoveRelease(Label(QStringLiteral("CpuWynikLbl")), QPoint(5, 5), QPoint(45, 35));
+    EXPECT_EQ(window->pos(), start + QPoint(40, 30));
+    EXPECT_EQ(results.size(), 1);
+}
+
+TEST_F(MainWindowFixture, LockedButtonsDragTheWindowLikeTheBackground)
+{
+    window->ZablokujMenuGlowne();
+    const QPoint start = window->pos();
+    PictureButton* locked = Button(QStringLiteral("MojKomputerBtn"));
+    ASSERT_TRUE(locked->Locked());
+    PressMoveRelease(locked, QPoint(5, 5), QPoint(25, 15));
+    EXPECT_EQ(window->pos(), start + QPoint(20, 10));
+    EXPECT_NE(window->CurrentPage(), 7); // and no click
+
+    // A usable button clicks and does not drag.
+    window->OdblokujMenuGlowne();
+    const QPoint here = window->pos();
+    PressMoveRelease(Button(QStringLiteral("MojKomputerBtn")), QPoint(5, 5), QPoint(6, 6));
+    EXPECT_EQ(window->pos(), here);
+    EXPECT_EQ(window->CurrentPage(), 7);
 }
