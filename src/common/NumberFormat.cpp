@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -11,14 +11,16 @@ QString Format(double value, QChar decimalPoint, bool leadingZero)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    QString text = QString::fromLatin1(buffer);
-    const qsizetype dot = text.indexOf(u'.');
+    // to_chars ignores the C library's locale, which Qt sets from the
+    // environment: the separator is ours to put in.
+    char buffer[400];
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    QString text = QString::fromLatin1(buffer, end.ptr - buffer);
     if (!leadingZero) {
         // "####.00" has no mandatory digit before the separator.
         const qsizetype digitsStart = text.startsWith(u'-') ? 1 : 0;
-        if (dot - digitsStart == 1 && text.at(digitsStart) == u'0')
+        if (text.indexOf(u'.') - digitsStart == 1 && text.at(digitsStart) == u'0')
             text.remove(digitsStart, 1);
     }
     if (text == QLatin1String("-.00") || text == QLatin1String("-0.00"))

@@ -1,5 +1,6 @@
 #include "hdd/HddController.h"
 
+#include "common/DiskResultNames.h"
 #include "hdd/HddWindow.h"
 #include "platform/UserRegistry.h"
 
@@ -9,7 +10,10 @@
 
 #include <utility>
 
-HddController::HddController(HddConfig config, HddWindow& window) : config_(std::move(config)), window_(window) {}
+HddController::HddController(HddConfig config, HddWindow& window, QString resultKey)
+    : config_(std::move(config)), window_(window), resultKey_(std::move(resultKey))
+{
+}
 
 HddController::~HddController()
 {
@@ -37,17 +41,25 @@ QString HddController::PhaseText(DiskMeasurement::Phase phase, const HddConfig& 
     return {};
 }
 
-bool HddController::StoreResults(const DiskMeasurement::Outcome& outcome)
+void HddController::ClearResults(const QString& key)
 {
     UserRegistry store;
-    return store.WriteAll(QStringLiteral("Software\\KestrovaTest"),
-                          {{QStringLiteral("wynik1"), RegistryValue::OfInteger(outcome.writeMs)},
-                           {QStringLiteral("wynik2"), RegistryValue::OfInteger(outcome.readMs)},
-                           {QStringLiteral("wynik3"), RegistryValue::OfInteger(outcome.seekMs)}});
+    for (const char* name :
+         {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek, DiskResultNames::Reason})
+        store.DeleteValue(key, QString::fromLatin1(name));
+}
+
+bool HddController::StoreResults(const QString& key, const DiskMeasurement::Outcome& outcome)
+{
+    UserRegistry store;
+    return store.WriteAll(key, {{QString::fromLatin1(DiskResultNames::Write), RegistryValue::OfInteger(outcome.writeMs)},
+                                {QString::fromLatin1(DiskResultNames::Read), RegistryValue::OfInteger(outcome.readMs)},
+                                {QString::fromLatin1(DiskResultNames::Seek), RegistryValue::OfInteger(outcome.seekMs)}});
 }
 
 void HddController::Start()
 {
+    ClearResults(resultKey_);
     window_.ShowPhase(PhaseText(DiskMeasurement::Phase::Write, config_), 0);
     worker_ = std::thread([this] {
         DiskMeasurement measurement(config_);
@@ -59,7 +71,7 @@ void HddController::Start()
         // Stored here rather than on the GUI thread: a SIGTERM handled there
         // ends the program at once, and the store's transaction then simply
         // does not happen or does not commit.
-        const bool stored = outcome.status == DiskMeasurement::Status::Done && StoreResults(outcome);
+        const bool stored = outcome.status == DiskMeasurement::Status::Done && StoreResults(resultKey_, outcome);
         QMetaObject::invokeMethod(
             this, [this, outcome, stored] { Finish(outcome, stored); }, Qt::QueuedConnection);
     });
@@ -93,6 +105,8 @@ void HddController::Finish(const DiskMeasurement::Outcome& outcome, bool stored)
 void HddController::EndAfterMessage(const QString& text, int code)
 {
     exitCode_ = code;
+    // Benchmark shows the reason with its own message about the missing results.
+    UserRegistry().Write(resultKey_, QString::fromLatin1(DiskResultNames::Reason), RegistryValue::OfString(text));
     window_.ShowMessage(text);
     QTimer::singleShot(kMessageMs, this, [code] { QCoreApplication::exit(code); });
 }

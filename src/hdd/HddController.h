@@ -20,7 +20,8 @@ public:
     // How long a message stays on screen before the program ends.
     static constexpr int kMessageMs = 4000;
 
-    HddController(HddConfig config, HddWindow& window);
+    // resultKey: where the results (or the reason there are none) are stored.
+    HddController(HddConfig config, HddWindow& window, QString resultKey);
     ~HddController() override;
 
     void Start();
@@ -31,8 +32,11 @@ public:
 
     // The line of the window for a phase.
     static QString PhaseText(DiskMeasurement::Phase phase, const HddConfig& config);
+    // Removes the results and reason of an earlier run, so that nothing old
+    // can be taken for this run's.
+    static void ClearResults(const QString& key);
     // Stores wynik1..3 in one transaction; false when nothing was stored.
-    static bool StoreResults(const DiskMeasurement::Outcome& outcome);
+    static bool StoreResults(const QString& key, const DiskMeasurement::Outcome& outcome);
 
 private:
     void Finish(const DiskMeasurement::Outcome& outcome, bool stored);
@@ -40,6 +44,7 @@ private:
 
     HddConfig config_;
     HddWindow& window_;
+    QString resultKey_;
     bool finished_ = false;
     int exitCode_ = Failed;
     std::thread worker_;

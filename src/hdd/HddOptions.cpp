@@ -1,5 +1,6 @@
 #include "hdd/HddOptions.h"
 
+#include "common/DiskResultNames.h"
 #include "hdd/HddConfig.h"
 
 #include <QCommandLineOption>
@@ -13,9 +14,11 @@ QCommandLineOption SizeOption()
     return QCommandLineOption(
         QStringList{QStringLiteral("size")},
         QStringLiteral("Tylko do testów: zapis i odczyt <MiB> MiB zamiast %1; plik testu czasu dostępu ma tyle "
-                       "samo, najwyżej %2 MiB. Wyniki nie są wtedy porównywalne z innymi komputerami.")
+                       "samo, najwyżej %2 MiB. Wyniki nie są wtedy porównywalne z innymi komputerami, więc trafiają "
+                       "do osobnego klucza (%3).")
             .arg(HddConfig::kFullSizeMiB)
-            .arg(HddConfig::kSeekFileMiB),
+            .arg(HddConfig::kSeekFileMiB)
+            .arg(QString::fromLatin1(DiskResultNames::TrialKey)),
         QStringLiteral("MiB"));
 }
 
@@ -56,8 +59,14 @@ HddOptions HddOptions::Parse(const QStringList& arguments)
             return options;
         }
         options.sizeMiB = size;
+        options.trial = true;
     }
     return options;
+}
+
+QString HddOptions::ResultKey() const
+{
+    return QString::fromLatin1(trial ? DiskResultNames::TrialKey : DiskResultNames::Key);
 }
 
 QString HddOptions::HelpText()

@@ -9,6 +9,10 @@ struct HddOptions {
     bool help = false;
     QString error;      // non-empty: the command line was not understood
     int sizeMiB = 1024; // MiB written and read back
+    bool trial = false; // --size given: results go to their own key
+
+    // Where this run stores its results.
+    QString ResultKey() const;
 
     // arguments[0] is the program.
     static HddOptions Parse(const QStringList& arguments);

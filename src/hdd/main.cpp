@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     TerminationSignal termination;
     HddWindow window;
     HddController controller(HddConfig::ForSize(ProgramFolder() + QStringLiteral("data/hdd/"), options.sizeMiB),
-                             window);
+                             window, options.ResultKey());
     // The main program's stop: close at once, leave no results. The measuring
     // thread may sit in a long fdatasync, so the process ends without waiting.
     QObject::connect(&termination, &TerminationSignal::Received, [&window](int) {

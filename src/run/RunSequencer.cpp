@@ -175,8 +175,16 @@ void RunSequencer::HddCheckTimer()
         return;
     hddCheck_.stop();
     if (!stopRequested_ && units_.disk) {
-        if (!Guard([&] { units_.disk->ReadResults(*this); }))
+        try {
+            units_.disk->ReadResults(*this);
+        } catch (const RunError& error) {
+            // Without its disk results the run cannot be complete; its data
+            // files go all the same.
+            if (units_.removeTemporaryData)
+                units_.removeTemporaryData();
+            AbortRun(error.Message());
             return;
+        }
     }
     if (units_.removeTemporaryData)
         units_.removeTemporaryData();

@@ -9,7 +9,11 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
+
+// Last: its True/False macros must not reach the headers above.
+#include <LzmaEnc.h>
 
 namespace
 {
@@ -35,7 +39,6 @@ enum : std::uint8_t {
 };
 
 constexpr int kSignatureHeaderSize = 32;
-constexpr qint64 kChunk = 1 << 20;
 
 struct Item {
     QString name;
@@ -99,94 +102,94 @@ void PutBits(QByteArray& out, const std::vector<bool>& bits)
         PutByte(out, byte);
 }
 
-lzma_options_lzma EncoderOptions(quint32 dictionarySize)
+// 7-Zip's own encoder takes the archive's dictionary as it is given (8 bytes
+// for "d" = 3); liblzma refuses anything below 4 KiB.
+CLzmaEncProps EncoderProps(quint32 dictionarySize)
 {
-    lzma_options_lzma options;
-    lzma_lzma_preset(&options, 9);
-    options.dict_size = dictionarySize;
+    CLzmaEncProps props;
+    LzmaEncProps_Init(&props);
+    props.level = 9;
+    props.dictSize = dictionarySize;
+    props.numThreads = 1;
     // The sizes live in the 7z header, so the stream carries no end marker (as 7-Zip writes it).
-    options.ext_flags = 0;
-    options.ext_size_low = UINT32_MAX;
-    options.ext_size_high = UINT32_MAX;
-    return options;
+    props.writeEndMark = 0;
+    return props;
 }
 
-QByteArray CoderProperties(const lzma_options_lzma& options)
-{
-    QByteArray properties;
-    PutByte(properties, static_cast<std::uint8_t>((options.pb * 5 + options.lp) * 9 + options.lc));
-    PutUInt32(properties, options.dict_size);
-    return properties;
-}
+void* Allocate(void*, size_t size) { return std::malloc(size); }
+void Release(void*, void* address) { std::free(address); }
+ISzAlloc g_alloc = {Allocate, Release};
 
-bool Flush(QIODevice& out, lzma_stream& stream, std::vector<std::uint8_t>& buffer, std::uint64_t& packed)
+// The encoder's input: one file, read in chunks, with its size and CRC.
+struct FileInput {
+    ISeqInStream stream;
+    QFile* file;
+    Item* item;
+    bool failed = false;
+};
+
+SRes ReadInput(void* p, void* buffer, size_t* size)
 {
-    const std::size_t used = buffer.size() - stream.avail_out;
-    if (used != 0) {
-        if (out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<qint64>(used)) !=
-            static_cast<qint64>(used))
-            return false;
-        packed += used;
+    FileInput* input = static_cast<FileInput*>(p);
+    const qint64 got = input->file->read(static_cast<char*>(buffer), static_cast<qint64>(*size));
+    if (got < 0) {
+        input->failed = true;
+        *size = 0;
+        return SZ_ERROR_READ;
     }
-    stream.next_out = buffer.data();
-    stream.avail_out = buffer.size();
-    return true;
+    *size = static_cast<size_t>(got);
+    input->item->crc = lzma_crc32(static_cast<const std::uint8_t*>(buffer), *size, input->item->crc);
+    input->item->unpackSize += static_cast<std::uint64_t>(got);
+    return SZ_OK;
 }
 
-// Encodes one file into out; fills the item's sizes and CRC.
-bool EncodeFile(QIODevice& out, Item& item, const lzma_options_lzma& options)
+// The encoder's output: the archive, counting the packed size.
+struct ArchiveOutput {
+    ISeqOutStream stream;
+    QIODevice* out;
+    Item* item;
+};
+
+size_t WriteOutput(void* p, const void* data, size_t size)
+{
+    ArchiveOutput* output = static_cast<ArchiveOutput*>(p);
+    const qint64 written = output->out->write(static_cast<const char*>(data), static_cast<qint64>(size));
+    if (written != static_cast<qint64>(size))
+        return 0;
+    output->item->packSize += size;
+    return size;
+}
+
+// Encodes one file into out; fills the item's sizes and CRC and the coder's properties.
+bool EncodeFile(QIODevice& out, Item& item, const CLzmaEncProps& props, QByteArray& coderProperties)
 {
     QFile in(item.path);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-
-    std::vector<std::uint8_t> input(kChunk);
     // An empty file gets no stream at all, so it is known before the encoder starts.
-    qint64 got = in.read(reinterpret_cast<char*>(input.data()), kChunk);
-    if (got <= 0)
-        return got == 0;
+    char first = 0;
+    const qint64 peeked = in.peek(&first, 1);
+    if (peeked <= 0)
+        return peeked == 0;
 
-    lzma_options_lzma streamOptions = options;
-    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &streamOptions}, {LZMA_VLI_UNKNOWN, nullptr}};
-    lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_raw_encoder(&stream, filters) != LZMA_OK)
+    CLzmaEncHandle encoder = LzmaEnc_Create(&g_alloc);
+    if (!encoder)
         return false;
-
-    std::vector<std::uint8_t> output(kChunk);
-    stream.next_out = output.data();
-    stream.avail_out = output.size();
-    bool ok = true;
-    bool finishing = false;
-    while (ok) {
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got > 0 || (stream.avail_in == 0 && !finishing)) {
-            item.crc = lzma_crc32(input.data(), static_cast<std::size_t>(got), item.crc);
-            item.unpackSize += static_cast<std::uint64_t>(got);
-            stream.next_in = input.data();
-            stream.avail_in = static_cast<std::size_t>(got);
-            finishing = got == 0;
-            got = 0;
-        }
-        const lzma_ret ret = lzma_code(&stream, finishing ? LZMA_FINISH : LZMA_RUN);
-        if (ret != LZMA_OK && ret != LZMA_STREAM_END) {
-            ok = false;
-            break;
-        }
-        if (stream.avail_out == 0 || ret == LZMA_STREAM_END)
-            ok = Flush(out, stream, output, item.packSize);
-        if (ret == LZMA_STREAM_END)
-            break;
-        if (stream.avail_in == 0 && !finishing)
-            got = in.read(reinterpret_cast<char*>(input.data()), kChunk);
-    }
-    lzma_end(&stream);
-    return ok;
+    Byte encoded[LZMA_PROPS_SIZE];
+    SizeT encodedSize = sizeof encoded;
+    SRes result = LzmaEnc_SetProps(encoder, &props);
+    if (result == SZ_OK)
+        result = LzmaEnc_WriteProperties(encoder, encoded, &encodedSize);
+    FileInput input{{ReadInput}, &in, &item};
+    ArchiveOutput output{{WriteOutput}, &out, &item};
+    if (result == SZ_OK)
+        result = LzmaEnc_Encode(encoder, &output.stream, &input.stream, nullptr, &g_alloc, &g_alloc);
+    LzmaEnc_Destroy(encoder, &g_alloc, &g_alloc);
+    coderProperties = QByteArray(reinterpret_cast<const char*>(encoded), static_cast<qsizetype>(encodedSize));
+    return result == SZ_OK && !input.failed && item.unpackSize != 0;
 }
 
-QByteArray BuildHeader(const std::vector<Item>& items, const lzma_options_lzma& options)
+QByteArray BuildHeader(const std::vector<Item>& items, const QByteArray& properties)
 {
     std::vector<const Item*> streams;
     std::vector<bool> emptyStream;
@@ -210,7 +213,6 @@ QByteArray BuildHeader(const std::vector<Item>& items, const lzma_options_lzma& 
         PutByte(header, kEnd);
 
         // One folder per file: one simple LZMA coder each (id 03 01 01 with 5 property bytes).
-        const QByteArray properties = CoderProperties(options);
         PutByte(header, kUnPackInfo);
         PutByte(header, kFolder);
         PutNumber(header, streams.size());
@@ -335,14 +337,17 @@ bool SevenZipWriter::Write(QIODevice& out, const std::vector<Entry>& entries, qu
 
     if (out.write(QByteArray(kSignatureHeaderSize, '\0')) != kSignatureHeaderSize)
         return false;
-    const lzma_options_lzma options = EncoderOptions(dictionarySize);
+    const CLzmaEncProps props = EncoderProps(dictionarySize);
+    // Every stream has the same coder properties: the dictionary size is
+    // recorded as the smallest standard one that covers it.
+    QByteArray properties;
     std::uint64_t packed = 0;
     for (Item& item : items) {
-        if (!EncodeFile(out, item, options))
+        if (!EncodeFile(out, item, props, properties))
             return false;
         packed += item.packSize;
     }
-    const QByteArray header = BuildHeader(items, options);
+    const QByteArray header = BuildHeader(items, properties);
     if (out.write(header) != header.size())
         return false;
     const qint64 end = out.pos();

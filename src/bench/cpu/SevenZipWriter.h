@@ -7,14 +7,14 @@
 
 class QIODevice;
 
-// Writes a standard 7z archive: LZMA (liblzma's raw LZMA1 encoder, level-9
-// settings), not solid, one folder per file, each file's CRC in the
-// substreams info.
+// Writes a standard 7z archive: LZMA (7-Zip's own LZMA encoder, level 9, an
+// 8-byte dictionary), not solid, one folder per file, each file's CRC in the
+// substreams info, entries named by file name alone.
 class SevenZipWriter
 {
 public:
-    // liblzma's smallest dictionary: the archive's "d" = 3 (8 bytes) is raised to it.
-    static constexpr quint32 kDictionarySize = 4096;
+    // "d" = 3: 2^3 bytes.
+    static constexpr quint32 kDictionarySize = 8;
 
     struct Entry {
         QString storedName; // path inside the archive, '/' between folders

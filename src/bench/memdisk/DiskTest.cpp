@@ -1,5 +1,6 @@
 #include "bench/memdisk/DiskTest.h"
 
+#include "common/DiskResultNames.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramNames.h"
@@ -7,6 +8,7 @@
 #include "platform/Shell.h"
 #include "platform/UserRegistry.h"
 #include "run/RunContext.h"
+#include "run/RunError.h"
 #include "run/ScoreRules.h"
 #include "run/ScoreTable.h"
 
@@ -15,9 +17,10 @@
 #include <optional>
 #include <utility>
 
-DiskTest::DiskTest(QString program, QStringList arguments)
+DiskTest::DiskTest(QString program, QStringList arguments, QString resultKey)
     : program_(program.isEmpty() ? ProgramFolder() + QString::fromLatin1(ProgramNames::Hdd) : std::move(program)),
-      arguments_(std::move(arguments))
+      arguments_(std::move(arguments)),
+      resultKey_(resultKey.isEmpty() ? QString::fromLatin1(DiskResultNames::Key) : std::move(resultKey))
 {
 }
 
@@ -28,6 +31,14 @@ QString DiskTest::ProcessName() const
 
 void DiskTest::Start()
 {
+    // Values left by a stopped run or a hand-started hdd would otherwise be
+    // read as this run's when the program fails.
+    {
+        UserRegistry store;
+        for (const char* name :
+             {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek, DiskResultNames::Reason})
+            store.DeleteValue(resultKey_, QString::fromLatin1(name));
+    }
     // A program that does not start shows up as "not running" at the first
     // poll, and its missing results are reported then.
     Shell::StartProgram(program_, arguments_);
@@ -53,56 +64,55 @@ void DiskTest::Stop()
 
 void DiskTest::ReadResults(RunContext& context)
 {
-    // A message box in between keeps events flowing, so the stop button can
-    // still be pressed between the readings.
+    if (context.StopRequested())
+        return;
+    const std::int32_t write = ReadDiskResult(QString::fromLatin1(DiskResultNames::Write));
+    const std::int32_t read = ReadDiskResult(QString::fromLatin1(DiskResultNames::Read));
+    const std::int32_t seek = ReadDiskResult(QString::fromLatin1(DiskResultNames::Seek));
     if (!context.StopRequested())
-        writeTest(context);
+        writeTest(context, write);
     if (!context.StopRequested())
-        readTest(context);
+        readTest(context, read);
     if (!context.StopRequested())
-        seekTest(context);
+        seekTest(context, seek);
 }
 
-void DiskTest::writeTest(RunContext& context)
+void DiskTest::writeTest(RunContext& context, std::int32_t ms)
 {
-    RateTest(context, QStringLiteral("wynik1"), kWriteSlot);
+    RateTest(context, ms, kWriteSlot);
 }
 
-void DiskTest::readTest(RunContext& context)
+void DiskTest::readTest(RunContext& context, std::int32_t ms)
 {
-    RateTest(context, QStringLiteral("wynik2"), kReadSlot);
+    RateTest(context, ms, kReadSlot);
 }
 
-void DiskTest::RateTest(RunContext& context, const QString& value, int slot)
+void DiskTest::RateTest(RunContext& context, std::int32_t ms, int slot)
 {
-    const std::int32_t ms = ReadDiskResult(value, context);
     const std::int32_t score =
         ScoreRules::TimeScore(ms, ScoreTable::ScoreReferences[slot], ScoreTable::ScoreScales[slot], ScoreRules::Disk,
                               context.OptimizerFlag());
     context.ReportResult(slot, score, RateText(ms));
 }
 
-void DiskTest::seekTest(RunContext& context)
+void DiskTest::seekTest(RunContext& context, std::int32_t totalMs)
 {
-    const std::int32_t total = ReadDiskResult(QStringLiteral("wynik3"), context);
     const std::int32_t score = ScoreRules::SeekScore(ScoreTable::ScoreScales[ScoreTable::kSeekReference],
-                                                     ScoreTable::ScoreReferences[ScoreTable::kSeekReference], total);
-    context.ReportResult(kSeekSlot, score, SeekText(total));
+                                                     ScoreTable::ScoreReferences[ScoreTable::kSeekReference], totalMs);
+    context.ReportResult(kSeekSlot, score, SeekText(totalMs));
 }
 
-std::int32_t DiskTest::ReadDiskResult(const QString& name, RunContext& context)
+std::int32_t DiskTest::ReadDiskResult(const QString& name) const
 {
+    UserRegistry store;
     std::optional<RegistryValue> value;
-    {
-        UserRegistry store;
-        if (!store.OpenKey(ResultKey(), true))
-            return 0;
-        value = store.Read(ResultKey(), name);
+    if (store.OpenKey(resultKey_, true)) {
+        value = store.Read(resultKey_, name);
         if (value && value->type == RegistryValue::Type::Integer) {
-            store.DeleteValue(ResultKey(), name);
+            store.DeleteValue(resultKey_, name);
             return value->number;
         }
-    } // the store is closed before a message box waits for the user
+    }
 
     // A value of another type is "invalid" when its data would fit the 4 bytes
     // of an integer, otherwise it cannot be read as one at all.
@@ -113,8 +123,12 @@ std::int32_t DiskTest::ReadDiskResult(const QString& name, RunContext& context)
         if (size <= 4)
             message = QStringLiteral("Invalid data type for '%1'");
     }
-    context.ShowMessage(message.arg(name));
-    return 0;
+    message = message.arg(name);
+    // hdd's own account of why it has no results (no space, a failed write).
+    const QString reason = store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::Reason)).value_or(QString());
+    if (!reason.isEmpty())
+        message += QStringLiteral("\n\n") + reason;
+    throw RunError(message);
 }
 
 QString DiskTest::RateText(std::int32_t ms)

@@ -19,28 +19,32 @@ public:
     // How long Stop waits for the program to close before killing it.
     static constexpr int kStopTimeoutMs = 5000;
 
-    static QString ResultKey() { return QStringLiteral("Software\\KestrovaTest"); }
-
     // program: the executable to start (default: hdd in the program folder);
-    // the processes watched are those with its file name. Tests pass a copy
-    // and a small size; the program passes nothing.
-    explicit DiskTest(QString program = QString(), QStringList arguments = {});
+    // the processes watched are those with its file name. resultKey: where
+    // it leaves its results (default: the real run's key). Tests pass a copy,
+    // a small size and that size's key; the program passes nothing.
+    explicit DiskTest(QString program = QString(), QStringList arguments = {}, QString resultKey = QString());
 
+    const QString& ResultKey() const { return resultKey_; }
+
+    // Removes any earlier results first, so that only the started run's can be read.
     void Start() override;
     // True while any process of the program's name runs, whoever started it.
     bool IsRunning() override;
     void Stop() override;
-    // writeTest, readTest and seekTest, each only while no stop is requested.
+    // Reads all three results, then shows them (writeTest, readTest and
+    // seekTest, each only while no stop is requested). Results that cannot
+    // all be read are none: RunError names the first missing one, with the
+    // reason hdd left, and the run ends stopped.
     void ReadResults(RunContext& context) override;
 
-    void writeTest(RunContext& context);
-    void readTest(RunContext& context);
-    void seekTest(RunContext& context);
+    void writeTest(RunContext& context, std::int32_t ms);
+    void readTest(RunContext& context, std::int32_t ms);
+    void seekTest(RunContext& context, std::int32_t totalMs);
 
-    // Reads the named 32-bit value from the result key and removes it. 0 when
-    // the store cannot be opened; a missing or mistyped value is shown in a
-    // message box and also reads as 0, so the run goes on.
-    static std::int32_t ReadDiskResult(const QString& name, RunContext& context);
+    // Reads the named 32-bit value from the result key and removes it; throws
+    // RunError when the store, the value or its type fails.
+    std::int32_t ReadDiskResult(const QString& name) const;
 
     // "102.40 MB/s" for 10,000 ms per 1024 MB; "? MB/s" for a time that is
     // not positive, where the rate would be infinite or negative.
@@ -51,8 +55,9 @@ public:
     QString ProcessName() const;
 
 private:
-    void RateTest(RunContext& context, const QString& value, int slot);
+    void RateTest(RunContext& context, std::int32_t ms, int slot);
 
     QString program_;
     QStringList arguments_;
+    QString resultKey_;
 };

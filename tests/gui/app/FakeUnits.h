@@ -9,7 +9,9 @@
 #include <vector>
 
 // Fast stand-ins for the real tests: each reports a fixed measurement into
-// its slot, so a whole run takes a fraction of a second.
+// its slot, so a whole run takes a fraction of a second. The scores differ
+// from slot to slot (RAM 3000; disk 4000, 4400, seek 6000; 2D and 3D 130 and
+// 100 times the slot), so a slot or component taken for another shows.
 struct FakeRam : RamTestUnit
 {
     int runs = 0;
@@ -21,6 +23,8 @@ struct FakeDisk : DiskTestUnit
     int ticksToRun = 1;  // timer ticks the program "runs"
     bool running = false;
     int starts = 0, stops = 0, reads = 0;
+    // Non-empty: the results cannot be read, and reading ends with this error.
+    QString failure;
     std::function<void()> onStart;
     void Start() override;
     bool IsRunning() override;

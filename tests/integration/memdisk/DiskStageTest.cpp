@@ -19,7 +19,8 @@
 namespace
 {
 
-const QString kKey = QStringLiteral("Software\\KestrovaTest");
+// Where hdd --size reports.
+const QString kKey = QStringLiteral("Software\\KestrovaTest\\hdd --size");
 
 // The disk stage against the real hdd, copied under a name of its own into a
 // program folder of its own, so that stopping it touches nothing else.
@@ -62,7 +63,7 @@ protected:
 
 TEST_F(DiskStageTest, RealRunFillsTheThreeSlotsAndConsumesTheResults)
 {
-    DiskTest test(program, {QStringLiteral("--size"), QStringLiteral("8")});
+    DiskTest test(program, {QStringLiteral("--size"), QStringLiteral("8")}, kKey);
     RecordingRunContext context;
     test.Start();
     ASSERT_TRUE(WaitWhileRunning(test, context, 120000));
@@ -91,7 +92,7 @@ TEST_F(DiskStageTest, RealRunFillsTheThreeSlotsAndConsumesTheResults)
 
 TEST_F(DiskStageTest, StopClosesTheProgramAndTheStageReadsNothing)
 {
-    DiskTest test(program, {QStringLiteral("--size"), QStringLiteral("512")});
+    DiskTest test(program, {QStringLiteral("--size"), QStringLiteral("512")}, kKey);
     RecordingRunContext context;
     test.Start();
     QElapsedTimer clock;
@@ -104,7 +105,7 @@ TEST_F(DiskStageTest, StopClosesTheProgramAndTheStageReadsNothing)
     test.Stop();
     context.RequestStop();
     EXPECT_FALSE(test.IsRunning());
-    test.ReadResults(context);
+    test.ReadResults(context); // skipped: the stop is requested
     EXPECT_TRUE(context.reports.empty());
     EXPECT_TRUE(context.messages.empty());
 

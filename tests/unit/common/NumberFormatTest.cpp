@@ -1,6 +1,11 @@
 #include "common/NumberFormat.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
 
 #include <gtest/gtest.h>
 
@@ -22,13 +27,44 @@ TEST(NumberFormat, BothPatterns)
     }
 }
 
-TEST(NumberFormat, UsesTheLocaleSeparator)
+// Polish regional settings in both places they live: Qt's default locale and
+// the C library's LC_NUMERIC (which Qt sets from the environment at start-up).
+// The C locale is built here, so the test does not depend on the machine's.
+class PolishLocale : public ::testing::Test
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("pl_PL"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                         dir.filePath(QStringLiteral("pl_PL.UTF-8"))});
+        ASSERT_TRUE(localedef.waitForFinished(60000)) << "localedef (Debian package locales) is needed";
+        ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+        qputenv("LOCPATH", QFile::encodeName(dir.path()));
+        ASSERT_NE(std::setlocale(LC_NUMERIC, "pl_PL.UTF-8"), nullptr);
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    }
+    void TearDown() override
+    {
+        std::setlocale(LC_NUMERIC, "C");
+        qunsetenv("LOCPATH");
+        QLocale::setDefault(QLocale::c());
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PolishLocale, RatesUseTheCommaWithoutAStrayZeroOrSign)
+{
     EXPECT_EQ(NumberFormat::Rate(0.5), QStringLiteral(",50"));
+    EXPECT_EQ(NumberFormat::Rate(-0.001), QStringLiteral(",00"));
+    EXPECT_EQ(NumberFormat::Rate(102.4), QStringLiteral("102,40"));
+    EXPECT_EQ(NumberFormat::Fixed(0.5), QStringLiteral("0,50"));
+    EXPECT_EQ(NumberFormat::Fixed(-0.001), QStringLiteral("0,00"));
     EXPECT_EQ(NumberFormat::Fixed(1234.5), QStringLiteral("1234,50")); // no thousands separator
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(NumberFormat::Fixed(0.5), QStringLiteral("0.50"));
-    QLocale::setDefault(saved);
+    EXPECT_EQ(NumberFormat::Rate(0.5), QStringLiteral(".50"));
+    EXPECT_EQ(NumberFormat::Fixed(2.345678), QStringLiteral("2.35"));
 }

@@ -17,6 +17,7 @@ namespace
 {
 
 const QString kKey = QStringLiteral("Software\\KestrovaTest");
+const QString kTrialKey = QStringLiteral("Software\\KestrovaTest\\hdd --size");
 const QStringList kResults{QStringLiteral("wynik1"), QStringLiteral("wynik2"), QStringLiteral("wynik3")};
 
 // hdd copied into a program folder of its own, with a user store of its own
@@ -70,8 +71,13 @@ protected:
 
 } // namespace
 
-TEST_F(HddProgramTest, SmallRunStoresAllThreeResultsAndLeavesItsFiles)
+TEST_F(HddProgramTest, SmallRunStoresItsResultsApartFromARealRunsAndLeavesItsFiles)
 {
+    // A real run's unread results must not be replaced by test-size ones.
+    {
+        UserRegistry store(StorePath());
+        ASSERT_TRUE(store.Write(kKey, QStringLiteral("wynik1"), RegistryValue::OfInteger(777)));
+    }
     process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
     process.start();
     ASSERT_TRUE(process.waitForFinished(60000));
@@ -80,12 +86,37 @@ TEST_F(HddProgramTest, SmallRunStoresAllThreeResultsAndLeavesItsFiles)
 
     UserRegistry store(StorePath());
     for (const QString& name : kResults) {
-        const std::optional<std::int32_t> value = store.ReadInteger(kKey, name);
+        const std::optional<std::int32_t> value = store.ReadInteger(kTrialKey, name);
         ASSERT_TRUE(value.has_value()) << name.toStdString();
         EXPECT_GT(*value, 0) << name.toStdString();
     }
+    EXPECT_EQ(store.ReadInteger(kKey, QStringLiteral("wynik1")), 777);
+    EXPECT_FALSE(store.Read(kKey, QStringLiteral("wynik2")).has_value());
     EXPECT_EQ(QFileInfo(DataFile(1)).size(), 4 * 1024 * 1024);
     EXPECT_EQ(QFileInfo(DataFile(2)).size(), 4 * 1024 * 1024);
+}
+
+TEST_F(HddProgramTest, RealRunRemovesOldResultsFirstAndLeavesItsReasonWhenItCannotMeasure)
+{
+    {
+        UserRegistry store(StorePath());
+        ASSERT_TRUE(store.WriteAll(kKey, {{QStringLiteral("wynik1"), RegistryValue::OfInteger(9)},
+                                          {QStringLiteral("wynik2"), RegistryValue::OfInteger(9)},
+                                          {QStringLiteral("wynik3"), RegistryValue::OfInteger(9)}}));
+    }
+    // A file where the data folder should be: the full-size run fails before it writes.
+    ASSERT_TRUE(QDir(scratch.filePath(QStringLiteral("data/hdd"))).removeRecursively());
+    QFile blocker(scratch.filePath(QStringLiteral("data/hdd")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+
+    EXPECT_EQ(StoredResults(), 0);
+    UserRegistry store(StorePath());
+    const QString reason = store.ReadString(kKey, QStringLiteral("powod")).value_or(QString());
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("Test dysku nie powiódł się"))) << reason.toStdString();
 }
 
 TEST_F(HddProgramTest, StopSignalClosesAtOnceWithoutResults)

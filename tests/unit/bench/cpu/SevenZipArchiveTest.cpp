@@ -11,7 +11,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <atomic>
 #include <random>
+
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace
@@ -244,4 +247,65 @@ TEST(SevenZipExtractor, StoredPathsAreReducedToSafeFileNames)
     };
     for (const auto& [stored, target] : cases)
         EXPECT_EQ(SevenZipExtractor::TargetName(QString::fromUtf8(stored)), QString::fromUtf8(target)) << stored;
+}
+
+// Counts the flushes to storage made by anything in this process.
+namespace
+{
+std::atomic<int> g_flushes{0};
+}
+
+extern "C" int fdatasync(int fd)
+{
+    ++g_flushes;
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    ++g_flushes;
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+
+TEST_F(SevenZipArchiveTest, PackingDoesNotWaitForTheStorageAndLeavesNoPartialArchive)
+{
+    const QByteArray logo = Noise(20000, 13);
+    SevenZipArchive archive = Archive("gfx5.7z", {Put("logo5.png", logo)});
+    g_flushes = 0;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(archive.Pack());
+    EXPECT_EQ(g_flushes.load(), 0);
+    EXPECT_EQ(List(At("gfx5.7z")), (std::vector<Entry>{{"logo5.png", 20000}}));
+    EXPECT_TRUE(QFileInfo(At("gfx5.7z")).permission(QFileDevice::ReadOther));
+
+    // A pack that fails midway (an input that cannot be read) keeps the old
+    // archive and leaves no temporary file behind.
+    archive.AddFile(QStringLiteral("/proc/self/mem"));
+    EXPECT_FALSE(archive.Pack());
+    EXPECT_EQ(List(At("gfx5.7z")), (std::vector<Entry>{{"logo5.png", 20000}}));
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("gfx5.7z*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("gfx5.7z")});
+}
+
+TEST_F(SevenZipArchiveTest, MatchesReachBackEightBytesOnly)
+{
+    // A random 1 KiB block repeated: a dictionary of 1 KiB or more packs it to
+    // little more than one block, the 8-byte one finds no match that far back.
+    const QByteArray block = Noise(1024, 15);
+    const QByteArray farRepeats = block.repeated(16);
+    // A 4-byte pattern repeats within the dictionary and still packs well.
+    const QByteArray nearRepeats = QByteArray("\x11\x22\x33\x44").repeated(4096);
+    ASSERT_TRUE(Archive("far.7z", {Put("far.bin", farRepeats)}).Pack());
+    ASSERT_TRUE(Archive("near.7z", {Put("near.bin", nearRepeats)}).Pack());
+    EXPECT_GT(QFileInfo(At("far.7z")).size(), farRepeats.size() / 2);
+    EXPECT_LT(QFileInfo(At("near.7z")).size(), 400);
+
+    SevenZipArchive extract = Archive("far.7z", {});
+    extract.SetBaseFolder(At("out"));
+    ASSERT_EQ(extract.Extract(), 1);
+    EXPECT_EQ(CpuFixtures::ReadFile(At("out/far.bin")), farRepeats);
 }

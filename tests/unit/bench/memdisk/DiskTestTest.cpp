@@ -3,6 +3,7 @@
 #include "bench/memdisk/DiskTest.h"
 #include "platform/ProcessTable.h"
 #include "platform/UserRegistry.h"
+#include "run/RunError.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -117,72 +118,93 @@ TEST_F(DiskTestTest, ResultsBecomeRatesSeekTimeAndScores)
     EXPECT_EQ(DiskTest::SeekText(2500), QStringLiteral("5,00 ms"));
 }
 
-TEST_F(DiskTestTest, MissingAndMistypedValuesAreShownAndReadAsZero)
+// The message of the RunError that reading the results ends with; empty when none.
+static QString ReadingError(RecordingRunContext& context, const QString& key = QString())
+{
+    try {
+        DiskTest(QString(), {}, key).ReadResults(context);
+    } catch (const RunError& error) {
+        return error.Message();
+    }
+    return {};
+}
+
+TEST_F(DiskTestTest, ResultsThatCannotAllBeReadAreNoneAndNameTheFirstMissing)
 {
     StoreResults(10000, 12800, 2500);
     {
         RecordingRunContext first;
-        DiskTest().ReadResults(first);
-        ASSERT_TRUE(first.messages.empty());
+        EXPECT_EQ(ReadingError(first), QString());
+        ASSERT_EQ(first.reports.size(), 3u);
     }
-    // A second stage without new values: every reading fails, the run goes on.
+    // A second stage without new values: nothing is shown, the run cannot go on.
     RecordingRunContext again;
-    DiskTest().ReadResults(again);
-    EXPECT_EQ(again.messages, (std::vector<QString>{QStringLiteral("Failed to get data for 'wynik1'"),
-                                                    QStringLiteral("Failed to get data for 'wynik2'"),
-                                                    QStringLiteral("Failed to get data for 'wynik3'")}));
-    ASSERT_EQ(again.reports.size(), 3u);
-    EXPECT_TRUE(IsFallbackScore(again.reports[0].score));
-    EXPECT_EQ(again.reports[0].detail, QStringLiteral("? MB/s"));
-    EXPECT_EQ(again.reports[1].detail, QStringLiteral("? MB/s"));
-    EXPECT_EQ(again.reports[2].score, 0);
-    EXPECT_EQ(again.reports[2].detail, QStringLiteral("0.00 ms"));
+    EXPECT_EQ(ReadingError(again), QStringLiteral("Failed to get data for 'wynik1'"));
+    EXPECT_TRUE(again.reports.empty());
+
+    // One value missing: the others are not shown either. hdd's reason follows.
+    Store(QStringLiteral("wynik1"), RegistryValue::OfInteger(10000));
+    Store(QStringLiteral("wynik3"), RegistryValue::OfInteger(2500));
+    Store(QStringLiteral("powod"), RegistryValue::OfString(QStringLiteral("Za mało wolnego miejsca na dysku.")));
+    RecordingRunContext oneMissing;
+    EXPECT_EQ(ReadingError(oneMissing),
+              QStringLiteral("Failed to get data for 'wynik2'\n\nZa mało wolnego miejsca na dysku."));
+    EXPECT_TRUE(oneMissing.reports.empty());
 
     // Data that would fit an integer is "invalid"; longer data cannot be read at all.
+    UserRegistry().DeleteValue(kKey, QStringLiteral("powod"));
     Store(QStringLiteral("wynik1"), RegistryValue::OfString(QStringLiteral("ab")));
-    Store(QStringLiteral("wynik2"), RegistryValue::OfBinary(QByteArray(8, '\x01')));
-    Store(QStringLiteral("wynik3"), RegistryValue::OfInteger(5000));
     RecordingRunContext mistyped;
-    DiskTest().ReadResults(mistyped);
-    EXPECT_EQ(mistyped.messages, (std::vector<QString>{QStringLiteral("Invalid data type for 'wynik1'"),
-                                                       QStringLiteral("Failed to get data for 'wynik2'")}));
-    ASSERT_EQ(mistyped.reports.size(), 3u);
-    EXPECT_EQ(mistyped.reports[2].score, 5000);
+    EXPECT_EQ(ReadingError(mistyped), QStringLiteral("Invalid data type for 'wynik1'"));
+    Store(QStringLiteral("wynik1"), RegistryValue::OfInteger(10000));
+    Store(QStringLiteral("wynik2"), RegistryValue::OfBinary(QByteArray(8, '\x01')));
+    EXPECT_EQ(ReadingError(mistyped), QStringLiteral("Failed to get data for 'wynik2'"));
+    EXPECT_TRUE(mistyped.reports.empty());
 }
 
-TEST_F(DiskTestTest, StopSkipsTheRemainingReadings)
+TEST_F(DiskTestTest, StartRemovesEarlierResultsSoTheyAreNeverTakenForNewOnes)
+{
+    // Left by a stopped run or a hand-started hdd, with a reason of its own.
+    StoreResults(10000, 12800, 2500);
+    Store(QStringLiteral("powod"), RegistryValue::OfString(QStringLiteral("stary powód")));
+    DiskTest missing(scratch.filePath(QStringLiteral("no-such-hdd")));
+    missing.Start();
+    EXPECT_FALSE(missing.IsRunning());
+    RecordingRunContext context;
+    EXPECT_EQ(ReadingError(context), QStringLiteral("Failed to get data for 'wynik1'"));
+    EXPECT_TRUE(context.reports.empty());
+
+    // Another key's values are not touched.
+    const QString trialKey = kKey + QStringLiteral("\\hdd --size");
+    {
+        UserRegistry store;
+        ASSERT_TRUE(store.Write(trialKey, QStringLiteral("wynik1"), RegistryValue::OfInteger(1)));
+    }
+    StoreResults(10000, 12800, 2500);
+    DiskTest(scratch.filePath(QStringLiteral("no-such-hdd")), {}, trialKey).Start();
+    EXPECT_TRUE(Stored(QStringLiteral("wynik1")).has_value());
+    EXPECT_FALSE(UserRegistry().Read(trialKey, QStringLiteral("wynik1")).has_value());
+}
+
+TEST_F(DiskTestTest, StopSkipsTheReadings)
 {
     StoreResults(10000, 12800, 2500);
     RecordingRunContext stopped;
     stopped.stop = true;
-    DiskTest().ReadResults(stopped);
+    EXPECT_EQ(ReadingError(stopped), QString());
     EXPECT_TRUE(stopped.reports.empty());
     EXPECT_TRUE(Stored(QStringLiteral("wynik1")).has_value()); // left for nobody, as it was
-
-    // The stop button pressed while the first message box is open.
-    UserRegistry().DeleteValue(kKey, QStringLiteral("wynik1"));
-    RecordingRunContext context;
-    context.onMessage = [&] { context.stop = true; };
-    DiskTest().ReadResults(context);
-    ASSERT_EQ(context.reports.size(), 1u);
-    EXPECT_EQ(context.reports[0].slot, 14);
-    EXPECT_TRUE(Stored(QStringLiteral("wynik2")).has_value());
-    EXPECT_TRUE(Stored(QStringLiteral("wynik3")).has_value());
 }
 
-TEST_F(DiskTestTest, UnusableStoreReadsZeroQuietly)
+TEST_F(DiskTestTest, UnusableStoreCannotGiveResults)
 {
     // A regular file where the store's folder should be.
     QFile blocker(scratch.filePath(QStringLiteral("cfg")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     RecordingRunContext context;
-    DiskTest().ReadResults(context);
-    EXPECT_TRUE(context.messages.empty());
-    ASSERT_EQ(context.reports.size(), 3u);
-    EXPECT_TRUE(IsFallbackScore(context.reports[0].score));
-    EXPECT_TRUE(IsFallbackScore(context.reports[1].score));
-    EXPECT_EQ(context.reports[2].score, 0);
+    EXPECT_EQ(ReadingError(context), QStringLiteral("Failed to get data for 'wynik1'"));
+    EXPECT_TRUE(context.reports.empty());
 }
 
 TEST_F(DiskTestTest, WaitsForEveryProcessOfTheNameAndStopEndsThem)
