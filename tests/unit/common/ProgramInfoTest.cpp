@@ -4,8 +4,10 @@
 #include "common/Version.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,23 +35,27 @@ TEST(ProgramInfo, TickDifferenceSurvivesWrap)
 
 TEST(FindProcessByName, FindsByFileNameOrPathIgnoringCase)
 {
-    // A child whose executable is /usr/bin/sleep.
+    // A child whose executable has a path of its own: other tests of this
+    // program may run at the same time, so our own path is not unique.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QStringLiteral("kestrova-find-%1").arg(::getpid());
+    const QString exe = dir.filePath(name);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), exe));
     QProcess child;
-    child.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("30")});
+    child.start(exe, {QStringLiteral("30")});
     ASSERT_TRUE(child.waitForStarted());
     const pid_t childPid = static_cast<pid_t>(child.processId());
 
-    // Our own process is found by its full path, in any case.
+    // Found by its full path, in any case.
     pid_t pid = -1;
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    ASSERT_TRUE(FindProcessByName(self.toUpper(), pid));
-    EXPECT_EQ(pid, ::getpid());
+    ASSERT_TRUE(FindProcessByName(QFileInfo(exe).canonicalFilePath().toUpper(), pid));
+    EXPECT_EQ(pid, childPid);
 
+    // And by its file name alone.
     pid = -1;
-    ASSERT_TRUE(FindProcessByName(QStringLiteral("SLEEP"), pid));
-    EXPECT_GT(pid, 0);
-    // The first match in pid order is at most the child's pid.
-    EXPECT_LE(pid, childPid);
+    ASSERT_TRUE(FindProcessByName(name.toUpper(), pid));
+    EXPECT_EQ(pid, childPid);
 
     pid = 4242;
     EXPECT_FALSE(FindProcessByName(QStringLiteral("no-such-program-kestrova"), pid));
