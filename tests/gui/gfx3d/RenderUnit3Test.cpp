@@ -3,11 +3,12 @@
 #include "bench/gfx3d/kit/RenderKit.h"
 #include "bench/gfx3d/kit/RenderWindow.h"
 #include "common/ProgramFolder.h"
+#include "support/GuiTestApp.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -15,7 +16,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -30,22 +30,6 @@ using kit::Vector4;
 
 namespace
 {
-
-bool EnsureApp()
-{
-    static QGuiApplication* app = nullptr;
-    if (app)
-        return true;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return false;
-    static int argc = 1;
-    static char name[] = "RenderUnit3Test";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    app = new QGuiApplication(argc, argv);
-    return true;
-}
 
 kit::DeviceCaps GoodCaps()
 {
@@ -130,7 +114,7 @@ class RenderUnit3Gl : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!EnsureApp())
+        if (!EnsureGuiApp())
             GTEST_SKIP() << "no display";
     }
 
