@@ -60,7 +60,7 @@ void main()
     vec3 normal = normalize(vViewNormal);
     float facing = max(dot(normal, toLight * inversesqrt(distanceSquared)), 0.0);
     // Soft falloff: the room is a few units across and the lights are bright.
-    float falloff = 1.0 / (1.0 + 0.2 * distanceSquared);
+    float falloff = 1.0 / (1.0 + 0.3 * distanceSquared);
     vec4 albedo = texture(g_txScene, vTexCoord) * g_vMatColor;
     outColour = vec4(albedo.rgb * g_vLightColor.rgb * (facing * falloff), 1.0);
 }
