@@ -1,8 +1,10 @@
 // The shadow-volume scene of 3D test 3 as the test draws it, full screen at
 // 1024 × 768: frames per second for each active light count 1 … 6, the time
 // of building the character's shadow volume on the CPU, and optionally one
-// frame saved as a picture.
-//   scene3_frames [--seconds S] [--runs N] [--screenshot OUT.png --lights N]
+// frame saved as a picture. With --bare the same frames come from a plain
+// OpenGL loop instead (scene3_bare.cpp), the baseline of the kit's overhead.
+//   scene3_frames [--bare] [--seconds S] [--runs N] [--screenshot OUT.png --lights N]
+// Prints "fps:" and the six rates (medians over the runs) on the last line.
 #include "bench/gfx3d/RenderUnit3.h"
 #include "bench/gfx3d/kit/RenderDevice.h"
 #include "bench/gfx3d/kit/RenderKit.h"
@@ -47,6 +49,8 @@ void Settle(kit::RenderKit& kit, int frames)
 
 } // namespace
 
+std::vector<double> RunBareLoop(double seconds);
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -54,7 +58,14 @@ int main(int argc, char** argv)
     int runs = 3;
     int shotLights = 0;
     QString shotPath;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool bare = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--bare")) {
+            bare = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         if (!std::strcmp(argv[i], "--seconds"))
             seconds = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--runs"))
@@ -63,6 +74,25 @@ int main(int argc, char** argv)
             shotPath = QString::fromLocal8Bit(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--lights"))
             shotLights = std::clamp(std::atoi(argv[i + 1]), 1, RenderUnit3::kLightCount);
+        ++i;
+    }
+
+    if (bare) {
+        std::vector<std::vector<double>> fps(RenderUnit3::kLightCount);
+        for (int r = 0; r < runs; ++r) {
+            const std::vector<double> one = RunBareLoop(seconds);
+            if (one.size() != fps.size()) {
+                std::fprintf(stderr, "plain loop: no window, context or media\n");
+                return 1;
+            }
+            for (std::size_t i = 0; i < one.size(); ++i)
+                fps[i].push_back(one[i]);
+        }
+        std::printf("fps:");
+        for (const auto& values : fps)
+            std::printf(" %.2f", Median(values));
+        std::printf("\n");
+        return 0;
     }
 
     kit::RenderWindow window;
@@ -119,11 +149,10 @@ int main(int argc, char** argv)
             fps[static_cast<std::size_t>(lights - 1)].push_back(MeasureFps(kit, seconds));
         }
     }
-    const double one = Median(fps[0]);
-    for (int lights = 1; lights <= RenderUnit3::kLightCount; ++lights) {
-        const double m = Median(fps[static_cast<std::size_t>(lights - 1)]);
-        std::printf("lights %d: %.1f fps (median of %d runs, %.2f of one light)\n", lights, m, runs, m / one);
-    }
     kit.Shutdown();
+    std::printf("fps:");
+    for (const auto& values : fps)
+        std::printf(" %.2f", Median(values));
+    std::printf("\n");
     return 0;
 }
