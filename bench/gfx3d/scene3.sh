@@ -10,7 +10,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KESTROVA_BUILD_DIR:-$root/build-bench}
 rounds=${1:-3}
 seconds=${2:-3}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# A build folder of one's own is made for Release; an existing one is used as it is.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
 cmake --build "$build" -j2 --target scene3_frames >/dev/null
 program="$build/bin/scene3_frames"
 run() {

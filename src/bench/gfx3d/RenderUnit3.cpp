@@ -127,6 +127,12 @@ void RenderUnit3::SetUpLights()
         light.colour = BrightenColour(light.colour);
 }
 
+void RenderUnit3::BeforeSample(int index)
+{
+    if (index % 2 == 0)
+        RaiseActiveLightCount();
+}
+
 void RenderUnit3::RaiseActiveLightCount()
 {
     int count = m_activeLights.load(std::memory_order_relaxed);

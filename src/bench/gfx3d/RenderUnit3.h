@@ -2,7 +2,7 @@
 
 #include "bench/gfx3d/LightSource.h"
 #include "bench/gfx3d/ShadowVolumeBuffer.h"
-#include "bench/gfx3d/kit/DeviceCallbacks.h"
+#include "bench/gfx3d/Test3dScene.h"
 #include "bench/gfx3d/kit/Effect.h"
 #include "bench/gfx3d/kit/FirstPersonCamera.h"
 #include "bench/gfx3d/kit/Mesh.h"
@@ -24,7 +24,7 @@
 // active light a stencil clear, the light's shadow volume and the scene lit
 // by that light. The active light count starts at 1 and is raised by the
 // sampling thread while the frame rate is measured, so the load grows.
-class RenderUnit3 : public kit::DeviceCallbacks
+class RenderUnit3 : public Test3dScene
 {
 public:
     static constexpr int kLightCount = 6;
@@ -37,12 +37,14 @@ public:
     explicit RenderUnit3(QString mediaRoot = QString());
     ~RenderUnit3() override;
 
-    // The frame's lifecycle.
-    void InitScene();
-    void StartSampling();
-    // The sampling thread's step before every second reading; any thread.
+    void InitScene() override;
+    void StartSampling() override;
+    // One more light before every even-numbered reading: 1 … 6 lights over
+    // the ten readings.
+    void BeforeSample(int index) override;
+    void CleanupScene() override;
+    // Any thread; the render code reads the count once per frame.
     void RaiseActiveLightCount();
-    void CleanupScene();
 
     int ActiveLightCount() const { return m_activeLights.load(std::memory_order_acquire); }
     const std::array<LightSource, kLightCount>& Lights() const { return m_lights; }

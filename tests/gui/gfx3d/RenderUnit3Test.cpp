@@ -1,14 +1,16 @@
 #include "bench/gfx3d/RenderUnit3.h"
+#include "bench/gfx3d/TTest3d3Frm.h"
 #include "bench/gfx3d/kit/RenderDevice.h"
 #include "bench/gfx3d/kit/RenderKit.h"
 #include "bench/gfx3d/kit/RenderWindow.h"
 #include "common/ProgramFolder.h"
 #include "support/GuiTestApp.h"
+#include "support/RecordingRunContext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -195,7 +198,7 @@ TEST_F(RenderUnit3Gl, LightCountRaisedBySamplingThreadWhileRendering)
     ASSERT_TRUE(Create());
     ASSERT_TRUE(RenderFrames(2));
     EXPECT_EQ(scene->ActiveLightCount(), 1);
-    // The sampling thread's steps, a raise before every even reading, with
+    // The sampling thread's steps before each of its ten readings, with
     // frames drawn between readings (at least one whole frame after each).
     std::atomic<int> frames{0};
     std::vector<int> seen;
@@ -208,8 +211,7 @@ TEST_F(RenderUnit3Gl, LightCountRaisedBySamplingThreadWhileRendering)
     std::atomic<bool> done{false};
     std::thread sampler([&] {
         for (int reading = 0; reading < 10; ++reading) {
-            if (reading % 2 == 0)
-                scene->RaiseActiveLightCount();
+            scene->BeforeSample(reading);
             const int until = frames + 2;
             while (frames < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -290,6 +292,76 @@ TEST_F(RenderUnit3Gl, NoStencilFormatIsRefused)
     EXPECT_FALSE(Create());
     EXPECT_FALSE(kit->DeviceAccepted());
     EXPECT_FALSE(kit->HasDevice());
+}
+
+// Test 3 through its window, with a short sampling: a refused or failed
+// device scores 0 fps at once; a device that works renders while the
+// sampling thread brings the lights up to six.
+class RenderUnit3Window : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!EnsureGuiApp())
+            GTEST_SKIP() << "no display";
+    }
+
+    // Runs the test to its end; the scene stays reachable through `scene`.
+    void Run(const QString& mediaRoot, std::function<void(kit::DeviceCaps&)> adjust = nullptr)
+    {
+        auto owned = std::make_unique<RenderUnit3>(mediaRoot);
+        scene = owned.get();
+        FpsSampler::Timing timing;
+        timing.initialWaitMs = 200;
+        timing.intervalMs = 100;
+        window = std::make_unique<TTest3d3Frm>(std::move(owned), timing, 200);
+        if (adjust)
+            window->SetCapsAdjuster(std::move(adjust));
+        bool finished = false;
+        window->ShowWindow();
+        window->StartTest(context, [&] { finished = true; });
+        QElapsedTimer timer;
+        timer.start();
+        while (!finished && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(finished);
+        ASSERT_EQ(context.reports.size(), 1u);
+    }
+
+    RecordingRunContext context;
+    std::unique_ptr<TTest3d3Frm> window;
+    RenderUnit3* scene = nullptr;
+};
+
+TEST_F(RenderUnit3Window, RefusedOrFailedDeviceScoresZeroFps)
+{
+    QTemporaryDir empty;
+    const auto noStencil = [](kit::DeviceCaps& caps) {
+        caps.depthD24S8 = false;
+        caps.depthD32FS8 = false;
+    };
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c == 0 ? "missing media" : "no stencil format");
+        context.reports.clear();
+        Run(c == 0 ? empty.path() : ProgramFolder(),
+            c == 0 ? nullptr : std::function<void(kit::DeviceCaps&)>(noStencil));
+        const auto& report = context.reports.front();
+        EXPECT_EQ(report.slot, 20);
+        EXPECT_EQ(report.detail, QStringLiteral("0 fps"));
+        EXPECT_GE(report.score, 1);
+        EXPECT_LE(report.score, 4);
+    }
+}
+
+TEST_F(RenderUnit3Window, SamplingRaisesLightsToSix)
+{
+    Run(ProgramFolder());
+    EXPECT_EQ(scene->ActiveLightCount(), 6);
+    EXPECT_EQ(window->Sampler().SampleCount(), 10);
+    const auto& report = context.reports.front();
+    EXPECT_EQ(report.slot, 20);
+    const int fps = static_cast<int>(std::floor(window->Sampler().FpsSum() / 10));
+    EXPECT_EQ(report.detail, QString::number(fps) + QStringLiteral(" fps"));
 }
 
 } // namespace
