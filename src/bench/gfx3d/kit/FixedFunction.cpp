@@ -86,6 +86,8 @@ Vector4 Colour(std::uint32_t argb)
 
 } // namespace
 
+const char* FixedFunction::EffectText() { return kSource; }
+
 bool FixedFunction::Create(RenderDevice& device)
 {
     if (!m_effect.CreateFromText(device, QStringLiteral("FixedFunction"), QString::fromLatin1(kSource)))

@@ -27,6 +27,8 @@ public:
     static constexpr int kMaxBlendMatrices = 4;
 
     bool Create(RenderDevice& device);
+    // The effect text the pipeline is built from (technique "FixedFunction").
+    static const char* EffectText();
     void Release();
 
     void SetWorld(int index, const Matrix& world);
