@@ -1,0 +1,390 @@
+#include "bench/gfx3d/kit/Effect.h"
+
+#include "bench/gfx3d/kit/EffectParser.h"
+#include "bench/gfx3d/kit/RenderDevice.h"
+#include "bench/gfx3d/kit/ShaderCompiler.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QOpenGLFunctions_3_3_Core>
+
+#include <cstdio>
+#include <map>
+
+namespace kit
+{
+
+namespace
+{
+
+GLenum GlCompare(PassState::Compare c)
+{
+    static const GLenum table[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                   GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return table[static_cast<int>(c)];
+}
+
+GLenum GlStencilOp(PassState::StencilOp op)
+{
+    static const GLenum table[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                   GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return table[static_cast<int>(op)];
+}
+
+GLenum GlBlendFactor(PassState::BlendFactor f)
+{
+    static const GLenum table[] = {GL_ZERO,      GL_ONE,
+                                   GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                                   GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
+    return table[static_cast<int>(f)];
+}
+
+GLenum GlBlendOp(PassState::BlendOp op)
+{
+    static const GLenum table[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+    return table[static_cast<int>(op)];
+}
+
+} // namespace
+
+Effect::~Effect()
+{
+    Release();
+}
+
+bool Effect::Fail(const QString& message)
+{
+    Release();
+    m_error = message;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    return false;
+}
+
+bool Effect::CreateFromFile(RenderDevice& device, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("%1:0: cannot open the effect file").arg(QFileInfo(path).fileName()));
+    return CreateFromText(device, QFileInfo(path).fileName(), QString::fromUtf8(file.readAll()));
+}
+
+bool Effect::CreateFromText(RenderDevice& device, const QString& fileName, const QString& text)
+{
+    Release();
+    EffectDescription description;
+    QString error;
+    if (!EffectParser::Parse(fileName, text, description, error))
+        return Fail(error);
+    m_gl = &device.Gl();
+    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    const bool remap = device.NeedsDepthRemap();
+
+    std::vector<const ShaderSource*> common;
+    for (const ShaderSource& s : description.common)
+        common.push_back(&s);
+    std::map<std::string, GLuint> vertexShaders;
+    std::map<std::string, GLuint> fragmentShaders;
+    std::map<std::pair<std::string, std::string>, int> programs;
+
+    for (const TechniqueDescription& t : description.techniques) {
+        Technique technique{t.name, {}};
+        for (const PassDescription& p : t.passes) {
+            GLuint& vs = vertexShaders[p.vertexShader];
+            if (!vs) {
+                auto pieces = common;
+                pieces.push_back(description.FindVertex(p.vertexShader));
+                vs = ShaderCompiler::Compile(gl, ShaderCompiler::Stage::Vertex, pieces, fileName, remap, error);
+                if (!vs)
+                    return Fail(error);
+                m_shaders.push_back(vs);
+            }
+            GLuint& fs = fragmentShaders[p.fragmentShader];
+            if (!fs) {
+                auto pieces = common;
+                pieces.push_back(description.FindFragment(p.fragmentShader));
+                fs = ShaderCompiler::Compile(gl, ShaderCompiler::Stage::Fragment, pieces, fileName, false, error);
+                if (!fs)
+                    return Fail(error);
+                m_shaders.push_back(fs);
+            }
+            const auto key = std::make_pair(p.vertexShader, p.fragmentShader);
+            auto found = programs.find(key);
+            if (found == programs.end()) {
+                const GLuint id = ShaderCompiler::Link(gl, vs, fs, fileName, p.line, error);
+                if (!id)
+                    return Fail(error);
+                Program program;
+                program.id = id;
+                // Sampler uniforms get texture units in the order the linker lists them.
+                GLint count = 0;
+                gl.glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+                gl.glUseProgram(id);
+                int unit = 0;
+                for (GLint i = 0; i < count; ++i) {
+                    char name[256] = {};
+                    GLint size = 0;
+                    GLenum type = 0;
+                    gl.glGetActiveUniform(id, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+                    if (type != GL_SAMPLER_2D && type != GL_SAMPLER_CUBE && type != GL_SAMPLER_2D_SHADOW)
+                        continue;
+                    gl.glUniform1i(gl.glGetUniformLocation(id, name), unit);
+                    program.textureUnits[name] = unit++;
+                }
+                gl.glUseProgram(0);
+                m_programs.push_back(std::move(program));
+                found = programs.emplace(key, static_cast<int>(m_programs.size()) - 1).first;
+            }
+            technique.passes.push_back({p.name, p.state, found->second});
+        }
+        m_techniques.push_back(std::move(technique));
+    }
+    for (const SamplerDescription& s : description.samplers) {
+        GLuint sampler = 0;
+        gl.glGenSamplers(1, &sampler);
+        const GLint mag = s.linear ? GL_LINEAR : GL_NEAREST;
+        const GLint min = s.mipmaps ? (s.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+        gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag);
+        gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min);
+        const GLint wrap = s.clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+        gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+        m_samplers[s.name] = sampler;
+    }
+    for (Program& program : m_programs) {
+        program.locations.assign(m_params.size(), -2);
+        program.seen.assign(m_params.size(), 0);
+    }
+    m_technique = 0;
+    m_error.clear();
+    return true;
+}
+
+void Effect::Release()
+{
+    if (m_gl) {
+        m_gl->glUseProgram(0);
+        for (Program& p : m_programs)
+            m_gl->glDeleteProgram(p.id);
+        for (GLuint s : m_shaders)
+            m_gl->glDeleteShader(s);
+        for (auto& [name, sampler] : m_samplers)
+            m_gl->glDeleteSamplers(1, &sampler);
+    }
+    m_programs.clear();
+    m_shaders.clear();
+    m_samplers.clear();
+    m_techniques.clear();
+    m_gl = nullptr;
+    m_pass = -1;
+}
+
+bool Effect::HasTechnique(const std::string& name) const
+{
+    for (const Technique& t : m_techniques)
+        if (t.name == name)
+            return true;
+    return false;
+}
+
+bool Effect::SetTechnique(const std::string& name)
+{
+    for (std::size_t i = 0; i < m_techniques.size(); ++i) {
+        if (m_techniques[i].name == name) {
+            m_technique = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::string& Effect::CurrentTechnique() const
+{
+    static const std::string none;
+    return m_techniques.empty() ? none : m_techniques[static_cast<std::size_t>(m_technique)].name;
+}
+
+int Effect::Begin()
+{
+    if (m_techniques.empty())
+        return 0;
+    return static_cast<int>(m_techniques[static_cast<std::size_t>(m_technique)].passes.size());
+}
+
+void Effect::BeginPass(int pass)
+{
+    if (m_techniques.empty())
+        return;
+    const Technique& t = m_techniques[static_cast<std::size_t>(m_technique)];
+    if (pass < 0 || pass >= static_cast<int>(t.passes.size()))
+        return;
+    m_pass = pass;
+    const Pass& p = t.passes[static_cast<std::size_t>(pass)];
+    Program& program = m_programs[static_cast<std::size_t>(p.program)];
+    // Another program in between may have changed uniforms' texture units:
+    // then everything is given again.
+    GLint current = 0;
+    m_gl->glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (static_cast<GLuint>(current) != program.id) {
+        m_gl->glUseProgram(program.id);
+        std::fill(program.seen.begin(), program.seen.end(), 0);
+    }
+    ApplyState(p.state);
+    Upload(program);
+}
+
+void Effect::CommitChanges()
+{
+    if (m_pass < 0)
+        return;
+    const Pass& p = m_techniques[static_cast<std::size_t>(m_technique)].passes[static_cast<std::size_t>(m_pass)];
+    Upload(m_programs[static_cast<std::size_t>(p.program)]);
+}
+
+void Effect::EndPass()
+{
+    m_pass = -1;
+}
+
+void Effect::End()
+{
+    m_pass = -1;
+}
+
+Effect::Parameter& Effect::Param(const std::string& name, Parameter::Kind kind)
+{
+    auto it = m_paramIndex.find(name);
+    if (it == m_paramIndex.end()) {
+        it = m_paramIndex.emplace(name, m_params.size()).first;
+        m_params.emplace_back();
+        m_paramNames.push_back(name);
+        for (Program& program : m_programs) {
+            program.locations.push_back(-2);
+            program.seen.push_back(0);
+        }
+    }
+    Parameter& p = m_params[it->second];
+    p.kind = kind;
+    p.serial = ++m_serial;
+    return p;
+}
+
+void Effect::SetMatrix(const std::string& name, const Matrix& value)
+{
+    SetMatrixArray(name, &value, 1);
+}
+
+void Effect::SetMatrixArray(const std::string& name, const Matrix* values, int count)
+{
+    Parameter& p = Param(name, Parameter::Kind::Matrix);
+    p.count = count;
+    p.values.assign(values[0].Data(), values[0].Data() + 16 * count);
+}
+
+void Effect::SetVector(const std::string& name, const Vector4& value)
+{
+    Parameter& p = Param(name, Parameter::Kind::Vector);
+    p.values = {value.x, value.y, value.z, value.w};
+}
+
+void Effect::SetFloat(const std::string& name, float value)
+{
+    Parameter& p = Param(name, Parameter::Kind::Float);
+    p.values = {value};
+}
+
+void Effect::SetInt(const std::string& name, int value)
+{
+    Param(name, Parameter::Kind::Int).intValue = value;
+}
+
+void Effect::SetTexture(const std::string& name, unsigned texture)
+{
+    Param(name, Parameter::Kind::Texture).texture = texture;
+}
+
+void Effect::Upload(Program& program)
+{
+    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    for (std::size_t i = 0; i < m_params.size(); ++i) {
+        const Parameter& p = m_params[i];
+        if (program.seen[i] == p.serial)
+            continue;
+        program.seen[i] = p.serial;
+        const std::string& name = m_paramNames[i];
+        if (p.kind == Parameter::Kind::Texture) {
+            const auto unit = program.textureUnits.find(name);
+            if (unit == program.textureUnits.end())
+                continue;
+            gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit->second));
+            gl.glBindTexture(GL_TEXTURE_2D, p.texture);
+            const auto sampler = m_samplers.find(name);
+            gl.glBindSampler(static_cast<GLuint>(unit->second), sampler == m_samplers.end() ? 0 : sampler->second);
+            gl.glActiveTexture(GL_TEXTURE0);
+            continue;
+        }
+        int& location = program.locations[i];
+        if (location == -2)
+            location = gl.glGetUniformLocation(program.id, name.c_str());
+        if (location < 0)
+            continue;
+        switch (p.kind) {
+        case Parameter::Kind::Matrix:
+            // Row-vector matrices: GLSL sees the transpose.
+            gl.glUniformMatrix4fv(location, p.count, GL_TRUE, p.values.data());
+            break;
+        case Parameter::Kind::Vector:
+            gl.glUniform4fv(location, 1, p.values.data());
+            break;
+        case Parameter::Kind::Float:
+            gl.glUniform1f(location, p.values[0]);
+            break;
+        case Parameter::Kind::Int:
+            gl.glUniform1i(location, p.intValue);
+            break;
+        case Parameter::Kind::Texture:
+            break;
+        }
+    }
+}
+
+void Effect::ApplyState(const PassState& s)
+{
+    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    // Front faces are clockwise (set by the device): culling clockwise faces culls GL's front.
+    if (s.cull == PassState::Cull::None) {
+        gl.glDisable(GL_CULL_FACE);
+    } else {
+        gl.glEnable(GL_CULL_FACE);
+        gl.glCullFace(s.cull == PassState::Cull::Clockwise ? GL_FRONT : GL_BACK);
+    }
+    if (s.depthTest)
+        gl.glEnable(GL_DEPTH_TEST);
+    else
+        gl.glDisable(GL_DEPTH_TEST);
+    gl.glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+    gl.glDepthFunc(GlCompare(s.depthFunc));
+    if (s.blend) {
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(GlBlendFactor(s.blendSrc), GlBlendFactor(s.blendDest));
+        gl.glBlendEquation(GlBlendOp(s.blendOp));
+    } else {
+        gl.glDisable(GL_BLEND);
+    }
+    gl.glColorMask(s.colourWrite[0], s.colourWrite[1], s.colourWrite[2], s.colourWrite[3]);
+    if (!s.stencil) {
+        gl.glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    gl.glEnable(GL_STENCIL_TEST);
+    const PassState::StencilSide& back = s.twoSidedStencil ? s.back : s.front;
+    gl.glStencilFuncSeparate(GL_FRONT, GlCompare(s.front.func), s.stencilRef, s.stencilMask);
+    gl.glStencilOpSeparate(GL_FRONT, GlStencilOp(s.front.fail), GlStencilOp(s.front.depthFail),
+                           GlStencilOp(s.front.pass));
+    gl.glStencilFuncSeparate(GL_BACK, GlCompare(back.func), s.stencilRef, s.stencilMask);
+    gl.glStencilOpSeparate(GL_BACK, GlStencilOp(back.fail), GlStencilOp(back.depthFail), GlStencilOp(back.pass));
+    gl.glStencilMask(s.stencilWriteMask);
+}
+
+} // namespace kit

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+class QOpenGLFunctions_3_3_Core;
+
+namespace kit
+{
+
+// A 2D RGBA8 texture. Pictures are stored top row first, so texture
+// coordinate v = 0 is the top of the picture.
+class Texture
+{
+public:
+    Texture() = default;
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Any picture QImage reads, with a full mipmap chain. False when the file
+    // is missing or unreadable (nothing is held then).
+    bool LoadFromFile(QOpenGLFunctions_3_3_Core& gl, const QString& path);
+    bool LoadFromImage(QOpenGLFunctions_3_3_Core& gl, const QImage& image);
+    // width × height texels of one colour, 0xAARRGGBB, one level.
+    bool CreateSolid(QOpenGLFunctions_3_3_Core& gl, int width, int height, std::uint32_t argb);
+    // Overwrites every texel of a texture made by CreateSolid.
+    void Fill(std::uint32_t argb);
+    void Release();
+
+    unsigned Id() const { return m_id; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+private:
+    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
+    unsigned m_id = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+} // namespace kit
