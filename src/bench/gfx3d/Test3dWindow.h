@@ -40,6 +40,12 @@ public:
         int slot = 18;
         int finishedIntervalMs = 10000;
         FpsSampler::Timing sampling;
+
+        static Settings Make(const QString& caption, const QString& objectName, int slot, FpsSampler::Timing sampling,
+                             int finishedIntervalMs)
+        {
+            return Settings{caption, objectName, slot, finishedIntervalMs, sampling};
+        }
     };
 
     static constexpr int kWidth = 443;

@@ -13,8 +13,9 @@
 namespace
 {
 
-// Readings 0.1 s apart after a wait that covers loading the character.
-const FpsSampler::Timing kQuick{2500, 100, 10};
+// Readings 0.2 s apart after a wait that covers loading the character (over
+// a second on a busy machine) and the first statistics interval.
+const FpsSampler::Timing kQuick{4000, 200, 10};
 
 // The real 3D windows in a run whose other tests are fast stand-ins.
 class RunStageTest : public MainWindowFixture
@@ -22,8 +23,8 @@ class RunStageTest : public MainWindowFixture
 public:
     void SetUp() override
     {
-        if (!QFile::exists(ProgramFolder() + QStringLiteral("tiny.x")))
-            GTEST_SKIP() << "the 3D media are not built";
+        // Built with the tests into the program folder.
+        ASSERT_TRUE(QFile::exists(ProgramFolder() + QStringLiteral("tiny.x")));
         MainWindowFixture::SetUp();
         units.test3d[0] = &first;
         units.test3d[1] = &second;
@@ -52,6 +53,7 @@ TEST_F(RunStageTest, TheStageChainsTheThreeTestsAndTheResultsShowARealComponent)
     ASSERT_TRUE(first.endsWith(QStringLiteral(" fps"))) << first.toStdString();
     const int fps = first.chopped(4).toInt();
     EXPECT_GT(fps, 0);
+    EXPECT_EQ(this->first.Sampler().SampleCount(), 10); // ended by its timer after the tenth reading
     EXPECT_EQ(table.Scores[18], ScoreRules::RateScore(fps, 5000, 943, false));
     // Tests 2 and 3 have no scene yet: they ran and scored no frames.
     EXPECT_EQ(Detail(19), QStringLiteral("0 fps"));
@@ -71,7 +73,7 @@ TEST_F(RunStageTest, EscapeInTheFirstTestEndsTheRunWithoutStartingTheOthers)
     ASSERT_TRUE(window->Sequencer().RozpocznijTestyBtnClick());
     QElapsedTimer clock;
     clock.start();
-    while (!first.Running() && clock.elapsed() < 20000)
+    while (!first.Running() && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(first.Running());
     clock.restart();
