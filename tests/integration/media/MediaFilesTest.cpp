@@ -1,0 +1,256 @@
+// The generated meshes load with assimp the way the 3D kit loads them and carry what the scenes
+// rely on: bones named after frames with sound weights, a looping walk, openings in the shadow
+// character, rooms that enclose their cameras and lights, textures that exist.
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const fs::path kMediaDir = KESTROVA_MEDIA_DIR;
+
+const char* const kMeshes[] = {"tiny.x",          "dwarf/dwarf.x",  "misc/cell.x",
+                               "misc/seafloor.x", "misc/sphere0.x", "misc/sphere.x"};
+
+struct Loaded {
+    Assimp::Importer importer;
+    const aiScene* scene = nullptr;
+};
+
+void load(Loaded& loaded, const std::string& name)
+{
+    loaded.scene =
+        loaded.importer.ReadFile((kMediaDir / name).string(), aiProcess_ConvertToLeftHanded | aiProcess_Triangulate);
+    ASSERT_NE(loaded.scene, nullptr) << name << ": " << loaded.importer.GetErrorString();
+    ASSERT_GT(loaded.scene->mNumMeshes, 0u) << name;
+}
+
+const aiNode* findNode(const aiNode* node, const std::string& name)
+{
+    if (name == node->mName.C_Str())
+        return node;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (const aiNode* found = findNode(node->mChildren[i], name))
+            return found;
+    return nullptr;
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(MediaFiles, EveryMeshLoadsAndItsTexturesExist)
+{
+    for (const char* name : kMeshes) {
+        SCOPED_TRACE(name);
+        Loaded loaded;
+        load(loaded, name);
+        const aiScene* scene = loaded.scene;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[m];
+            EXPECT_TRUE(mesh->HasNormals());
+            EXPECT_TRUE(mesh->HasTextureCoords(0));
+            EXPECT_EQ(mesh->mPrimitiveTypes, unsigned(aiPrimitiveType_TRIANGLE));
+        }
+        for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
+            aiString texture;
+            if (scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) {
+                EXPECT_TRUE(fs::is_regular_file((kMediaDir / name).parent_path() / texture.C_Str())) << texture.C_Str();
+            }
+        }
+    }
+}
+
+TEST(MediaFiles, SkinnedCharacterHasBonesOnFramesAndSoundWeights)
+{
+    Loaded loaded;
+    load(loaded, "tiny.x");
+    const aiScene* scene = loaded.scene;
+    std::set<std::string> bones;
+    bool faceWithManyBones = false;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        std::vector<std::vector<std::pair<unsigned, float>>> influences(mesh->mNumVertices);
+        for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+            const aiBone* bone = mesh->mBones[b];
+            bones.insert(bone->mName.C_Str());
+            EXPECT_NE(findNode(scene->mRootNode, bone->mName.C_Str()), nullptr) << bone->mName.C_Str();
+            for (unsigned w = 0; w < bone->mNumWeights; ++w)
+                influences[bone->mWeights[w].mVertexId].emplace_back(b, bone->mWeights[w].mWeight);
+        }
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+            ASSERT_GE(influences[v].size(), 1u) << "vertex " << v;
+            ASSERT_LE(influences[v].size(), 4u) << "vertex " << v;
+            float sum = 0.0f;
+            for (const auto& influence : influences[v])
+                sum += influence.second;
+            ASSERT_NEAR(sum, 1.0f, 1e-4f) << "vertex " << v;
+        }
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            std::set<unsigned> touched;
+            for (unsigned c = 0; c < 3; ++c)
+                for (const auto& influence : influences[mesh->mFaces[f].mIndices[c]])
+                    touched.insert(influence.first);
+            faceWithManyBones = faceWithManyBones || touched.size() > 4;
+        }
+    }
+    EXPECT_GE(bones.size(), 20u);
+    EXPECT_LE(bones.size(), 40u);
+    EXPECT_TRUE(faceWithManyBones) << "no face blends more than four bones";
+
+    ASSERT_EQ(scene->mNumAnimations, 1u);
+    const aiAnimation* walk = scene->mAnimations[0];
+    ASSERT_GT(walk->mTicksPerSecond, 0.0);
+    EXPECT_NEAR(walk->mDuration / walk->mTicksPerSecond, 1.0, 0.1);
+    EXPECT_GE(walk->mNumChannels, bones.size());
+    for (unsigned c = 0; c < walk->mNumChannels; ++c) {
+        const aiNodeAnim* channel = walk->mChannels[c];
+        SCOPED_TRACE(channel->mNodeName.C_Str());
+        EXPECT_NE(findNode(scene->mRootNode, channel->mNodeName.C_Str()), nullptr);
+        ASSERT_GE(channel->mNumRotationKeys, 2u);
+        const aiQuaternion first = channel->mRotationKeys[0].mValue;
+        const aiQuaternion last = channel->mRotationKeys[channel->mNumRotationKeys - 1].mValue;
+        EXPECT_FLOAT_EQ(first.w, last.w);
+        EXPECT_FLOAT_EQ(first.x, last.x);
+        EXPECT_FLOAT_EQ(first.y, last.y);
+        EXPECT_FLOAT_EQ(first.z, last.z);
+        EXPECT_DOUBLE_EQ(channel->mRotationKeys[channel->mNumRotationKeys - 1].mTime, walk->mDuration);
+    }
+}
+
+// Edges counted by position, as the shadow-volume builder welds them.
+std::map<int, int> edgeUseCounts(const aiScene* scene)
+{
+    std::map<std::array<float, 3>, int> ids;
+    std::map<std::pair<int, int>, int> uses;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        auto id = [&](unsigned v) {
+            const aiVector3D p = mesh->mVertices[v];
+            return ids.emplace(std::array<float, 3>{p.x, p.y, p.z}, static_cast<int>(ids.size())).first->second;
+        };
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            for (unsigned c = 0; c < 3; ++c) {
+                const int a = id(face.mIndices[c]), b = id(face.mIndices[(c + 1) % 3]);
+                ++uses[{std::min(a, b), std::max(a, b)}];
+            }
+        }
+    }
+    std::map<int, int> histogram;
+    for (const auto& entry : uses)
+        ++histogram[entry.second];
+    return histogram;
+}
+
+unsigned faceCount(const aiScene* scene)
+{
+    unsigned faces = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+        faces += scene->mMeshes[m]->mNumFaces;
+    return faces;
+}
+
+TEST(MediaFiles, ShadowCharacterIsUnskinnedWithOpenings)
+{
+    Loaded loaded;
+    load(loaded, "dwarf/dwarf.x");
+    const std::map<int, int> edges = edgeUseCounts(loaded.scene);
+    EXPECT_GT(edges.count(1) ? edges.at(1) : 0, 0) << "no open edges";
+    EXPECT_LE(edges.rbegin()->first, 2) << "edges shared by more than two faces";
+    EXPECT_GE(faceCount(loaded.scene), 2000u);
+    EXPECT_LE(faceCount(loaded.scene), 20000u);
+    for (unsigned m = 0; m < loaded.scene->mNumMeshes; ++m)
+        EXPECT_FALSE(loaded.scene->mMeshes[m]->HasBones());
+}
+
+// Signed volume: positive when the faces look outwards, negative for a room seen from inside.
+double signedVolume(const aiScene* scene)
+{
+    double volume = 0.0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            const aiVector3D a = mesh->mVertices[face.mIndices[0]], b = mesh->mVertices[face.mIndices[1]],
+                             c = mesh->mVertices[face.mIndices[2]];
+            volume += (a * (b ^ c)) / 6.0;
+        }
+    }
+    return volume;
+}
+
+struct Room {
+    const char* file;
+    aiVector3D scale, translation;
+    std::vector<aiVector3D> inside; // world points: cameras, lights, objects
+};
+
+TEST(MediaFiles, RoomsFaceInwardsAndEncloseTheirScenes)
+{
+    const Room rooms[] = {
+        {"misc/cell.x",
+         {1, 1, 1},
+         {0, 2, 0},
+         {{0, 0, -5}, {-2, 3, -3}, {2, 3, -3}, {-2, 3, 3}, {2, 3, 3}, {-2, 3, 0}, {2, 3, 0}}},
+    };
+    for (const Room& room : rooms) {
+        SCOPED_TRACE(room.file);
+        Loaded loaded;
+        load(loaded, room.file);
+        EXPECT_LT(signedVolume(loaded.scene), 0.0);
+        aiVector3D lo(1e9f), hi(-1e9f);
+        for (unsigned m = 0; m < loaded.scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = loaded.scene->mMeshes[m];
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+                const aiVector3D p = mesh->mVertices[v];
+                lo = aiVector3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = aiVector3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+        }
+        for (const aiVector3D& world : room.inside) {
+            const aiVector3D local = world - room.translation;
+            const aiVector3D p(local.x / room.scale.x, local.y / room.scale.y, local.z / room.scale.z);
+            EXPECT_TRUE(p.x > lo.x && p.y > lo.y && p.z > lo.z && p.x < hi.x && p.y < hi.y && p.z < hi.z)
+                << world.x << " " << world.y << " " << world.z;
+        }
+    }
+}
+
+TEST(MediaFiles, GeneratorWritesTheSameBytesEveryRun)
+{
+    const fs::path scratch = fs::temp_directory_path() / ("kestrova-media-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    const std::string command = std::string("'") + KESTROVA_MEDIA_TOOL + "' '" + scratch.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(scratch)) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path relative = fs::relative(entry.path(), scratch);
+        EXPECT_EQ(readAll(entry.path()), readAll(kMediaDir / relative)) << relative;
+        ++compared;
+    }
+    fs::remove_all(scratch);
+    EXPECT_GE(compared, static_cast<int>(std::size(kMeshes)));
+}
+
+} // namespace

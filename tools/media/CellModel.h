@@ -1,0 +1,10 @@
+#pragma once
+
+class MediaFolder;
+
+// The stone cell the dwarf stands in, "misc/cell.x": a room seen from inside with a few fittings.
+class CellModel
+{
+public:
+    static void write(const MediaFolder& folder);
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "MeshData.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One bone's influence on a skinned mesh: the frame it follows, the vertices it moves with their
+// weights, and the matrix from mesh space into the bone's space in the bind pose.
+struct SkinBone {
+    std::string frame;
+    std::vector<std::uint32_t> vertices;
+    std::vector<float> weights;
+    glm::mat4 offset{1.0f};
+};
+
+// Keys of one frame; times in ticks.
+struct AnimationTrack {
+    std::string frame;
+    std::vector<std::pair<std::uint32_t, glm::quat>> rotations;
+    std::vector<std::pair<std::uint32_t, glm::vec3>> scales;
+    std::vector<std::pair<std::uint32_t, glm::vec3>> positions;
+};
+
+// Writes the text form of .x files ("xof 0303txt 0032"). Matrices are given as glm matrices for
+// column vectors; their memory order is the row-vector, translation-in-the-fourth-row order the
+// file wants, so they are written as stored.
+class XFileWriter
+{
+public:
+    XFileWriter();
+
+    void animTicksPerSecond(int ticks);
+    void beginFrame(const std::string& name, const glm::mat4& transform);
+    void endFrame();
+    void mesh(const std::string& name, const MeshData& mesh, const std::vector<SkinBone>& bones = {});
+    void animationSet(const std::string& name, const std::vector<AnimationTrack>& tracks);
+
+    // A whole file holding one unskinned mesh in one frame.
+    static std::string singleMesh(const std::string& name, const MeshData& mesh);
+
+    const std::string& text() const { return out_; }
+
+    // Fixed six decimals, independent of the locale, never "-0.000000".
+    static std::string number(float value);
+
+private:
+    void line(const std::string& text);
+    void open(const std::string& head);
+    void close();
+    void matrixLine(const glm::mat4& m, const std::string& end);
+    void material(const Material& m);
+
+    std::string out_;
+    int depth_ = 0;
+};

@@ -1,0 +1,30 @@
+// Generates the meshes and textures of the 3D tests into the given folder.
+#include "CellModel.h"
+#include "DwarfModel.h"
+#include "MediaFolder.h"
+#include "SeafloorModel.h"
+#include "SphereModel.h"
+#include "TinyModel.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrova-media OUTPUT_FOLDER\n");
+        return 2;
+    }
+    try {
+        const MediaFolder folder(argv[1]);
+        TinyModel::write(folder);
+        DwarfModel::write(folder);
+        CellModel::write(folder);
+        SeafloorModel::write(folder);
+        SphereModel::write(folder);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrova-media: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
