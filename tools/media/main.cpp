@@ -1,9 +1,15 @@
 // Generates the meshes and textures of the 3D tests into the given folder.
+#include "AirplaneModel.h"
+#include "ArrowModel.h"
+#include "CarModel.h"
 #include "CellModel.h"
 #include "DwarfModel.h"
 #include "MediaFolder.h"
+#include "RingModel.h"
+#include "RoomModel.h"
 #include "SeafloorModel.h"
 #include "SphereModel.h"
+#include "SpotlightModel.h"
 #include "TinyModel.h"
 
 #include <cstdio>
@@ -22,6 +28,12 @@ int main(int argc, char** argv)
         CellModel::write(folder);
         SeafloorModel::write(folder);
         SphereModel::write(folder);
+        RoomModel::write(folder);
+        AirplaneModel::write(folder);
+        CarModel::write(folder);
+        ArrowModel::write(folder);
+        RingModel::write(folder);
+        SpotlightModel::write(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrova-media: %s\n", e.what());
         return 1;

@@ -25,8 +25,18 @@ namespace
 
 const fs::path kMediaDir = KESTROVA_MEDIA_DIR;
 
-const char* const kMeshes[] = {"tiny.x",          "dwarf/dwarf.x",  "misc/cell.x",
-                               "misc/seafloor.x", "misc/sphere0.x", "misc/sphere.x"};
+const char* const kMeshes[] = {"tiny.x",
+                               "dwarf/dwarf.x",
+                               "misc/cell.x",
+                               "misc/seafloor.x",
+                               "misc/sphere0.x",
+                               "room.x",
+                               "airplane/airplane 2.x",
+                               "misc/car.x",
+                               "misc/sphere.x",
+                               "UI/arrow.x",
+                               "ring.x",
+                               "spotlight.x"};
 
 struct Loaded {
     Assimp::Importer importer;
@@ -211,6 +221,10 @@ TEST(MediaFiles, RoomsFaceInwardsAndEncloseTheirScenes)
          {1, 1, 1},
          {0, 2, 0},
          {{0, 0, -5}, {-2, 3, -3}, {2, 3, -3}, {-2, 3, 3}, {2, 3, 3}, {-2, 3, 0}, {2, 3, 0}}},
+        {"room.x",
+         {3.5f, 3, 3.5f},
+         {0, 0, 0},
+         {{0, 5, -18}, {0, 0, -12}, {14, -8.5f, 14}, {-14, -8.5f, -14}, {-14.5f, -7, 0}, {14.5f, -6, 0}}},
     };
     for (const Room& room : rooms) {
         SCOPED_TRACE(room.file);

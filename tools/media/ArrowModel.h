@@ -1,0 +1,10 @@
+#pragma once
+
+class MediaFolder;
+
+// The flat floor marker "UI/arrow.x".
+class ArrowModel
+{
+public:
+    static void write(const MediaFolder& folder);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+class MediaFolder;
+
+// A brass ring, "ring.x", standing upright and half sunk into the floor as an arch that the
+// circling car drives through.
+class RingModel
+{
+public:
+    static void write(const MediaFolder& folder);
+};

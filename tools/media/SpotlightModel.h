@@ -1,0 +1,10 @@
+#pragma once
+
+class MediaFolder;
+
+// The lamp drawn where the shadow-map scene's light stands, "spotlight.x"; it shines along +z.
+class SpotlightModel
+{
+public:
+    static void write(const MediaFolder& folder);
+};
