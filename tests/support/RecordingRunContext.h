@@ -16,8 +16,7 @@
 class RecordingRunContext : public RunContext
 {
 public:
-    struct Report
-    {
+    struct Report {
         int slot;
         std::int32_t score;
         QString detail;

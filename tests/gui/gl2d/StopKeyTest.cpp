@@ -1,6 +1,6 @@
 #include "support/RecordingRunContext.h"
-#include "GuiTestApp.h"
-#include "XTestClient.h"
+#include "support/GuiTestApp.h"
+#include "support/XTestClient.h"
 
 #include "bench/gl2d/TTest2dFrm.h"
 

@@ -1,5 +1,5 @@
 #include "support/RecordingRunContext.h"
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 
 #include "bench/gl2d/TTest2d2Frm.h"
 #include "bench/gl2d/TTest2dFrm.h"

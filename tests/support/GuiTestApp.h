@@ -1,5 +1,5 @@
 #pragma once
 
-// The application object for window tests, made on first use so that listing
+// The application object (widgets included) for window tests, made on first use so that listing
 // the tests needs no display. False when there is no display to open.
 bool EnsureGuiApp();

@@ -1,4 +1,4 @@
-#include "XTestClient.h"
+#include "support/XTestClient.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -1,21 +1,21 @@
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdlib>
 
 bool EnsureGuiApp()
 {
-    static QGuiApplication* app = nullptr;
+    static QApplication* app = nullptr;
     if (app)
         return true;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return false;
     static int argc = 1;
-    static char name[] = "gl2d_tests";
+    static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "xcb");
-    app = new QGuiApplication(argc, argv);
+    app = new QApplication(argc, argv);
     return true;
 }
