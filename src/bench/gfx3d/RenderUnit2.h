@@ -60,6 +60,7 @@ public:
 
     // Valid between InitScene and CleanupScene.
     const CObj& Object(int i) const { return *m_objects[static_cast<std::size_t>(i)]; }
+    const CObj& LightModel() const { return *m_lightModel; }
     const kit::FirstPersonCamera& ViewCamera() const { return *m_viewCamera; }
     const kit::FirstPersonCamera& LightCamera() const { return *m_lightCamera; }
     const kit::Matrix& ShadowProjection() const { return m_shadowProj; }

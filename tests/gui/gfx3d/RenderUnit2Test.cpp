@@ -6,6 +6,8 @@
 #include "bench/gfx3d/kit/RenderWindow.h"
 #include "common/ProgramFolder.h"
 
+#include <glm/geometric.hpp>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -76,6 +78,96 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The scene's triangles in world space, for finding by ray where the light
+// falls and what the camera sees.
+class RayScene
+{
+public:
+    struct Hit {
+        float t = std::numeric_limits<float>::infinity();
+        int object = -1;
+        Vector3 normal{0.0f};
+    };
+
+    void Add(const kit::Mesh& mesh, const Matrix& world, int object)
+    {
+        const kit::MeshData& data = mesh.Data();
+        for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+            Triangle t;
+            t.a = kit::Vec3TransformCoord(data.positions[data.indices[i]], world);
+            t.b = kit::Vec3TransformCoord(data.positions[data.indices[i + 1]], world);
+            t.c = kit::Vec3TransformCoord(data.positions[data.indices[i + 2]], world);
+            t.object = object;
+            m_triangles.push_back(t);
+        }
+    }
+
+    // The nearest hit along origin + t·direction, t > a little, skipping one object.
+    Hit Cast(const Vector3& origin, const Vector3& direction, int skip = -1) const
+    {
+        Hit best;
+        for (const Triangle& tri : m_triangles) {
+            if (tri.object == skip)
+                continue;
+            const Vector3 e1 = tri.b - tri.a;
+            const Vector3 e2 = tri.c - tri.a;
+            const Vector3 p = glm::cross(direction, e2);
+            const float det = glm::dot(e1, p);
+            if (std::fabs(det) < 1e-12f)
+                continue;
+            const Vector3 s = origin - tri.a;
+            const float u = glm::dot(s, p) / det;
+            if (u < 0.0f || u > 1.0f)
+                continue;
+            const Vector3 q = glm::cross(s, e1);
+            const float v = glm::dot(direction, q) / det;
+            if (v < 0.0f || u + v > 1.0f)
+                continue;
+            const float t = glm::dot(e2, q) / det;
+            if (t > 1e-4f && t < best.t) {
+                best.t = t;
+                best.object = tri.object;
+                best.normal = kit::Vec3Normalize(glm::cross(e1, e2));
+            }
+        }
+        return best;
+    }
+
+    // Nothing of the scene lies between eye and point.
+    bool Sees(const Vector3& eye, const Vector3& point, int object) const
+    {
+        const Hit hit = Cast(eye, point - eye);
+        return hit.object == object && std::fabs(hit.t - 1.0f) < 1e-3f;
+    }
+
+private:
+    struct Triangle {
+        Vector3 a, b, c;
+        int object = -1;
+    };
+    std::vector<Triangle> m_triangles;
+};
+
+// Mean grey level of the 3 × 3 pixels around a point of the frame.
+double Brightness(const QImage& frame, const QPoint& centre)
+{
+    double sum = 0.0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            sum += qGray(frame.pixel(centre.x() + dx, centre.y() + dy));
+    return sum / 9.0;
+}
+
+class RenderUnit2Gl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!EnsureGuiApp())
+            GTEST_SKIP() << "no X display";
+    }
+};
+
 } // namespace
 
 TEST(RenderUnit2Objects, StartFromTheirPlacesInTheRoom)
@@ -142,4 +234,142 @@ TEST(RenderUnit2Objects, TurnByElapsedTimeWhateverTheFrameRate)
         ExpectMatrixNear(unit.Object(3).World(), sphere, 2e-4f);
         EXPECT_EQ(unit.Object(0).World(), table[0].world); // the room stands still
     }
+}
+
+TEST_F(RenderUnit2Gl, ShadowFallsWhereTheSphereHidesTheLight)
+{
+    constexpr int kRoom = 0;
+    constexpr int kSphere = 3;
+    constexpr int kLightModel = RenderUnit2::kObjectCount;
+    for (bool clipControl : {true, false}) {
+        SCOPED_TRACE(clipControl ? "clip control" : "depth rewritten in the shader");
+        // Flat walls and floor: brightness differences are the light's alone.
+        MediaCopy media;
+        ASSERT_TRUE(media.Paint("room_floor.png", qRgb(200, 200, 200)));
+        ASSERT_TRUE(media.Paint("room_wall.png", qRgb(200, 200, 200)));
+        RenderUnit2 unit(media.Root());
+        unit.InitScene();
+        kit::RenderWindow window;
+        kit::RenderKit renderKit(window, unit);
+        renderKit.SetCapsAdjuster([clipControl](kit::DeviceCaps& caps) { caps.clipControl &= clipControl; });
+        ASSERT_TRUE(renderKit.CreateDevice(true, 800, 600));
+        PumpUntil([&] { return renderKit.FramesRendered() >= 2; }, 10000);
+        ASSERT_GE(renderKit.FramesRendered(), 2);
+        const QImage frame = renderKit.Device()->ReadBackBuffer();
+        ASSERT_EQ(frame.size(), QSize(800, 600));
+
+        // The scene as the frame was drawn.
+        RayScene scene;
+        for (int i = 0; i < RenderUnit2::kObjectCount; ++i)
+            scene.Add(unit.Object(i).Mesh(), unit.Object(i).World(), i);
+        RayScene viewed = scene;
+        viewed.Add(unit.LightModel().Mesh(), unit.LightCamera().GetWorldMatrix(), kLightModel);
+        const Vector3 light = unit.LightCamera().GetEyePt();
+        const Vector3 ahead = unit.LightCamera().GetWorldAhead();
+        const Vector3 camera = unit.ViewCamera().GetEyePt();
+        const Matrix viewProj = unit.ViewCamera().GetViewMatrix() * unit.ViewCamera().GetProjMatrix();
+        const auto inCone = [&](const Vector3& p) {
+            return glm::dot(kit::Vec3Normalize(p - light), ahead) > std::cos(unit.LightFov() / 2) + 0.05f;
+        };
+        const auto pixel = [&](const Vector3& p) -> std::optional<QPoint> {
+            const Vector4 clip = kit::Vec4Transform(Vector4(p, 1.0f), viewProj);
+            const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * 800);
+            const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * 600);
+            if (x < 4 || y < 30 || x > 795 || y > 595)
+                return std::nullopt;
+            return QPoint(x, y);
+        };
+
+        // A point of the room the sphere hides from the light, seen by the camera.
+        const Vector3 centre = kit::Vec3TransformCoord(Vector3(0.0f), unit.Object(kSphere).World());
+        const Vector3 towards = kit::Vec3Normalize(centre - light);
+        const Vector3 right = kit::Vec3Normalize(glm::cross(Vector3(0, 1, 0), towards));
+        const Vector3 up = glm::cross(towards, right);
+        std::optional<Vector3> shadowed;
+        Vector3 surface(0.0f);
+        for (float reach = 0.0f; reach <= 1.2f && !shadowed; reach += 0.2f) {
+            for (float angle = 0.0f; angle < 2 * kPi && !shadowed; angle += kPi / 6) {
+                const Vector3 through = centre + 2.0f * reach * (std::cos(angle) * right + std::sin(angle) * up);
+                if (scene.Cast(light, through - light).object != kSphere)
+                    continue;
+                const RayScene::Hit behind = scene.Cast(light, through - light, kSphere);
+                if (behind.object != kRoom)
+                    continue;
+                const Vector3 p = light + behind.t * (through - light);
+                if (inCone(p) && pixel(p) && viewed.Sees(camera, p, kRoom)) {
+                    shadowed = p;
+                    surface = behind.normal;
+                }
+            }
+        }
+        ASSERT_TRUE(shadowed) << "no shadow of the sphere in view";
+
+        // A point of the same wall or floor, a few units away, in the light.
+        const Vector3 along1 = kit::Vec3Normalize(
+            glm::cross(surface, std::fabs(surface.z) > 0.9f ? Vector3(0, 1, 0) : Vector3(0, 0, 1)));
+        const Vector3 along2 = glm::cross(surface, along1);
+        std::optional<Vector3> lit;
+        for (float distance : {3.0f, 4.0f, 5.0f, 6.0f, -3.0f, -4.0f, -5.0f, -6.0f}) {
+            for (const Vector3& along : {along1, along2}) {
+                const Vector3 p = *shadowed + distance * along;
+                if (!lit && inCone(p) && pixel(p) && scene.Sees(light, p, kRoom) && viewed.Sees(camera, p, kRoom))
+                    lit = p;
+            }
+        }
+        ASSERT_TRUE(lit) << "no lit point beside the shadow";
+
+        const double dark = Brightness(frame, *pixel(*shadowed));
+        const double bright = Brightness(frame, *pixel(*lit));
+        EXPECT_LT(dark, 0.6 * bright) << "shadowed at (" << pixel(*shadowed)->x() << ", " << pixel(*shadowed)->y()
+                                      << ") " << dark << ", lit at (" << pixel(*lit)->x() << ", "
+                                      << pixel(*lit)->y() << ") " << bright;
+        renderKit.Shutdown();
+        unit.CleanupScene();
+    }
+}
+
+TEST_F(RenderUnit2Gl, MissingEffectOrMeshCreatesNoDevice)
+{
+    for (const char* missing : {"ShadowMap.fx", "ring.x", "airplane/airplane 2.x", "spotlight.x"}) {
+        SCOPED_TRACE(missing);
+        MediaCopy media;
+        ASSERT_TRUE(media.Remove(QString::fromUtf8(missing)));
+        RenderUnit2 unit(media.Root());
+        unit.InitScene();
+        kit::RenderWindow window;
+        kit::RenderKit renderKit(window, unit);
+        EXPECT_FALSE(renderKit.CreateDevice(true, 320, 240));
+        EXPECT_TRUE(renderKit.DeviceAccepted()); // refused by creation, not by the adapter
+        EXPECT_FALSE(renderKit.HasDevice());
+        unit.CleanupScene();
+    }
+}
+
+TEST_F(RenderUnit2Gl, AdapterWithoutFloatOrColourCubeTargetsIsRefused)
+{
+    const std::vector<std::pair<const char*, std::function<void(kit::DeviceCaps&)>>> adapters = {
+        {"no R32F cube target", [](kit::DeviceCaps& caps) { caps.r32fCubeTarget = false; }},
+        {"no RGBA8 cube target", [](kit::DeviceCaps& caps) { caps.rgba8CubeTarget = false; }},
+        {"no blending into the back buffer", [](kit::DeviceCaps& caps) { caps.rgba8Blending = false; }},
+        {"shading language below 3.30", [](kit::DeviceCaps& caps) { caps.glMinor = caps.glMajor = 2; }},
+    };
+    for (const auto& [name, adjust] : adapters) {
+        SCOPED_TRACE(name);
+        RenderUnit2 unit(ProgramFolder());
+        unit.InitScene();
+        kit::RenderWindow window;
+        kit::RenderKit renderKit(window, unit);
+        renderKit.SetCapsAdjuster(adjust);
+        EXPECT_FALSE(renderKit.CreateDevice(true, 320, 240));
+        EXPECT_FALSE(renderKit.DeviceAccepted());
+        unit.CleanupScene();
+    }
+    // The adapter as it is passes: the refusals above are the adjustments' doing.
+    RenderUnit2 unit(ProgramFolder());
+    unit.InitScene();
+    kit::RenderWindow window;
+    kit::RenderKit renderKit(window, unit);
+    EXPECT_TRUE(renderKit.CreateDevice(true, 320, 240));
+    renderKit.Shutdown();
+    unit.CleanupScene();
 }
