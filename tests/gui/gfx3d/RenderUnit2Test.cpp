@@ -67,6 +67,11 @@ public:
     }
     QString Root() const { return m_dir.path(); }
     bool Remove(const QString& file) { return QFile::remove(m_dir.filePath(file)); }
+    bool Write(const QString& file, const QByteArray& text)
+    {
+        QFile out(m_dir.filePath(file));
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size();
+    }
     bool Paint(const QString& file, QRgb colour)
     {
         QImage image(16, 16, QImage::Format_RGB32);
@@ -328,12 +333,32 @@ TEST_F(RenderUnit2Gl, ShadowFallsWhereTheSphereHidesTheLight)
     }
 }
 
-TEST_F(RenderUnit2Gl, MissingEffectOrMeshCreatesNoDevice)
+TEST_F(RenderUnit2Gl, MissingOrBrokenMediaCreateNoDevice)
 {
-    for (const char* missing : {"ShadowMap.fx", "ring.x", "airplane/airplane 2.x", "spotlight.x"}) {
-        SCOPED_TRACE(missing);
+    const auto drop = [](const char* file) { return [file](MediaCopy& m) { return m.Remove(QString::fromUtf8(file)); }; };
+    // An effect that compiles but lacks the light model's technique.
+    const QByteArray partial = "shader vertex V\nin vec3 inPosition;\nvoid main() { gl_Position = vec4(inPosition, 1.0); }\n"
+                               "end\nshader fragment F\nout vec4 c;\nvoid main() { c = vec4(1.0); }\nend\n"
+                               "technique RenderShadow\npass P\nvertex V\nfragment F\n"
+                               "technique RenderScene\npass P\nvertex V\nfragment F\n";
+    const std::vector<std::pair<const char*, std::function<bool(MediaCopy&)>>> cases = {
+        {"no effect", drop("ShadowMap.fx")},
+        {"no room", drop("room.x")},
+        {"no second ring", drop("ring.x")},
+        {"no airplane", drop("airplane/airplane 2.x")},
+        {"no light model", drop("spotlight.x")},
+        {"effect that does not compile",
+         [](MediaCopy& m) {
+             QFile real(QDir(ProgramFolder()).filePath("ShadowMap.fx"));
+             return real.open(QIODevice::ReadOnly) &&
+                    m.Write("ShadowMap.fx", real.readAll().replace("gl_Position = clip;", "gl_Position = clip"));
+         }},
+        {"effect without RenderLight", [&](MediaCopy& m) { return m.Write("ShadowMap.fx", partial); }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
         MediaCopy media;
-        ASSERT_TRUE(media.Remove(QString::fromUtf8(missing)));
+        ASSERT_TRUE(spoil(media));
         RenderUnit2 unit(media.Root());
         unit.InitScene();
         kit::RenderWindow window;
