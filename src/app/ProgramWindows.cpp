@@ -2,26 +2,14 @@
 
 #include "bench/cpu/CpuTests.h"
 #include "bench/cpu/DataFiles.h"
+#include "bench/gfx3d/TTest3d2Frm.h"
+#include "bench/gfx3d/TTest3d3Frm.h"
+#include "bench/gfx3d/TTest3dFrm.h"
 #include "bench/gl2d/TTest2d2Frm.h"
 #include "bench/gl2d/TTest2dFrm.h"
 #include "bench/memdisk/DiskTest.h"
 #include "bench/memdisk/RamTest.h"
-
-#include <QWidget>
-
-namespace {
-
-// The 3D test windows exist from start-up like the others; they have no scene
-// yet, so the run passes their stage straight on.
-std::unique_ptr<QWidget> Make3dWindow(const QString& name, const QString& caption)
-{
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    window->setObjectName(name);
-    window->setWindowTitle(caption);
-    return window;
-}
-
-} // namespace
+#include "common/ProgramFolder.h"
 
 ProgramWindows::ProgramWindows() = default;
 ProgramWindows::~ProgramWindows() = default;
@@ -37,11 +25,19 @@ void ProgramWindows::CreateTestWindows(const std::function<void(int)>& step)
     windows_.push_back(std::move(second));
     step(3);
     step(4);
-    windows_.push_back(Make3dWindow(QStringLiteral("Test3dFrm"), QStringLiteral("Test 3D 1")));
+    // 3D media are read from the program folder, wherever the program was started from.
+    auto first3d = std::make_unique<TTest3dFrm>(ProgramFolder());
+    test3d_[0] = first3d.get();
+    windows_.push_back(std::move(first3d));
     step(5);
-    windows_.push_back(Make3dWindow(QStringLiteral("Test3d2Frm"), QStringLiteral("Test 3D 2")));
+    // Tests 2 and 3 have no scene yet: they score 0 fps without drawing.
+    auto second3d = std::make_unique<TTest3d2Frm>();
+    test3d_[1] = second3d.get();
+    windows_.push_back(std::move(second3d));
     step(6);
-    windows_.push_back(Make3dWindow(QStringLiteral("Test3d3Frm"), QStringLiteral("Test 3D 3")));
+    auto third3d = std::make_unique<TTest3d3Frm>();
+    test3d_[2] = third3d.get();
+    windows_.push_back(std::move(third3d));
     step(7);
 }
 
@@ -59,5 +55,7 @@ TestUnits ProgramWindows::Units(LineBuffer& memo, std::function<QString()> diskM
     units.removeTemporaryData = [] { DataFiles().RemoveTemporaryData(); };
     units.test2d[0] = test2d_[0];
     units.test2d[1] = test2d_[1];
+    for (int i = 0; i < 3; ++i)
+        units.test3d[i] = test3d_[i];
     return units;
 }

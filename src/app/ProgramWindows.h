@@ -31,4 +31,5 @@ private:
     std::unique_ptr<RamTestUnit> ram_;
     std::unique_ptr<DiskTestUnit> disk_;
     Test2dUnit* test2d_[2] = {nullptr, nullptr};
+    Test3dUnit* test3d_[3] = {nullptr, nullptr, nullptr};
 };

@@ -36,7 +36,8 @@ MeshData build()
     // Body: the outline extruded across the car (outline x -> z, extrusion -> x).
     m.setMaterial(kBody);
     m.setTransform(glm::rotate(id, -glm::half_pi<float>(), {0, 1, 0}));
-    m.extrude(kProfile, -1.5f, 1.5f);
+    // The rim (bonnet, roof, boot, front and back) takes plain paint from the picture's corner.
+    m.extrude(kProfile, -1.5f, 1.5f, UvRect{0.0f, 0.0f, 0.08f, 0.08f});
 
     const float axle = kGround + kWheelRadius;
     for (float x : {-1.45f, 1.45f}) {
@@ -71,17 +72,15 @@ QImage texture()
     // The sides map the outline's bounding box (z -3.8 ... 3.85, y -1.95 ... 0.1) onto the picture.
     auto px = [](float z, float y) { return QPointF((z + 3.8) / 7.65 * 256.0, (0.1 - y) / 2.05 * 256.0); };
     const QPointF a = px(-1.45f, -0.78f), b = px(-0.55f, -0.02f), c = px(1.75f, -0.02f), d = px(2.5f, -0.8f);
-    for (int i = 0; i <= 20; ++i) {
-        const double f = i / 20.0;
-        t.line(a + (b - a) * f, d + (c - d) * f, QColor(40, 52, 70), 2.6);
-    }
+    t.polygon(QPolygonF({a, b, c, d}), QColor(40, 52, 70));
+    t.line(px(0.55f, 0.0f), px(0.55f, -0.8f), QColor(150, 18, 24), 5.0);
     t.line(px(0.55f, 0.0f), px(0.55f, -1.9f), QColor(90, 10, 14), 2.0);
     t.line(px(-1.6f, -0.8f), px(-1.6f, -1.9f), QColor(90, 10, 14), 2.0);
     t.line(px(2.55f, -0.85f), px(2.55f, -1.9f), QColor(90, 10, 14), 2.0);
     for (float z : {-0.3f, 1.6f})
         t.rect(QRectF(px(z, -1.0f), QSizeF(14, 4)), QColor(220, 220, 226));
     for (float z : {-2.4f, 2.4f})
-        t.circle(px(z, -1.775f), 0.72 / 2.05 * 256.0, QColor(24, 20, 20));
+        t.ellipse(px(z, -1.775f), 0.72 / 7.65 * 256.0, 0.72 / 2.05 * 256.0, QColor(24, 20, 20));
     t.rect(QRectF(0, px(0, -1.7f).y(), 256, 3), QColor(230, 230, 236));
     return t.image();
 }

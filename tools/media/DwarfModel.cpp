@@ -20,6 +20,7 @@ const UvRect kTrousers{0.5f, 0.0f, 1.0f, 0.5f};
 const UvRect kLeather{0.0f, 0.5f, 0.5f, 1.0f};
 const UvRect kSteel{0.5f, 0.5f, 1.0f, 1.0f};
 const UvRect kFace{0.0f, 0.0f, 1.0f, 0.5f};
+const UvRect kSkin{0.0f, 0.0f, 0.4f, 0.3f}; // skin without the face's features
 const UvRect kBeard{0.0f, 0.5f, 1.0f, 1.0f};
 
 enum : std::uint32_t { kBodyMaterial, kHeadMaterial };
@@ -81,15 +82,16 @@ MeshData build()
     m.box({-0.38f, 0.74f, -0.12f}, {-0.25f, 0.82f, -0.03f}, 2);
 
     m.setMaterial(kHeadMaterial);
-    m.setUv(kFace);
+    m.setUv(kSkin);
     for (float x : {1.0f, -1.0f}) {
         m.setTransform(glm::translate(id, {0.315f * x, 0.50f, -0.075f}));
         m.sphere(0.05f, 16, 10);
     }
-    m.setTransform(glm::translate(id, {0, 1.15f, 0}));
-    m.sphere(0.13f, 32, 24);
     m.setTransform(glm::translate(id, {0, 1.135f, -0.13f}));
     m.sphere(0.035f, 12, 8);
+    m.setUv(kFace);
+    m.setTransform(glm::translate(id, {0, 1.15f, 0}));
+    m.sphere(0.13f, 32, 24);
     // Beard: a flattened drop hanging from the chin.
     m.setUv(kBeard);
     m.setTransform(glm::scale(glm::translate(id, {0, 0, -0.13f}), {1.0f, 1.0f, 0.45f}));

@@ -231,7 +231,7 @@ void MeshBuilder::plane(glm::vec3 origin, glm::vec3 uAxis, glm::vec3 vAxis, glm:
     }
 }
 
-void MeshBuilder::extrude(const std::vector<glm::vec2>& polygon, float z0, float z1)
+void MeshBuilder::extrude(const std::vector<glm::vec2>& polygon, float z0, float z1, std::optional<UvRect> sideUv)
 {
     std::vector<glm::vec2> poly = polygon;
     float area = 0.0f;
@@ -254,6 +254,9 @@ void MeshBuilder::extrude(const std::vector<glm::vec2>& polygon, float z0, float
         for (size_t t = 0; t + 2 < tris.size(); t += 3)
             triangle(ids[tris[t]], ids[tris[t + 1]], ids[tris[t + 2]]);
     }
+    const UvRect capUv = uv_;
+    if (sideUv)
+        uv_ = *sideUv;
     float perimeter = 0.0f;
     for (size_t i = 0; i < poly.size(); ++i)
         perimeter += glm::length(poly[(i + 1) % poly.size()] - poly[i]);
@@ -272,6 +275,7 @@ void MeshBuilder::extrude(const std::vector<glm::vec2>& polygon, float z0, float
         triangle(a0, b0, a1);
         triangle(b0, b1, a1);
     }
+    uv_ = capUv;
 }
 
 void MeshBuilder::tube(const std::vector<glm::vec3>& points, const std::vector<float>& radii, int sides,

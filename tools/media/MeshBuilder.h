@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Rectangle of the texture a shape is mapped into (v grows downwards).
@@ -42,8 +43,10 @@ public:
     // A flat grid from origin spanning uAxis and vAxis, facing along normal; the texture's u
     // follows uAxis and v follows vAxis.
     void plane(glm::vec3 origin, glm::vec3 uAxis, glm::vec3 vAxis, glm::vec3 normal, int divisionsU, int divisionsV);
-    // A polygon in the xy plane (any winding, may be concave) extruded from z0 to z1.
-    void extrude(const std::vector<glm::vec2>& polygon, float z0, float z1);
+    // A polygon in the xy plane (any winding, may be concave) extruded from z0 to z1. The two
+    // faces are mapped from above onto the current texture rectangle, the rim onto sideUv
+    // (the same rectangle when not given).
+    void extrude(const std::vector<glm::vec2>& polygon, float z0, float z1, std::optional<UvRect> sideUv = {});
     // A round tube through the points with the given radii and rounded, closed ends unless the end
     // is open (then it is left as a hole).
     void tube(const std::vector<glm::vec3>& points, const std::vector<float>& radii, int sides, int ringsPerSegment,

@@ -32,7 +32,8 @@ MeshData build()
     m.setUv({0, 0, 1, 1});
     m.plane({kMin.x, kMax.y, kMin.z}, {size.x, 0, 0}, {0, 0, size.z}, {0, -1, 0}, 12, 12);
     m.setMaterial(kWall);
-    m.setUv({0, 0, 4, 2});
+    // One picture from floor to ceiling (wainscot at the bottom), six along each wall.
+    m.setUv({0, 0, 6, 1});
     m.plane({kMin.x, kMax.y, kMax.z}, {size.x, 0, 0}, {0, -size.y, 0}, {0, 0, -1}, 16, 8);
     m.plane({kMax.x, kMax.y, kMin.z}, {-size.x, 0, 0}, {0, -size.y, 0}, {0, 0, 1}, 16, 8);
     m.plane({kMin.x, kMax.y, kMin.z}, {0, 0, size.z}, {0, -size.y, 0}, {1, 0, 0}, 16, 8);
@@ -69,14 +70,15 @@ QImage floorTexture()
 
 QImage wallTexture()
 {
-    TexturePainter t(256, 256, 0x3a1f);
-    t.noise({0, 0, 256, 256}, QColor(150, 160, 150), QColor(190, 200, 186), 0.03f);
-    // Wainscot below, panels above.
-    t.noise({0, 160, 256, 96}, QColor(96, 66, 44), QColor(132, 94, 62), 0.05f);
-    t.rect(QRectF(0, 156, 256, 6), QColor(70, 48, 32));
-    for (int x = 0; x < 256; x += 64) {
-        t.frame(QRectF(x + 8, 172, 48, 72), QColor(70, 48, 32), 2.0);
-        t.frame(QRectF(x + 10, 16, 44, 124), QColor(120, 132, 120), 2.0);
+    TexturePainter t(256, 512, 0x3a1f);
+    t.noise({0, 0, 256, 512}, QColor(150, 160, 150), QColor(190, 200, 186), 0.03f);
+    // Wainscot below, panels above, a cornice at the top.
+    t.noise({0, 384, 256, 128}, QColor(96, 66, 44), QColor(132, 94, 62), 0.05f);
+    t.rect(QRectF(0, 378, 256, 8), QColor(70, 48, 32));
+    t.rect(QRectF(0, 0, 256, 14), QColor(214, 210, 196));
+    for (int x = 0; x < 256; x += 128) {
+        t.frame(QRectF(x + 12, 400, 104, 96), QColor(70, 48, 32), 3.0);
+        t.frame(QRectF(x + 14, 40, 100, 320), QColor(120, 132, 120), 3.0);
     }
     return t.image();
 }

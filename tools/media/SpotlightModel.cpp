@@ -21,9 +21,11 @@ MeshData build()
         {glm::vec4(1.0f, 1.0f, 0.9f, 1.0f), 2.0f, glm::vec3(0.0f), glm::vec3(1.0f, 1.0f, 0.85f), ""});
     mesh.materials.push_back({glm::vec4(0.2f, 0.2f, 0.22f, 1.0f), 10.0f, glm::vec3(0.3f), glm::vec3(0.0f), ""});
     MeshBuilder m(mesh);
-    const glm::mat4 id(1.0f);
+    // Built about a metre long, then scaled down: the lamp stands between the camera and the
+    // scene and should not hide much of it.
+    const glm::mat4 base = glm::scale(glm::mat4(1.0f), glm::vec3(0.6f));
     // Lathe axis (y) turned to the beam direction (+z).
-    const glm::mat4 beamward = glm::rotate(id, glm::half_pi<float>(), {1, 0, 0});
+    const glm::mat4 beamward = glm::rotate(base, glm::half_pi<float>(), {1, 0, 0});
 
     m.setMaterial(kHousing);
     m.setTransform(beamward);
@@ -35,13 +37,13 @@ MeshData build()
 
     // A yoke holding the lamp at its sides, hanging from a short stem.
     m.setMaterial(kBracket);
-    m.setTransform(id);
+    m.setTransform(base);
     for (float x : {-1.0f, 1.0f})
         m.box({x * 0.44f - 0.04f, -0.08f, -0.1f}, {x * 0.44f + 0.04f, 0.55f, 0.1f}, 1);
     m.box({-0.48f, 0.55f, -0.1f}, {0.48f, 0.62f, 0.1f}, 2);
     m.cylinder(0.05f, 0.62f, 1.0f, 12, true, true);
     for (float x : {-1.0f, 1.0f}) {
-        m.setTransform(glm::rotate(glm::translate(id, {x * 0.39f, 0, 0}), glm::half_pi<float>(), {0, 0, 1}));
+        m.setTransform(glm::rotate(glm::translate(base, {x * 0.39f, 0, 0}), glm::half_pi<float>(), {0, 0, 1}));
         m.cylinder(0.07f, -0.03f, 0.03f, 16, true, true);
     }
     return mesh;

@@ -65,13 +65,13 @@ void TexturePainter::frame(const QRectF& area, QColor colour, double width)
     p.drawRect(area);
 }
 
-void TexturePainter::circle(QPointF centre, double radius, QColor colour)
+void TexturePainter::ellipse(QPointF centre, double radiusX, double radiusY, QColor colour)
 {
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
-    p.drawEllipse(centre, radius, radius);
+    p.drawEllipse(centre, radiusX, radiusY);
 }
 
 void TexturePainter::line(QPointF from, QPointF to, QColor colour, double width)
@@ -80,6 +80,15 @@ void TexturePainter::line(QPointF from, QPointF to, QColor colour, double width)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(from, to);
+}
+
+void TexturePainter::polygon(const QPolygonF& points, QColor colour)
+{
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(points);
 }
 
 void TexturePainter::bricks(const QRect& area, int rows, int columns, QColor brick, QColor mortar, int mortarWidth)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRect>
 #include <QRectF>
 
@@ -20,8 +21,10 @@ public:
     void grime(const QRect& area, float amount, float scale);
     void rect(const QRectF& area, QColor colour);
     void frame(const QRectF& area, QColor colour, double width);
-    void circle(QPointF centre, double radius, QColor colour);
+    void circle(QPointF centre, double radius, QColor colour) { ellipse(centre, radius, radius, colour); }
+    void ellipse(QPointF centre, double radiusX, double radiusY, QColor colour);
     void line(QPointF from, QPointF to, QColor colour, double width);
+    void polygon(const QPolygonF& points, QColor colour);
     // Staggered bricks or stones, each with its own tint, separated by mortar.
     void bricks(const QRect& area, int rows, int columns, QColor brick, QColor mortar, int mortarWidth);
     // Diagonal stripes of two colours.

@@ -73,6 +73,10 @@ std::vector<Bone> skeleton()
         add(arm, std::size(arm), 2);
         add(leg, std::size(leg), 0);
     }
+    // Solar wings on the backpack. Besides their look they widen the figure, so that a camera
+    // framing its bounding sphere shows it from head to feet.
+    bones.push_back({"L_Panel", 6, {0.07f, 0.78f, 0.12f}, {0.72f, 0.79f, 0.12f}});
+    bones.push_back({"R_Panel", 6, {-0.07f, 0.78f, 0.12f}, {-0.72f, 0.79f, 0.12f}});
     return bones;
 }
 
@@ -87,7 +91,9 @@ float segmentDistance(glm::vec3 p, glm::vec3 a, glm::vec3 b)
 const UvRect kPlates{0.0f, 0.0f, 0.5f, 0.5f};
 const UvRect kMetal{0.5f, 0.0f, 1.0f, 0.5f};
 const UvRect kFace{0.0f, 0.5f, 0.5f, 1.0f};
-const UvRect kGear{0.5f, 0.5f, 1.0f, 1.0f};
+const UvRect kGear{0.5f, 0.5f, 1.0f, 0.75f};
+const UvRect kSolar{0.5f, 0.75f, 1.0f, 0.9375f};
+const UvRect kHazard{0.5f, 0.9375f, 1.0f, 1.0f};
 
 class Body
 {
@@ -237,7 +243,10 @@ void buildBody(Body& body)
             m.box({lo, 0.0f, -0.06f}, {hi, 0.10f, 0.05f}, 4);
         });
         const float tlo = std::min(0.04f * x, 0.12f * x), thi = std::max(0.04f * x, 0.12f * x);
-        body.part({s + "Foot", s + "Toes"}, kGear, id, [&](MeshBuilder& m) {
+        body.part({"Backpack", s + "Panel"}, kSolar, id, [&](MeshBuilder& m) {
+            m.box({std::min(0.075f * x, 0.72f * x), 0.72f, 0.115f}, {std::max(0.075f * x, 0.72f * x), 0.84f, 0.13f}, 4);
+        });
+        body.part({s + "Foot", s + "Toes"}, kHazard, id, [&](MeshBuilder& m) {
             m.box({tlo, 0.0f, -0.13f}, {thi, 0.055f, -0.055f}, 3);
         });
     }
@@ -275,6 +284,7 @@ glm::quat pose(const std::string& name, float phase)
         {"Foot",
          [](float s, float c, float, float, float) { return rotation(0.8f * (0.45f + 0.3f * c - 0.5f * s), 0, 0); }},
         {"Toes", [](float s, float, float, float, float) { return rotation(0.1f - 0.1f * s, 0, 0); }},
+        {"Panel", [](float, float, float s2, float, float side) { return rotation(0, 0, 0.06f * s2 * side); }},
     };
     // The pelvis and spine sway with the left leg's phase only.
     const float sBody = std::sin(phase);
@@ -345,10 +355,15 @@ QImage texture()
     t.circle({106, 192}, 5, QColor(120, 255, 240));
     for (int x = 88; x <= 104; x += 4)
         t.line({double(x), 214}, {double(x), 224}, QColor(60, 64, 70), 1.5);
-    // Gear: olive cloth with straps and a warning stripe.
-    t.noise({128, 128, 128, 128}, QColor(78, 88, 52), QColor(120, 132, 80), 0.12f);
-    t.rect(QRectF(150, 128, 10, 128), QColor(60, 44, 30));
-    t.rect(QRectF(224, 128, 10, 128), QColor(60, 44, 30));
+    // Gear: olive cloth with straps, solar cells, a warning stripe.
+    t.noise({128, 128, 128, 64}, QColor(78, 88, 52), QColor(120, 132, 80), 0.12f);
+    t.rect(QRectF(150, 128, 10, 64), QColor(60, 44, 30));
+    t.rect(QRectF(224, 128, 10, 64), QColor(60, 44, 30));
+    t.noise({128, 192, 128, 48}, QColor(20, 40, 90), QColor(50, 90, 160), 0.1f);
+    for (int x = 128; x <= 256; x += 8)
+        t.line({double(x), 192}, {double(x), 240}, QColor(190, 200, 210), 1.0);
+    for (int y = 192; y <= 240; y += 8)
+        t.line({128, double(y)}, {256, double(y)}, QColor(190, 200, 210), 1.0);
     t.stripes({128, 240, 128, 16}, QColor(230, 190, 30), QColor(30, 30, 30), 8);
     t.grime({0, 0, 256, 256}, 0.12f, 0.03f);
     return t.image();

@@ -1,0 +1,83 @@
+#include "bench/gfx3d/AnimationController.h"
+
+#include <glm/common.hpp>
+
+#include <cmath>
+
+using namespace kit;
+
+namespace
+{
+
+// The two keys around time t and how far t is between them.
+template <typename T> bool Around(const std::vector<AnimationKey<T>>& keys, double t, std::size_t& a, float& f)
+{
+    if (keys.empty())
+        return false;
+    if (t <= keys.front().time || keys.size() == 1) {
+        a = 0;
+        f = 0.0f;
+        return true;
+    }
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+        if (t < keys[i + 1].time) {
+            a = i;
+            f = static_cast<float>((t - keys[i].time) / (keys[i + 1].time - keys[i].time));
+            return true;
+        }
+    }
+    a = keys.size() - 1;
+    f = 0.0f;
+    return true;
+}
+
+} // namespace
+
+void AnimationController::Bind(const AnimationData& animation,
+                               const std::function<Matrix*(const QString&)>& frameByName)
+{
+    m_tracks.clear();
+    m_ticksPerSecond = animation.ticksPerSecond;
+    m_duration = animation.duration;
+    m_time = 0.0;
+    for (const AnimationTrack& track : animation.tracks) {
+        Matrix* target = frameByName(track.frameName);
+        if (target)
+            m_tracks.push_back({track, target, *target});
+    }
+}
+
+void AnimationController::AdvanceTime(double seconds)
+{
+    m_time += seconds;
+    Apply();
+}
+
+void AnimationController::Apply()
+{
+    double ticks = m_time * m_ticksPerSecond;
+    if (m_duration > 0.0)
+        ticks = std::fmod(ticks, m_duration);
+    for (Bound& b : m_tracks) {
+        const AnimationTrack& t = b.track;
+        std::size_t k = 0;
+        float f = 0.0f;
+        Vector3 scale(1.0f);
+        if (Around(t.scales, ticks, k, f))
+            scale = k + 1 < t.scales.size() ? glm::mix(t.scales[k].value, t.scales[k + 1].value, f) : t.scales[k].value;
+        Matrix rotation = b.rest;
+        rotation(3, 0) = rotation(3, 1) = rotation(3, 2) = 0.0f;
+        if (Around(t.rotations, ticks, k, f)) {
+            const Quaternion q = k + 1 < t.rotations.size()
+                                     ? QuaternionSlerp(t.rotations[k].value, t.rotations[k + 1].value, f)
+                                     : t.rotations[k].value;
+            rotation = MatrixRotationQuaternion(QuaternionNormalize(q));
+        }
+        Vector3 position(b.rest(3, 0), b.rest(3, 1), b.rest(3, 2));
+        if (Around(t.positions, ticks, k, f))
+            position = k + 1 < t.positions.size() ? glm::mix(t.positions[k].value, t.positions[k + 1].value, f)
+                                                  : t.positions[k].value;
+        *b.target =
+            MatrixScaling(scale.x, scale.y, scale.z) * rotation * MatrixTranslation(position.x, position.y, position.z);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bench/gfx3d/kit/Math3d.h"
+#include "bench/gfx3d/kit/XFileData.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Plays one animation set on the frames it names, in real time: AdvanceTime
+// adds seconds to the clock and poses every animated frame for the clock's
+// time (the set loops over its length). The pose depends only on the sum of
+// the times given, never on how it was split into frames.
+//
+// A frame's matrix = scale × rotation × translation of the keys at that time
+// (linear between keys, spherical for rotations); a kind without keys keeps
+// the frame's own (the translation row, the upper 3 × 3 part; scale 1).
+class AnimationController
+{
+public:
+    // Binds the tracks to frame matrices; tracks naming no frame are dropped.
+    void Bind(const kit::AnimationData& animation, const std::function<kit::Matrix*(const QString&)>& frameByName);
+    void AdvanceTime(double seconds);
+    double Time() const { return m_time; }
+    std::size_t BoundTracks() const { return m_tracks.size(); }
+
+private:
+    struct Bound {
+        kit::AnimationTrack track;
+        kit::Matrix* target = nullptr;
+        kit::Matrix rest;
+    };
+    void Apply();
+
+    std::vector<Bound> m_tracks;
+    double m_ticksPerSecond = 4800.0;
+    double m_duration = 0.0;
+    double m_time = 0.0;
+};

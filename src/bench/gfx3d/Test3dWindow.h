@@ -1,0 +1,83 @@
+#pragma once
+
+#include "bench/gfx3d/FpsSampler.h"
+#include "bench/gfx3d/Test3dScene.h"
+#include "run/TestUnits.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class RunContext;
+
+namespace kit
+{
+class RenderKit;
+class RenderWindow;
+struct DeviceCaps;
+} // namespace kit
+
+// The window all three 3D tests share. StartTest opens a full-screen render
+// window, creates the kit's device for the scene and returns; the kit renders
+// from the event loop while the sampling thread adds up frame rates. The
+// first tick of FinishedTimer after the sampling is done stops the test:
+// average fps → score into the test's slot, the kit shut down, and the run
+// carried on by a queued call. Escape on the render window stops at once
+// (partial sum ÷ samples) and asks the run to stop.
+//
+// Without a scene, or when the scene refuses the device or fails to create
+// it, no frame is drawn and the test scores 0 fps at once.
+class Test3dWindow : public QWidget, public Test3dUnit
+{
+    Q_OBJECT
+
+public:
+    struct Settings {
+        QString caption;
+        QString objectName;
+        int slot = 18;
+        int finishedIntervalMs = 10000;
+        FpsSampler::Timing sampling;
+    };
+
+    static constexpr int kWidth = 443;
+    static constexpr int kHeight = 343;
+
+    Test3dWindow(const Settings& settings, std::unique_ptr<Test3dScene> scene);
+    ~Test3dWindow() override;
+
+    // Test3dUnit
+    void ShowWindow() override;
+    void StartTest(RunContext& context, std::function<void()> finished) override;
+
+    void StopTest();
+    void FinishedTimerTimer();
+    void OnToggleFullscreen();
+
+    // Tests stand for other hardware with it; applied at every StartTest.
+    void SetCapsAdjuster(std::function<void(kit::DeviceCaps&)> adjust) { m_adjustCaps = std::move(adjust); }
+
+    bool Running() const { return m_context != nullptr; }
+    Test3dScene* Scene() const { return m_scene.get(); }
+    kit::RenderKit* Kit() const { return m_kit.get(); }
+    const FpsSampler& Sampler() const { return m_sampler; }
+    QTimer& FinishedTimer() { return m_finishedTimer; }
+    QWidget* DisplayPanel() const { return m_displayPanel; }
+
+private:
+    void EscapeReleased();
+    void RenderWindowCloseRequested();
+
+    Settings m_settings;
+    std::unique_ptr<Test3dScene> m_scene;
+    QWidget* m_displayPanel = nullptr;
+    QTimer m_finishedTimer;
+    FpsSampler m_sampler;
+    std::unique_ptr<kit::RenderWindow> m_renderWnd;
+    std::unique_ptr<kit::RenderKit> m_kit;
+    std::function<void(kit::DeviceCaps&)> m_adjustCaps;
+    RunContext* m_context = nullptr; // set while a test runs
+    std::function<void()> m_finished;
+};
