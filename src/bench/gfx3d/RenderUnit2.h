@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bench/gfx3d/CObj.h"
-#include "bench/gfx3d/kit/DeviceCallbacks.h"
+#include "bench/gfx3d/Test3dScene.h"
 #include "bench/gfx3d/kit/Effect.h"
 #include "bench/gfx3d/kit/FirstPersonCamera.h"
 #include "bench/gfx3d/kit/Math3d.h"
@@ -20,7 +20,7 @@
 // the scene twice — depth seen from the light into a 512 × 512 float target,
 // then the view that looks that depth up — plus the light's model and the
 // statistics line.
-class RenderUnit2 : public kit::DeviceCallbacks
+class RenderUnit2 : public Test3dScene
 {
 public:
     static constexpr int kObjectCount = 14;
@@ -40,9 +40,9 @@ public:
     ~RenderUnit2() override;
 
     // Cameras, objects and light model; before the device exists.
-    void InitScene();
+    void InitScene() override;
     // Frees what InitScene made.
-    void CleanupScene();
+    void CleanupScene() override;
 
     bool AcceptDevice(const kit::DeviceCaps& caps, bool windowed) override;
     bool AdjustDeviceSettings(kit::DeviceSettings& settings, const kit::DeviceCaps& caps) override;

@@ -1,10 +1,14 @@
 #include "support/GuiTestApp.h"
+#include "support/RecordingRunContext.h"
 
 #include "bench/gfx3d/RenderUnit2.h"
+#include "bench/gfx3d/TTest3d2Frm.h"
 #include "bench/gfx3d/kit/RenderDevice.h"
 #include "bench/gfx3d/kit/RenderKit.h"
 #include "bench/gfx3d/kit/RenderWindow.h"
 #include "common/ProgramFolder.h"
+#include "run/ScoreRules.h"
+#include "run/ScoreTable.h"
 
 #include <glm/geometric.hpp>
 
@@ -397,4 +401,58 @@ TEST_F(RenderUnit2Gl, AdapterWithoutFloatOrColourCubeTargetsIsRefused)
     EXPECT_TRUE(renderKit.CreateDevice(true, 320, 240));
     renderKit.Shutdown();
     unit.CleanupScene();
+}
+
+TEST_F(RenderUnit2Gl, TestTwoScoresItsFrameRateIntoSlot19)
+{
+    // Short sampling: readings once the kit has published a rate.
+    TTest3d2Frm form(std::make_unique<RenderUnit2>(ProgramFolder()), FpsSampler::Timing{3000, 1000, 3}, 200);
+    RecordingRunContext context;
+    bool finished = false;
+    form.ShowWindow();
+    form.StartTest(context, [&] { finished = true; });
+    PumpUntil([&] { return finished; }, 20000);
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(context.reports.size(), 1u);
+    const auto fps = static_cast<std::int32_t>(std::floor(form.Sampler().FpsSum() / 3));
+    EXPECT_GE(fps, 1) << "frames were drawn: " << form.Sampler().FpsSum();
+    EXPECT_EQ(context.reports[0].slot, 19);
+    EXPECT_EQ(context.reports[0].detail, QString::number(fps) + QStringLiteral(" fps"));
+    EXPECT_EQ(context.reports[0].score, ScoreRules::RateScore(fps, 5000, ScoreTable::ScoreReferences[19], false));
+}
+
+TEST_F(RenderUnit2Gl, TestTwoWithoutCubeTargetsOrMediaScoresOneToFour)
+{
+    const auto noFloatCube = [](kit::DeviceCaps& caps) { caps.r32fCubeTarget = false; };
+    const auto noColourCube = [](kit::DeviceCaps& caps) { caps.rgba8CubeTarget = false; };
+    struct Case {
+        const char* name;
+        std::function<void(kit::DeviceCaps&)> adjust;
+        const char* missing;
+    };
+    const std::vector<Case> cases = {{"no R32F cube target", noFloatCube, nullptr},
+                                     {"no RGBA8 cube target", noColourCube, nullptr},
+                                     {"no car mesh", nullptr, "misc/car.x"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaCopy media;
+        if (c.missing) {
+            ASSERT_TRUE(media.Remove(QString::fromUtf8(c.missing)));
+        }
+        TTest3d2Frm form(std::make_unique<RenderUnit2>(media.Root()), FpsSampler::Timing{1500, 500, 3}, 200);
+        if (c.adjust)
+            form.SetCapsAdjuster(c.adjust);
+        RecordingRunContext context;
+        bool finished = false;
+        form.ShowWindow();
+        form.StartTest(context, [&] { finished = true; });
+        PumpUntil([&] { return finished; }, 5000);
+        ASSERT_TRUE(finished);
+        ASSERT_EQ(context.reports.size(), 1u);
+        EXPECT_EQ(context.reports[0].slot, 19);
+        EXPECT_EQ(context.reports[0].detail, QStringLiteral("0 fps"));
+        EXPECT_GE(context.reports[0].score, 1);
+        EXPECT_LE(context.reports[0].score, 4);
+        EXPECT_EQ(form.Sampler().FpsSum(), 0.0);
+    }
 }
