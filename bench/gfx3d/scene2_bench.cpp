@@ -1,7 +1,9 @@
 // Frame rate of 3D test 2 (the shadow-map room) on this machine, through the
 // render kit and through a bare GL loop drawing the same frame, alternately in
 // the same process; medians and the kit's share (kit fps ÷ bare fps).
-// --screenshot FILE saves the kit's frame after a second of rendering instead.
+// --screenshot FILE saves the kit's frame after a second of rendering instead;
+// --size WxH sets the back buffer (a small one leaves the processor's work
+// a larger share of the frame).
 
 #include "scene2_bare.h"
 
@@ -127,12 +129,22 @@ int main(int argc, char** argv)
                                      QStringLiteral("s"), QStringLiteral("5"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Save the kit's frame as PNG and stop."), QStringLiteral("file"));
-    parser.addOptions({media, runs, seconds, screenshot});
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Back buffer, e.g. 320x240 to weigh the processor's share more."),
+                                  QStringLiteral("WxH"), QStringLiteral("1024x768"));
+    parser.addOptions({media, runs, seconds, screenshot, size});
     parser.process(app);
 
     Options options;
     options.media = parser.isSet(media) ? parser.value(media) : QCoreApplication::applicationDirPath();
     options.seconds = parser.value(seconds).toDouble();
+    const QStringList wh = parser.value(size).split(QLatin1Char('x'));
+    if (wh.size() != 2 || wh[0].toInt() <= 0 || wh[1].toInt() <= 0) {
+        std::fprintf(stderr, "--size: WIDTHxHEIGHT\n");
+        return 2;
+    }
+    options.width = wh[0].toInt();
+    options.height = wh[1].toInt();
     if (parser.isSet(screenshot)) {
         if (RunKit(options, parser.value(screenshot)) < 0) {
             std::fprintf(stderr, "no frame to save\n");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Frame rate of 3D test 2 through the kit and through a bare GL loop drawing the
 # same frame, and the kit's share (aim >= 0.95). Arguments go to the program
-# (--runs, --seconds, --screenshot FILE).
+# (--runs, --seconds, --size WxH, --screenshot FILE).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KESTROVA_BUILD_DIR:-$root/build-bench}
