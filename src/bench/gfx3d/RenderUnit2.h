@@ -63,10 +63,7 @@ public:
     const CObj& LightModel() const { return *m_lightModel; }
     const kit::FirstPersonCamera& ViewCamera() const { return *m_viewCamera; }
     const kit::FirstPersonCamera& LightCamera() const { return *m_lightCamera; }
-    const kit::Matrix& ShadowProjection() const { return m_shadowProj; }
     float LightFov() const { return m_lightFov; }
-    // The shadow map's colour texture while the device is reset, else 0.
-    unsigned ShadowMapTexture() const { return m_shadowMap.ColourTexture(); }
 
 private:
     enum class Pass { Shadow, View };
