@@ -99,6 +99,18 @@ void Test3dWindow::RenderWindowCloseRequested()
     close(); // the test window hides; the test goes on until its timer ends it
 }
 
+Test3dWindow::Result Test3dWindow::ScoreResult(double fpsSum, int samples, int slot, bool optimizer)
+{
+    Result r;
+    r.fps = samples > 0 ? static_cast<std::int32_t>(std::floor(fpsSum / samples)) : 0;
+    const auto index = static_cast<std::size_t>(slot);
+    r.score =
+        ScoreRules::RateScore(r.fps, ScoreTable::ScoreScales[index], ScoreTable::ScoreReferences[index], optimizer);
+    // The measured rate, before any improvement by the score rule.
+    r.detail = QString::number(r.fps) + QStringLiteral(" fps");
+    return r;
+}
+
 void Test3dWindow::StopTest()
 {
     if (!m_context)

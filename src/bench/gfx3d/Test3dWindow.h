@@ -56,6 +56,15 @@ public:
     void FinishedTimerTimer();
     void OnToggleFullscreen();
 
+    // What a test reports: fps = ⌊sum ÷ samples⌋ (a partial sum still counts
+    // as that many samples), its score for the slot and the detail "N fps".
+    struct Result {
+        std::int32_t fps = 0;
+        std::int32_t score = 0;
+        QString detail;
+    };
+    static Result ScoreResult(double fpsSum, int samples, int slot, bool optimizer);
+
     // Tests stand for other hardware with it; applied at every StartTest.
     void SetCapsAdjuster(std::function<void(kit::DeviceCaps&)> adjust) { m_adjustCaps = std::move(adjust); }
 

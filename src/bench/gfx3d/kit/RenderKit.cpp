@@ -132,6 +132,7 @@ bool RenderKit::CreateDevice(bool windowed, int width, int height)
     MakeCurrent();
     m_createCalled = true;
     bool ok = m_callbacks.DeviceCreated(*m_device, m_device->BackBuffer());
+    m_created = ok;
     if (ok) {
         m_resetCalled = true;
         ok = m_callbacks.DeviceReset(*m_device, m_device->BackBuffer());
@@ -243,7 +244,7 @@ QString RenderKit::FrameStats() const
 
 void RenderKit::ToggleFullScreen()
 {
-    if (!m_device || !m_createCalled || !MakeCurrent())
+    if (!m_device || !m_created || !MakeCurrent())
         return;
     if (m_resetCalled)
         m_callbacks.DeviceLost();
@@ -276,7 +277,7 @@ void RenderKit::Shutdown()
         if (m_createCalled)
             m_callbacks.DeviceDestroyed();
     }
-    m_resetCalled = m_createCalled = m_ready = false;
+    m_resetCalled = m_createCalled = m_created = m_ready = false;
     DestroyContext();
 }
 

@@ -104,6 +104,7 @@ private:
     bool m_accepted = false;
     bool m_createCalled = false; // DeviceDestroyed is owed
     bool m_resetCalled = false;  // DeviceLost is owed
+    bool m_created = false;      // DeviceCreated succeeded: resets may follow
     bool m_ready = false;        // created and reset: frames are drawn
     bool m_shuttingDown = false;
 

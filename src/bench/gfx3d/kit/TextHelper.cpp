@@ -20,7 +20,7 @@ sampler g_txText point nomipmaps clamp
 
 shader vertex Quad
 uniform vec4 g_vRect;      // x, y, width, height in pixels, y down
-uniform vec2 g_vViewport;  // target width, height
+uniform vec4 g_vViewport;  // target width, height
 in vec3 inPosition;
 in vec3 inNormal;
 in vec2 inTexCoord;

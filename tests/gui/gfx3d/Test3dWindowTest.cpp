@@ -1,0 +1,215 @@
+#include "support/GuiTestApp.h"
+#include "support/RecordingRunContext.h"
+#include "support/XTestClient.h"
+
+#include "bench/gfx3d/RenderUnit.h"
+#include "bench/gfx3d/TTest3d2Frm.h"
+#include "bench/gfx3d/TTest3dFrm.h"
+#include "bench/gfx3d/kit/RenderDevice.h"
+#include "bench/gfx3d/kit/RenderKit.h"
+#include "bench/gfx3d/kit/RenderWindow.h"
+#include "common/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+// Short measurement: ten readings 0.1 s apart, timer ticks every 0.1 s. The
+// wait before them covers loading the character (over a second on a busy
+// machine), or the test could end before its first frame.
+const FpsSampler::Timing kQuick{2500, 100, 10};
+// Long enough that only the test itself ends it.
+const FpsSampler::Timing kUntilStopped{60000, 100, 10};
+constexpr int kQuickTimerMs = 100;
+
+void PumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class Test3dWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!EnsureGuiApp())
+            GTEST_SKIP() << "no X display";
+        if (!QFile::exists(ProgramFolder() + QStringLiteral("tiny.x")))
+            GTEST_SKIP() << "the 3D media are not built";
+    }
+
+    // A media folder with the named files of the program folder.
+    QString MediaWith(const QStringList& names)
+    {
+        for (const QString& name : names)
+            EXPECT_TRUE(QFile::copy(ProgramFolder() + name, scratch.filePath(name))) << name.toStdString();
+        return scratch.path() + u'/';
+    }
+
+    QTemporaryDir scratch;
+    RecordingRunContext context;
+    int finished = 0;
+};
+
+const QStringList kEffects = {QStringLiteral("SkinnedMesh.fx"), QStringLiteral("skinmesh1.vsh"),
+                              QStringLiteral("skinmesh2.vsh"), QStringLiteral("skinmesh3.vsh"),
+                              QStringLiteral("skinmesh4.vsh")};
+
+} // namespace
+
+TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
+{
+    TTest3dFrm window(ProgramFolder(), kQuick, kQuickTimerMs);
+    window.ShowWindow();
+    window.StartTest(context, [&] { ++finished; });
+    ASSERT_NE(window.Kit(), nullptr);
+    ASSERT_TRUE(window.Kit()->HasDevice());
+    QImage frame;
+    QObject::connect(window.Kit(), &kit::RenderKit::frameRendered, [&] {
+        if (frame.isNull() && window.Kit()->FramesRendered() >= 5)
+            frame = window.Kit()->Device()->ReadBackBuffer();
+    });
+    PumpUntil([&] { return !frame.isNull(); }, 10000);
+    ASSERT_FALSE(frame.isNull());
+    // The clear colour has alpha 0; what reaches the screen is its red, green and blue.
+    const QRgb clear = qRgb(66, 75, 121);
+    const auto rgb = [&](int x, int y) { return frame.pixel(x, y) | 0xFF000000u; };
+    EXPECT_EQ(rgb(1000, 740), clear);
+    EXPECT_EQ(rgb(1023, 300), clear);
+    // The character stands in the middle: a column of pixels through it is not all background.
+    int character = 0;
+    for (int y = 200; y < 568; ++y)
+        character += rgb(512, y) != clear ? 1 : 0;
+    EXPECT_GT(character, 100);
+    // The yellow statistics line in the top-left corner.
+    int yellow = 0;
+    for (int y = 5; y < 20; ++y)
+        for (int x = 5; x < 200; ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60 ? 1 : 0;
+        }
+    EXPECT_GT(yellow, 20);
+    auto* scene = static_cast<RenderUnit*>(window.Scene());
+    EXPECT_GT(scene->HardwareDraws(), 0);
+
+    PumpUntil([&] { return finished > 0; }, 10000);
+    ASSERT_EQ(finished, 1);
+    ASSERT_EQ(context.reports.size(), 1u);
+    EXPECT_EQ(context.reports[0].slot, 18);
+    const int fps = context.reports[0].detail.chopped(4).toInt();
+    EXPECT_TRUE(context.reports[0].detail.endsWith(QStringLiteral(" fps")));
+    EXPECT_GT(fps, 0);
+    EXPECT_EQ(window.Sampler().SampleCount(), 10);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(context.stop);
+}
+
+TEST_F(Test3dWindowTest, GroupsBeyondTheBlendCapacityAreDrawnInTheProcessorPass)
+{
+    TTest3dFrm window(ProgramFolder(), kUntilStopped, kQuickTimerMs);
+    window.SetCapsAdjuster([](kit::DeviceCaps& caps) { caps.maxVertexBlendMatrices = 1; });
+    window.ShowWindow();
+    window.StartTest(context, [&] { ++finished; });
+    ASSERT_NE(window.Kit(), nullptr);
+    PumpUntil([&] { return window.Kit() && window.Kit()->FramesRendered() >= 2; }, 10000);
+    // With one matrix per draw only groups of a single bone stay on the GPU.
+    auto* scene = static_cast<RenderUnit*>(window.Scene());
+    SkinnedFrame* root = scene->FrameRoot();
+    ASSERT_NE(root, nullptr);
+    int single = 0;
+    int groups = 0;
+    std::function<void(SkinnedFrame*)> count = [&](SkinnedFrame* f) {
+        for (; f; f = f->pFrameSibling.get()) {
+            for (auto* c = f->pMeshContainer.get(); c; c = c->pNextMeshContainer.get())
+                for (const BoneCombination& g : c->blended.groups) {
+                    ++groups;
+                    single += g.UsedBones() <= 1 ? 1 : 0;
+                }
+            count(f->pFrameFirstChild.get());
+        }
+    };
+    count(root);
+    EXPECT_EQ(scene->HardwareDraws(), single);
+    EXPECT_EQ(scene->SoftwareDraws(), groups - single);
+    EXPECT_GT(scene->SoftwareDraws(), 0);
+    window.StopTest();
+    PumpUntil([&] { return finished > 0; }, 2000);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Test3dWindowTest, MissingMediaGiveZeroFpsAtOnceAndTheRunGoesOnFromTheEventLoop)
+{
+    const QStringList cases[] = {kEffects, {QStringLiteral("tiny.x"), QStringLiteral("tiny_skin.png")}};
+    for (const QStringList& present : cases) {
+        SCOPED_TRACE(present.join(u' ').toStdString());
+        QTemporaryDir media;
+        for (const QString& name : present)
+            ASSERT_TRUE(QFile::copy(ProgramFolder() + name, media.filePath(name)));
+        RecordingRunContext run;
+        int done = 0;
+        TTest3dFrm window(media.path() + u'/', kQuick, kQuickTimerMs);
+        window.ShowWindow();
+        window.StartTest(run, [&] { ++done; });
+        ASSERT_EQ(run.reports.size(), 1u);
+        EXPECT_EQ(run.reports[0].detail, QStringLiteral("0 fps"));
+        EXPECT_GE(run.reports[0].score, 1);
+        EXPECT_LE(run.reports[0].score, 4);
+        EXPECT_EQ(done, 0); // never from inside StartTest
+        EXPECT_FALSE(window.Running());
+        PumpUntil([&] { return done > 0; }, 2000);
+        EXPECT_EQ(done, 1);
+    }
+}
+
+TEST_F(Test3dWindowTest, ATestWithoutASceneScoresZeroFps)
+{
+    TTest3d2Frm window(nullptr, kQuick, kQuickTimerMs);
+    window.ShowWindow();
+    window.StartTest(context, [&] { ++finished; });
+    ASSERT_EQ(context.reports.size(), 1u);
+    EXPECT_EQ(context.reports[0].slot, 19);
+    EXPECT_EQ(context.reports[0].detail, QStringLiteral("0 fps"));
+    PumpUntil([&] { return finished > 0; }, 2000);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Test3dWindowTest, EscapeTwoSecondsInStopsAtOnceWithThePartialSum)
+{
+    XTestClient user;
+    ASSERT_TRUE(user.IsOpen());
+    // Readings every 0.5 s after 0.5 s: about three are in when Escape comes.
+    TTest3dFrm window(ProgramFolder(), FpsSampler::Timing{500, 500, 10}, kQuickTimerMs);
+    window.ShowWindow();
+    window.StartTest(context, [&] { ++finished; });
+    ASSERT_TRUE(window.Running());
+    QElapsedTimer clock;
+    clock.start();
+    PumpUntil([] { return false; }, 2000);
+    user.PressEscape();
+    PumpUntil([&] { return finished > 0; }, 3000);
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_TRUE(context.stop);
+    ASSERT_EQ(context.reports.size(), 1u);
+    const int samples = window.Sampler().SampleCount();
+    EXPECT_GE(samples, 2);
+    EXPECT_LT(samples, 10);
+    const Test3dWindow::Result expected = Test3dWindow::ScoreResult(window.Sampler().FpsSum(), 10, 18, false);
+    EXPECT_EQ(context.reports[0].detail, expected.detail);
+    EXPECT_EQ(finished, 1);
+    // Nothing more happens afterwards: no second report, the timer does not stop it again.
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(context.reports.size(), 1u);
+    EXPECT_EQ(finished, 1);
+}
