@@ -1,7 +1,7 @@
 // Frame rate of 3D test 2 (the shadow-map room) on this machine, through the
 // render kit and through a bare GL loop drawing the same frame, alternately in
 // the same process; medians and the kit's share (kit fps ÷ bare fps).
-// --screenshot FILE saves the kit's frame after a second of rendering instead;
+// --screenshot FILE saves the kit's frame after three seconds of rendering instead;
 // --size WxH sets the back buffer (a small one leaves the processor's work
 // a larger share of the frame).
 
@@ -146,6 +146,8 @@ int main(int argc, char** argv)
     options.width = wh[0].toInt();
     options.height = wh[1].toInt();
     if (parser.isSet(screenshot)) {
+        // Long enough for the statistics line to show a measured rate.
+        options.warmUp = 3.0;
         if (RunKit(options, parser.value(screenshot)) < 0) {
             std::fprintf(stderr, "no frame to save\n");
             return 1;
