@@ -128,8 +128,8 @@ bool BareShadowLoop::MakeProgram(const kit::EffectDescription& effect, const cha
     fragment.push_back(effect.FindFragment(pass->fragmentShader));
     QString error;
     QOpenGLFunctions_3_3_Core& gl = *m_gl;
-    const unsigned vs = kit::ShaderCompiler::Compile(gl, kit::ShaderCompiler::Stage::Vertex, vertex,
-                                                     effect.fileName, m_remapDepth, error);
+    const unsigned vs = kit::ShaderCompiler::Compile(gl, kit::ShaderCompiler::Stage::Vertex, vertex, effect.fileName,
+                                                     m_remapDepth, error);
     const unsigned fs = vs ? kit::ShaderCompiler::Compile(gl, kit::ShaderCompiler::Stage::Fragment, fragment,
                                                           effect.fileName, false, error)
                            : 0;

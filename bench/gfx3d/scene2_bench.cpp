@@ -127,8 +127,8 @@ int main(int argc, char** argv)
                                   QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Length of one measurement."),
                                      QStringLiteral("s"), QStringLiteral("5"));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Save the kit's frame as PNG and stop."), QStringLiteral("file"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"), QStringLiteral("Save the kit's frame as PNG and stop."), QStringLiteral("file"));
     const QCommandLineOption size(QStringLiteral("size"),
                                   QStringLiteral("Back buffer, e.g. 320x240 to weigh the processor's share more."),
                                   QStringLiteral("WxH"), QStringLiteral("1024x768"));

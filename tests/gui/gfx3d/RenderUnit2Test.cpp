@@ -314,8 +314,8 @@ TEST_F(RenderUnit2Gl, ShadowFallsWhereTheSphereHidesTheLight)
         ASSERT_TRUE(shadowed) << "no shadow of the sphere in view";
 
         // A point of the same wall or floor, a few units away, in the light.
-        const Vector3 along1 = kit::Vec3Normalize(
-            glm::cross(surface, std::fabs(surface.z) > 0.9f ? Vector3(0, 1, 0) : Vector3(0, 0, 1)));
+        const Vector3 along1 =
+            kit::Vec3Normalize(glm::cross(surface, std::fabs(surface.z) > 0.9f ? Vector3(0, 1, 0) : Vector3(0, 0, 1)));
         const Vector3 along2 = glm::cross(surface, along1);
         std::optional<Vector3> lit;
         for (float distance : {3.0f, 4.0f, 5.0f, 6.0f, -3.0f, -4.0f, -5.0f, -6.0f}) {
@@ -330,8 +330,8 @@ TEST_F(RenderUnit2Gl, ShadowFallsWhereTheSphereHidesTheLight)
         const double dark = Brightness(frame, *pixel(*shadowed));
         const double bright = Brightness(frame, *pixel(*lit));
         EXPECT_LT(dark, 0.6 * bright) << "shadowed at (" << pixel(*shadowed)->x() << ", " << pixel(*shadowed)->y()
-                                      << ") " << dark << ", lit at (" << pixel(*lit)->x() << ", "
-                                      << pixel(*lit)->y() << ") " << bright;
+                                      << ") " << dark << ", lit at (" << pixel(*lit)->x() << ", " << pixel(*lit)->y()
+                                      << ") " << bright;
         renderKit.Shutdown();
         unit.CleanupScene();
     }
@@ -339,12 +339,15 @@ TEST_F(RenderUnit2Gl, ShadowFallsWhereTheSphereHidesTheLight)
 
 TEST_F(RenderUnit2Gl, MissingOrBrokenMediaCreateNoDevice)
 {
-    const auto drop = [](const char* file) { return [file](MediaCopy& m) { return m.Remove(QString::fromUtf8(file)); }; };
+    const auto drop = [](const char* file) {
+        return [file](MediaCopy& m) { return m.Remove(QString::fromUtf8(file)); };
+    };
     // An effect that compiles but lacks the light model's technique.
-    const QByteArray partial = "shader vertex V\nin vec3 inPosition;\nvoid main() { gl_Position = vec4(inPosition, 1.0); }\n"
-                               "end\nshader fragment F\nout vec4 c;\nvoid main() { c = vec4(1.0); }\nend\n"
-                               "technique RenderShadow\npass P\nvertex V\nfragment F\n"
-                               "technique RenderScene\npass P\nvertex V\nfragment F\n";
+    const QByteArray partial =
+        "shader vertex V\nin vec3 inPosition;\nvoid main() { gl_Position = vec4(inPosition, 1.0); }\n"
+        "end\nshader fragment F\nout vec4 c;\nvoid main() { c = vec4(1.0); }\nend\n"
+        "technique RenderShadow\npass P\nvertex V\nfragment F\n"
+        "technique RenderScene\npass P\nvertex V\nfragment F\n";
     const std::vector<std::pair<const char*, std::function<bool(MediaCopy&)>>> cases = {
         {"no effect", drop("ShadowMap.fx")},
         {"no room", drop("room.x")},
