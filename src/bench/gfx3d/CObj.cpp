@@ -1,0 +1,7 @@
+#include "bench/gfx3d/CObj.h"
+
+bool CObj::Create(QOpenGLFunctions_3_3_Core& gl, const QString& path, const kit::Matrix& world)
+{
+    m_world = world;
+    return m_mesh.Create(gl, path);
+}

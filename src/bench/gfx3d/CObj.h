@@ -1,0 +1,30 @@
+#pragma once
+
+#include "bench/gfx3d/kit/Math3d.h"
+#include "bench/gfx3d/kit/Mesh.h"
+
+#include <QString>
+
+class QOpenGLFunctions_3_3_Core;
+
+// One object of the shadow-map room: a mesh file and where it stands.
+class CObj
+{
+public:
+    CObj() = default;
+    CObj(const CObj&) = delete;
+    CObj& operator=(const CObj&) = delete;
+
+    // Loads the mesh and puts the object at its starting place. False (the
+    // reason in Mesh().LastError()) when the file is missing or unreadable.
+    bool Create(QOpenGLFunctions_3_3_Core& gl, const QString& path, const kit::Matrix& world);
+    void Destroy() { m_mesh.Destroy(); }
+
+    const kit::Mesh& Mesh() const { return m_mesh; }
+    const kit::Matrix& World() const { return m_world; }
+    void SetWorld(const kit::Matrix& world) { m_world = world; }
+
+private:
+    kit::Mesh m_mesh;
+    kit::Matrix m_world;
+};
