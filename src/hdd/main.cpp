@@ -1,4 +1,4 @@
-#include "common/ProgramFolder.h"
+#include "common/DataFolder.h"
 #include "hdd/HddConfig.h"
 #include "hdd/HddController.h"
 #include "hdd/HddOptions.h"
@@ -29,8 +29,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("hdd"));
     TerminationSignal termination;
     HddWindow window;
-    HddController controller(HddConfig::ForSize(ProgramFolder() + QStringLiteral("data/hdd/"), options.sizeMiB),
-                             window, options.ResultKey());
+    HddController controller(HddConfig::ForSize(DataFolder(), options.sizeMiB), window, options.ResultKey());
     // The main program's stop: close at once, leave no results. The measuring
     // thread may sit in a long fdatasync, so the process ends without waiting.
     QObject::connect(&termination, &TerminationSignal::Received, [&window](int) {
