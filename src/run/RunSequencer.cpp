@@ -59,7 +59,9 @@ void RunSequencer::AbortRun(const QString& message)
 void RunSequencer::PrepareDataFiles()
 {
     const DataFolder folder(programFolder_);
-    folder.MakeFolders(folder.Path(QStringLiteral("hdd/")));
+    QString reason;
+    if (!folder.MakeFolders(folder.Path(QStringLiteral("hdd/")), &reason))
+        throw RunError(reason);
     if (!testPicture_)
         return;
     // One encoding serves all eight files: each is a standard PNG of the picture.
@@ -69,7 +71,6 @@ void RunSequencer::PrepareDataFiles()
     QImageWriter writer(&buffer, "png");
     if (!writer.write(testPicture_()))
         throw RunError(QStringLiteral("Cannot encode the test picture. %1").arg(writer.errorString()));
-    QString reason;
     for (int n = 0; n < 8; ++n) {
         const QString path = folder.Path(QStringLiteral("logo%1.png").arg(n));
         if (!folder.Replace(

@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <thread>
+#include <unistd.h>
 
 void MainWindowFixture::MoveOver(QWidget* widget) const
 {
@@ -28,6 +32,24 @@ bool SlotShown(const MainWindowFixture& f, const QString& n)
 bool SlotFinished(const MainWindowFixture& f, const QString& n)
 {
     return f.Label(QStringLiteral("WynikImg") + n)->property("picture").toInt() == 66;
+}
+
+// What the program writes to standard error (its unattended messages) while
+// step runs.
+QByteArray StandardError(const std::function<void()>& step)
+{
+    std::fflush(stderr);
+    QTemporaryFile capture;
+    if (!capture.open())
+        return {};
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    step();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 
 } // namespace
@@ -211,4 +233,32 @@ TEST_F(MainWindowFixture, LogoFilesThatCannotBeWrittenStopTheStart)
     EXPECT_FALSE(window->Sequencer().Running());
     EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
     EXPECT_EQ(window->CurrentStage(), 1);
+}
+
+TEST_F(MainWindowFixture, DataFolderProblemsNameTheFolder)
+{
+    // The data folder a link to a folder elsewhere: nothing is written there.
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                        QFile::encodeName(folder.filePath(QStringLiteral("data"))).constData()),
+              0);
+    bool started = true;
+    QByteArray said = StandardError([&] { started = window->Sequencer().RozpocznijTestyBtnClick(); });
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(said.contains(QFile::encodeName(folder.filePath(QStringLiteral("data"))) + "\" is a symbolic link"))
+        << said.constData();
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_EQ(cleanUps, 0);
+
+    // A folder that cannot be created is named with the reason, not a file in it.
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("data"))));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
+    QFile blocker(folder.filePath(QStringLiteral("data/hdd")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    said = StandardError([&] { started = window->Sequencer().RozpocznijTestyBtnClick(); });
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(said.contains(QFile::encodeName(folder.filePath(QStringLiteral("data/hdd"))) + "\" is not a folder"))
+        << said.constData();
+    EXPECT_FALSE(said.contains("logo0.png")) << said.constData();
 }

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -154,4 +155,45 @@ TEST_F(DataFolderTest, ReplacingTakesTheLinksPlaceAndStaysInsideTheProgramFolder
     EXPECT_FALSE(DataFolder(program_.path()).Remove(Outside()));
     EXPECT_FALSE(DataFolder(program_.path()).Remove(program_.filePath(QStringLiteral("data/../../x"))));
     EXPECT_EQ(Get(Outside()), QByteArray("precious"));
+}
+
+TEST(DataFolder, FolderThatCannotBeCreatedIsNamedWithTheReason)
+{
+    QTemporaryDir readOnly;
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly.path()).constData(), 0555), 0);
+    const DataFolder folder(readOnly.path());
+    const auto attempt = [&folder] {
+        QString error;
+        return folder.MakeFolders(folder.Path(QStringLiteral("hdd/")), &error) ? QStringLiteral("made") : error;
+    };
+    QString error;
+    if (::getuid() != 0) {
+        error = attempt();
+    } else {
+        // Permissions do not stop root: the attempt is made as another user.
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            const QByteArray said = attempt().toUtf8();
+            ::_exit(::write(channel[1], said.constData(), said.size()) == said.size() ? 0 : 3);
+        }
+        ::close(channel[1]);
+        QByteArray said;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, n);
+        ::close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        error = QString::fromUtf8(said);
+    }
+    EXPECT_EQ(error, QStringLiteral("Cannot create folder \"%1\". Permission denied.")
+                         .arg(readOnly.filePath(QStringLiteral("data"))));
+    ::chmod(QFile::encodeName(readOnly.path()).constData(), 0700);
 }
