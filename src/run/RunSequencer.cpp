@@ -62,6 +62,10 @@ void RunSequencer::PrepareDataFiles()
     QString reason;
     if (!folder.MakeFolders(folder.Path(QStringLiteral("hdd/")), &reason))
         throw RunError(reason);
+    // A run that was stopped or killed leaves its files behind; they go
+    // before this run writes anything.
+    if (units_.removeTemporaryData)
+        units_.removeTemporaryData();
     if (!testPicture_)
         return;
     // One encoding serves all eight files: each is a standard PNG of the picture.

@@ -172,7 +172,7 @@ TEST_F(MainWindowFixture, DiskResultsThatCannotBeReadEndTheRunStopped)
     disk.failure = QStringLiteral("Failed to get data for 'wynik1'\n\nZa mało wolnego miejsca na dysku.");
     EXPECT_FALSE(RunToEnd());
     EXPECT_EQ(disk.reads, 1);
-    EXPECT_EQ(cleanUps, 1); // the data files go all the same
+    EXPECT_EQ(cleanUps, 2); // at the start, and after the disk stage all the same
     for (const char* n : {"14", "15", "15b"})
         EXPECT_EQ(Label(QStringLiteral("WynikLbl") + QString::fromLatin1(n))->text(), QStringLiteral("w trakcie")) << n;
     EXPECT_EQ(gfx1.runs, 0);
@@ -233,6 +233,25 @@ TEST_F(MainWindowFixture, LogoFilesThatCannotBeWrittenStopTheStart)
     EXPECT_FALSE(window->Sequencer().Running());
     EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
     EXPECT_EQ(window->CurrentStage(), 1);
+}
+
+TEST_F(MainWindowFixture, StartRemovesWhatAnEarlierRunLeftBeforeWriting)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("data"));
+    const QString logo = folder.filePath(QStringLiteral("data/logo0.png"));
+    QFile old(logo);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("left by a stopped run");
+    old.close();
+    QStringList seen; // logo0.png's first bytes at each clean-up
+    units.removeTemporaryData = [&] {
+        QFile file(logo);
+        seen << (file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.read(4)) : QStringLiteral("-"));
+    };
+    Plug();
+    ASSERT_TRUE(RunToEnd());
+    // Before the new pictures were written, and again after the disk stage.
+    EXPECT_EQ(seen, QStringList({QStringLiteral("left"), QStringLiteral("\x89PNG")}));
 }
 
 TEST_F(MainWindowFixture, DataFolderProblemsNameTheFolder)
