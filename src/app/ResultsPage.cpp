@@ -32,11 +32,13 @@ ResultsPage::ResultsPage(const SkinSource& skin, QWidget* parent) : QWidget(pare
     const QRect overallRect = SkinLayout::ResultOverall();
     picture_ = MakePicture(QStringLiteral("WynikImg"), skin, overallRect, this);
     picture_->setCursor(Qt::PointingHandCursor);
+    SkinStyle::MarkClickable(picture_);
     picture_->installEventFilter(this);
     overall_ = SkinStyle::MakeLabel(QStringLiteral("OgolnyWynikLbl"), QStringLiteral("00000"), this, SkinStyle::Big);
     overall_->setGeometry(SkinLayout::ResultOverallDigits().translated(overallRect.topLeft()));
     overall_->setAlignment(Qt::AlignCenter);
     overall_->setCursor(Qt::PointingHandCursor);
+    SkinStyle::MarkClickable(overall_);
     overall_->installEventFilter(this);
 
     const auto scoreLabel = [this](const char* name, const char* caption, const QRect& picture, int line) {
@@ -64,6 +66,7 @@ ResultsPage::ResultsPage(const SkinSource& skin, QWidget* parent) : QWidget(pare
     underlined.setUnderline(true);
     compare_->setFont(underlined);
     compare_->setCursor(Qt::PointingHandCursor);
+    SkinStyle::MarkClickable(compare_);
     compare_->installEventFilter(this);
 
     uploadNote_ = SkinStyle::MakeLabel(QStringLiteral("PrzypisanoWynikiLbl"), QString(), this, SkinStyle::Small);
@@ -73,19 +76,31 @@ ResultsPage::ResultsPage(const SkinSource& skin, QWidget* parent) : QWidget(pare
 
     dralmin_ = MakePicture(QStringLiteral("DralminBtn"), skin, SkinLayout::ResultDralmin(), this);
     dralmin_->setCursor(Qt::PointingHandCursor);
+    SkinStyle::MarkClickable(dralmin_);
     dralmin_->installEventFilter(this);
 }
 
 bool ResultsPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == picture_ || watched == overall_)
+    // A click is a press and a release on the same control; the release is
+    // delivered to the pressed control even when the pointer has left it.
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // Taken here, so the page behind does not start a drag with it.
+        pressed_ = watched;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool click = pressed_ == watched &&
+                           widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        pressed_ = nullptr;
+        if (click && (watched == picture_ || watched == overall_))
             emit resultsClicked();
-        else if (watched == compare_)
+        else if (click && watched == compare_)
             emit compareClicked();
-        else if (watched == dralmin_)
+        else if (click && watched == dralmin_)
             emit dralminClicked();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

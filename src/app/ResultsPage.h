@@ -45,4 +45,5 @@ private:
     QLabel* compare_;
     QLabel* uploadNote_;
     QLabel* dralmin_;
+    QObject* pressed_ = nullptr;
 };

@@ -44,4 +44,14 @@ bool IsPassive(const QWidget* widget)
     return widget && widget->property("kestrovaPassive").toBool();
 }
 
+void MarkClickable(QWidget* widget)
+{
+    widget->setProperty("kestrovaClickable", true);
+}
+
+bool IsClickable(const QWidget* widget)
+{
+    return widget && widget->property("kestrovaClickable").toBool();
+}
+
 } // namespace SkinStyle

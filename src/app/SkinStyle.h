@@ -23,5 +23,9 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, Tex
 // pictures, and a press on it drags the window.
 void MarkPassive(QWidget* widget);
 bool IsPassive(const QWidget* widget);
+// Marks a passive widget that is clicked like a button: pointer movement over
+// it still counts as the background, but a press on it never drags.
+void MarkClickable(QWidget* widget);
+bool IsClickable(const QWidget* widget);
 
 } // namespace SkinStyle

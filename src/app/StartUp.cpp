@@ -54,8 +54,7 @@ int StartUp::Run(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(ProgramNames::Product));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(ProgramNames::Product));
+    NameApplication();
     Dialogs::SetUnattended(options.autorun);
 
     SingleInstance instance(QString::fromLatin1(ProgramNames::Product));
@@ -108,4 +107,9 @@ int StartUp::Run(int argc, char** argv)
         });
     }
     return app.exec();
+}
+
+void StartUp::NameApplication()
+{
+    QApplication::setApplicationName(QString::fromLatin1(ProgramNames::Product));
 }

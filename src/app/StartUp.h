@@ -6,4 +6,7 @@ class StartUp
 {
 public:
     static int Run(int argc, char** argv);
+    // Names the application. No display name: the platform would add it to
+    // every window's caption, message boxes included.
+    static void NameApplication();
 };

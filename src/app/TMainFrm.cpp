@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 
 #include <cstdio>
@@ -131,6 +132,10 @@ void TMainFrm::BuildMenus()
 
     versionLbl_ = SkinStyle::MakeLabel(QStringLiteral("VersionLbl"), QString(), this, SkinStyle::Small);
     versionLbl_->setGeometry(235, 557, 200, 16);
+    // The small print is pale blue elsewhere; the version is white.
+    QPalette versionPalette = versionLbl_->palette();
+    versionPalette.setColor(QPalette::WindowText, Qt::white);
+    versionLbl_->setPalette(versionPalette);
 }
 
 void TMainFrm::ConnectButtons()
@@ -210,15 +215,20 @@ void TMainFrm::ReadOptimizerFlag()
 void TMainFrm::WatchBackground(QWidget* root)
 {
     // Every passive control acts as the background: pointer movement resets
-    // the hover pictures and a press with any button drags the window.
+    // the hover pictures and a press with any button drags the window. So do
+    // locked buttons, which are watched for dragging only.
     const auto children = root->findChildren<QWidget*>();
     for (QWidget* widget : children)
-        if (SkinStyle::IsPassive(widget))
+        if (SkinStyle::IsPassive(widget) || qobject_cast<PictureButton*>(widget))
             widget->installEventFilter(this);
 }
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
 {
+    auto* button = qobject_cast<PictureButton*>(watched);
+    // A usable button handles its own presses; a locked one hands the pointer
+    // to the background itself (hoveredWhileLocked), so only dragging is done here.
+    const bool background = button ? button->Locked() : true;
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -226,10 +236,14 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
             move(mouse->globalPosition().toPoint() - dragOffset_);
             return true;
         }
-        TloImgMouseMove();
+        if (!button)
+            TloImgMouseMove();
         break;
     }
     case QEvent::MouseButtonPress: {
+        // A clickable control's press is the start of its click, never a drag.
+        if (!background || SkinStyle::IsClickable(static_cast<QWidget*>(watched)))
+            break;
         auto* mouse = static_cast<QMouseEvent*>(event);
         dragging_ = true;
         dragOffset_ = mouse->globalPosition().toPoint() - frameGeometry().topLeft();

@@ -10,7 +10,6 @@
 #include "sysinfo/ReportPanel.h"
 #include "sysinfo/SystemSurvey.h"
 
-#include <QApplication>
 
 void TMainFrm::BuildPages()
 {
@@ -86,11 +85,7 @@ QString TMainFrm::DiskModel(int n) const
 
 void TMainFrm::MojKomputerBtnClick()
 {
-    if (tabs_->currentIndex() != MojKomputerTab) {
-        // The report is rebuilt each time the user comes from another tab.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        reportPanel_->ZbadajSystem();
-        QApplication::restoreOverrideCursor();
+    if (reportPanel_->OpenReport(tabs_->currentIndex() == MojKomputerTab)) {
         mainSelection_ = 3;
         tabs_->setCurrentIndex(MojKomputerTab);
     }

@@ -1,9 +1,11 @@
 #include "platform/ProcessTable.h"
 
+#include "platform/ProcessHandle.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -95,20 +97,31 @@ bool ProcessTable::Signal(pid_t pid, int signal)
 
 int ProcessTable::TerminateByName(const QString& name, int timeoutMs)
 {
-    std::vector<pid_t> found;
-    for (const Entry& entry : Snapshot())
-        if (entry.pid != ::getpid() && Matches(entry, name))
-            found.push_back(entry.pid);
-    for (pid_t pid : found)
-        Signal(pid, SIGTERM);
-    const int step = 20;
-    for (int waited = 0; waited < timeoutMs; waited += step) {
-        if (std::none_of(found.begin(), found.end(), IsRunning))
-            break;
-        QThread::msleep(step);
+    // Each process is held by a handle from the moment it is found, and kept
+    // only when it still is the process that was found (its id may have been
+    // given to another between the listing and the opening).
+    std::vector<ProcessHandle> found;
+    for (const Entry& entry : Snapshot()) {
+        if (entry.pid == ::getpid() || !Matches(entry, name))
+            continue;
+        ProcessHandle handle(entry.pid);
+        const QString base = QStringLiteral("/proc/%1").arg(entry.pid);
+        QFile comm(base + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const Entry again =
+            MakeEntry(entry.pid, ReadLink(base + QStringLiteral("/exe")), QString::fromUtf8(comm.readAll()));
+        if (handle.IsRunning() && Matches(again, name))
+            found.push_back(std::move(handle));
     }
-    for (pid_t pid : found)
-        if (IsRunning(pid))
-            Signal(pid, SIGKILL);
+    for (const ProcessHandle& handle : found)
+        handle.Signal(SIGTERM);
+    QElapsedTimer clock;
+    clock.start();
+    for (const ProcessHandle& handle : found)
+        handle.WaitForEnd(static_cast<int>(std::max<qint64>(0, timeoutMs - clock.elapsed())));
+    for (const ProcessHandle& handle : found)
+        if (handle.IsRunning())
+            handle.Signal(SIGKILL);
     return static_cast<int>(found.size());
 }

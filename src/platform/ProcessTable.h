@@ -26,6 +26,8 @@ public:
     static bool IsRunning(pid_t pid);
     static bool Signal(pid_t pid, int signal);
     // Sends SIGTERM to each process named name, waits up to timeoutMs for them
-    // to end, then SIGKILLs the rest. Returns how many processes it found.
+    // to end, then SIGKILLs the rest. Each is held by a pidfd from the moment
+    // it is found, so no signal reaches a process that merely took over an
+    // ended one's id. Returns how many processes it found.
     static int TerminateByName(const QString& name, int timeoutMs);
 };

@@ -84,14 +84,14 @@ long double ArithmeticWorkloads::PowerOfTwo(std::uint32_t i)
     return result;
 }
 
-void ArithmeticWorkloads::PowerLoop(std::uint32_t last)
+long double ArithmeticWorkloads::PowerLoop(std::uint32_t last)
 {
     for (std::uint32_t i = 0;; ++i) {
         // Rounded in floating point: infinity stays infinity, nothing is converted to an integer.
         const long double whole = std::floor(PowerOfTwo(i));
         KeepResult(whole);
         if (i == last)
-            break;
+            return whole;
     }
 }
 

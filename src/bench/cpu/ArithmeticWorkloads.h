@@ -37,8 +37,8 @@ public:
     // 2^i in extended precision by binary exponentiation from the lowest
     // bit; infinite from i = 16384 on.
     static long double PowerOfTwo(std::uint32_t i);
-    // 2^i rounded down for i = 0 .. last.
-    static void PowerLoop(std::uint32_t last);
+    // 2^i rounded down for i = 0 .. last; returns the last one.
+    static long double PowerLoop(std::uint32_t last);
 
     // lines random numbers in [0, 9999999], one line each, appended to memo.
     static void RandomLines(int lines, LineBuffer& memo);

@@ -1,4 +1,5 @@
 #include "app/Dialogs.h"
+#include "app/StartUp.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", scratch.path().toUtf8());
     QApplication app(argc, argv);
+    StartUp::NameApplication();
     Dialogs::SetUnattended(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

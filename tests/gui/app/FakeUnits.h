@@ -9,7 +9,9 @@
 #include <vector>
 
 // Fast stand-ins for the real tests: each reports a fixed measurement into
-// its slot, so a whole run takes a fraction of a second.
+// its slot, so a whole run takes a fraction of a second. The scores differ
+// from slot to slot (RAM 3000; disk 4000, 4400, seek 6000; 2D and 3D 130 and
+// 100 times the slot), so a slot or component taken for another shows.
 struct FakeRam : RamTestUnit
 {
     int runs = 0;

@@ -1,6 +1,16 @@
 #include "MainWindowFixture.h"
 
 #include "app/Navigation.h"
+#include "app/ResultsPage.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 const char* const kTop[] = {"InfoBtn", "CpuBtn", "RamBtn", "HddBtn", "Gpu2dBtn", "Gpu3dBtn", "WynikiBtn"};
@@ -49,6 +59,7 @@ TEST_F(MainWindowFixture, StartUpStateAndHoverRules)
     EXPECT_EQ(Button(QStringLiteral("RozpocznijTestyBtn"))->Picture(), 5);
     EXPECT_EQ(window->CurrentStage(), 1);
     EXPECT_EQ(Label(QStringLiteral("VersionLbl"))->text(), QStringLiteral("v.1.2.0.0"));
+    EXPECT_EQ(Label(QStringLiteral("VersionLbl"))->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_TRUE(window->InfoTimer()->isActive());
 
     // Until the pointer first moves over the background.
@@ -166,4 +177,111 @@ TEST_F(MainWindowFixture, MainMenuPagesMoveTheSelection)
     Button(QStringLiteral("MojeWynikiBtn"))->clicked();
     EXPECT_EQ(window->CurrentPage(), TMainFrm::MojeKontoTab);
     EXPECT_EQ(window->MainSelection(), 4);
+}
+
+// The caption as the window system has it (what the title bar shows).
+static QString SystemCaption(QWidget& window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return QStringLiteral("<no X11>");
+    Display* display = x11->display();
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    QString caption;
+    if (XGetWindowProperty(display, static_cast<Window>(window.winId()), name, 0, 1024, False, utf8, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        caption = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
+        XFree(data);
+    }
+    return caption;
+}
+
+TEST_F(MainWindowFixture, MessageBoxCaptionsAreExactlyTheirOwn)
+{
+    for (const QString& caption : {QStringLiteral("Potwierdzenie"), QStringLiteral("Kestrova Test")}) {
+        QMessageBox box(QMessageBox::Question, caption, QStringLiteral("?"), QMessageBox::NoButton, window.get());
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_EQ(SystemCaption(box), caption);
+    }
+}
+
+TEST_F(MainWindowFixture, ReportIsRebuiltOnlyWhenComingFromAnotherTab)
+{
+    window->MojKomputerBtnClick();
+    EXPECT_EQ(window->CurrentPage(), 7);
+    auto* grid = Find<QTableWidget>(QStringLiteral("SystemInfoTabelka"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->rowCount(), 0);
+    // A mark a rebuild would wipe out.
+    grid->item(0, 1)->setText(QStringLiteral("znacznik"));
+    window->MojKomputerBtnClick();
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("znacznik"));
+    window->InformacjeBtnClick();
+    window->MojKomputerBtnClick();
+    EXPECT_NE(grid->item(0, 1)->text(), QStringLiteral("znacznik"));
+}
+
+// A left-button press, a movement with the button held and a release, sent
+// as the window system would: the release goes to the pressed control.
+static void PressMoveRelease(QWidget* widget, QPoint press, QPoint release)
+{
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    if (release != press)
+        send(QEvent::MouseMove, release, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(MainWindowFixture, ResultsControlsClickWithoutDraggingAndBackgroundDrags)
+{
+    window->ZmienKarte(7);
+    auto* page = Find<ResultsPage>(QStringLiteral("WynikiTab"));
+    ASSERT_NE(page, nullptr);
+    QSignalSpy results(page, &ResultsPage::resultsClicked);
+    QSignalSpy compare(page, &ResultsPage::compareClicked);
+    const QPoint start = window->pos();
+
+    // Press and release on the control: a click, the window stays.
+    QLabel* overall = Label(QStringLiteral("OgolnyWynikLbl"));
+    PressMoveRelease(overall, QPoint(10, 10), QPoint(10, 10));
+    EXPECT_EQ(results.size(), 1);
+    EXPECT_EQ(window->pos(), start);
+    // Pressed on the control and released away from it: neither a drag nor a click.
+    window->ZmienKarte(7);
+    PressMoveRelease(Label(QStringLiteral("Label1")), QPoint(5, 5), QPoint(60, 200));
+    EXPECT_EQ(compare.size(), 0);
+    EXPECT_EQ(window->pos(), start);
+
+    // The background drags and clicks nothing.
+    PressMoveRelease(Label(QStringLiteral("CpuWynikLbl")), QPoint(5, 5), QPoint(45, 35));
+    EXPECT_EQ(window->pos(), start + QPoint(40, 30));
+    EXPECT_EQ(results.size(), 1);
+}
+
+TEST_F(MainWindowFixture, LockedButtonsDragTheWindowLikeTheBackground)
+{
+    window->ZablokujMenuGlowne();
+    const QPoint start = window->pos();
+    PictureButton* locked = Button(QStringLiteral("MojKomputerBtn"));
+    ASSERT_TRUE(locked->Locked());
+    PressMoveRelease(locked, QPoint(5, 5), QPoint(25, 15));
+    EXPECT_EQ(window->pos(), start + QPoint(20, 10));
+    EXPECT_NE(window->CurrentPage(), 7); // and no click
+
+    // A usable button clicks and does not drag.
+    window->OdblokujMenuGlowne();
+    const QPoint here = window->pos();
+    PressMoveRelease(Button(QStringLiteral("MojKomputerBtn")), QPoint(5, 5), QPoint(6, 6));
+    EXPECT_EQ(window->pos(), here);
+    EXPECT_EQ(window->CurrentPage(), 7);
 }

@@ -63,15 +63,15 @@ TEST_F(MainWindowFixture, CompleteRunFillsTheResultsPage)
         EXPECT_TRUE(SlotShown(*this, QString::fromLatin1(n))) << n;
         EXPECT_TRUE(SlotFinished(*this, QString::fromLatin1(n))) << n;
     }
-    // Fakes report 5000 everywhere but the CPU tests, which are timed for real.
+    // The fakes' scores (FakeUnits.h); the CPU tests are timed for real.
     const ScoreTable& table = window->Sequencer().Table();
-    EXPECT_EQ(Label(QStringLiteral("RamWynikLbl"))->text(), QStringLiteral("RAM: 5000"));
-    EXPECT_EQ(Label(QStringLiteral("HddWynikLbl"))->text(), QStringLiteral("HDD: 5000"));
-    EXPECT_EQ(Label(QStringLiteral("Gpu2dWynikLbl"))->text(), QStringLiteral("2D: 5000"));
-    EXPECT_EQ(Label(QStringLiteral("Gpu3dWynikLbl"))->text(), QStringLiteral("3D: 5000"));
-    EXPECT_EQ(Label(QStringLiteral("CpuWynikLbl"))->text(),
-              QStringLiteral("CPU: %1").arg(table.Scores[ScoreTable::kCpuComponent]));
-    EXPECT_EQ(Label(QStringLiteral("OgolnyWynikLbl"))->text(), QString::number(table.Overall()));
+    const std::int32_t cpu = table.Scores[ScoreTable::kCpuComponent];
+    EXPECT_EQ(Label(QStringLiteral("CpuWynikLbl"))->text(), QStringLiteral("CPU: %1").arg(cpu));
+    EXPECT_EQ(Label(QStringLiteral("RamWynikLbl"))->text(), QStringLiteral("RAM: 3000"));
+    EXPECT_EQ(Label(QStringLiteral("HddWynikLbl"))->text(), QStringLiteral("HDD: 4560")); // (8000 + 8800 + 6000) / 5
+    EXPECT_EQ(Label(QStringLiteral("Gpu2dWynikLbl"))->text(), QStringLiteral("2D: 2145"));   // (2080 + 2210) / 2
+    EXPECT_EQ(Label(QStringLiteral("Gpu3dWynikLbl"))->text(), QStringLiteral("3D: 1900"));   // (1800 + 1900 + 2000) / 3
+    EXPECT_EQ(Label(QStringLiteral("OgolnyWynikLbl"))->text(), QString::number((cpu + 3000 + 4560 + 2145 + 1900) / 5));
     EXPECT_EQ(Label(QStringLiteral("WynikLblMore12"))->text(), QStringLiteral("2900.29 MB/s"));
     EXPECT_TRUE(Label(QStringLiteral("WynikLblMore0"))->text().endsWith(QStringLiteral(" ms")));
     EXPECT_EQ(Label(QStringLiteral("HddInfoLbl"))->text(), QStringLiteral("Testowany dysk: Dysk testowy"));

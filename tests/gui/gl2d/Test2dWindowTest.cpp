@@ -269,7 +269,18 @@ TEST_F(Test2dWindowTest, StopAlreadyRequestedDrawsNothingButReports)
     EXPECT_EQ(context.events, 0);
     ASSERT_EQ(context.reports.size(), 1u);
     EXPECT_EQ(context.reports[0].slot, 16);
-    EXPECT_TRUE(context.reports[0].detail.endsWith(QStringLiteral(" ms")));
-    EXPECT_GT(context.reports[0].score, 0);
+    // Scored by the time rule like any run: the elapsed time against the
+    // reference, or the small fallback score for 0 ms.
+    const QString detail = context.reports[0].detail;
+    ASSERT_TRUE(detail.endsWith(QStringLiteral(" ms"))) << detail.toStdString();
+    bool number = false;
+    const std::int64_t elapsed = detail.chopped(3).toLongLong(&number);
+    ASSERT_TRUE(number) << detail.toStdString();
+    if (elapsed > 0) {
+        EXPECT_EQ(context.reports[0].score, ExpectedScore(22100, elapsed));
+    } else {
+        EXPECT_GE(context.reports[0].score, 1);
+        EXPECT_LE(context.reports[0].score, 4);
+    }
     window.HideWindow();
 }

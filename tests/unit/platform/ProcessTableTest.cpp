@@ -1,3 +1,4 @@
+#include "platform/ProcessHandle.h"
 #include "platform/ProcessTable.h"
 
 #include <QFile>
@@ -5,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,4 +84,32 @@ TEST(ProcessTable, ZombiesDoNotCountAsRunning)
     EXPECT_EQ(ProcessTable::TerminateByName(QStringLiteral("kestrova-zombie"), 100), 0);
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
+}
+
+TEST(ProcessHandle, SignalsReachTheHeldProcessAndNothingAfterItHasGone)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    ProcessHandle handle(child);
+    ASSERT_TRUE(handle.IsValid());
+    EXPECT_EQ(handle.Pid(), child);
+    EXPECT_TRUE(handle.IsRunning());
+    EXPECT_FALSE(handle.WaitForEnd(50));
+
+    ASSERT_TRUE(handle.Signal(SIGTERM));
+    EXPECT_TRUE(handle.WaitForEnd(5000));
+    EXPECT_FALSE(handle.IsRunning()); // ended, though not yet reaped
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+
+    // Its id may now belong to anyone: the handle signals nobody.
+    EXPECT_FALSE(handle.Signal(SIGKILL));
+    EXPECT_FALSE(handle.IsRunning());
+    // A process that is already gone cannot be held.
+    EXPECT_FALSE(ProcessHandle(child).IsValid());
 }

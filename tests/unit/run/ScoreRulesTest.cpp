@@ -23,7 +23,7 @@ TEST(ScoreRules, TimeScoreWithoutTheOptimiser)
         {14628, 14628, ScoreRules::Disk, 5000}, {22100, 22100, ScoreRules::Graphics2d, 5000},
         {11050, 22100, ScoreRules::Graphics2d, 10000}, {30000, 22100, ScoreRules::Graphics2d, 3683},
         {35800, 35800, ScoreRules::Graphics2d, 5000},  {17900, 35800, ScoreRules::Graphics2d, 10000},
-        {50000, 35800, ScoreRules::Graphics2d, 3580},  {1, 17363, 7, 86815000}, // unknown mode: unchanged
+        {50000, 35800, ScoreRules::Graphics2d, 3580},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScoreRules::TimeScore(c.measured, c.reference, 5000, c.mode, kFlagClear), c.expected)
@@ -60,6 +60,9 @@ TEST(ScoreRules, TimeScoreWithTheOptimiserScoresTheImprovedTime)
         EXPECT_TRUE(gfx == 3960 || gfx == 4003) << gfx;
         const auto rate = ScoreRules::RateScore(100, 5000, 100, kFlagSet);
         EXPECT_TRUE(rate == 5350 || rate == 5400) << rate;
+        // A mode outside 0 ... 3 is scored unchanged, with the optimiser too.
+        for (int mode : {-1, 4, 7})
+            EXPECT_EQ(ScoreRules::TimeScore(10000, 17363, 5000, mode, kFlagSet), 8681) << mode;
     }
 }
 
@@ -110,23 +113,25 @@ TEST(ScoreTable, ReferencesAndComponents)
     for (auto s : t.ScoreScales)
         EXPECT_EQ(s, 5000);
 
-    // Every test at its reference: every component and the overall score are 5000.
+    // A different score in every slot, so that a slot summed into the wrong
+    // component, or a component left out of the overall score, shows.
     for (int i = 0; i <= 20; ++i)
-        t.Scores[i] = i == 13 ? 0 : 5000;
-    t.Scores[ScoreTable::kSeekScore] = 5000;
-    EXPECT_EQ(t.ComputeCpu(), 5000);
-    EXPECT_EQ(t.ComputeRam(), 5000);
-    EXPECT_EQ(t.ComputeDisk(), 5000);
-    EXPECT_EQ(t.Compute2d(), 5000);
-    EXPECT_EQ(t.Score3d(), 5000);
-    EXPECT_EQ(t.Overall(), 5000);
+        t.Scores[i] = i == 13 ? 0 : 1000 + 100 * i;
+    t.Scores[ScoreTable::kSeekScore] = 7000;
+    EXPECT_EQ(t.ComputeCpu(), 1550);  // (12000 + 6600) / 12
+    EXPECT_EQ(t.ComputeRam(), 2200);  // slot 12
+    EXPECT_EQ(t.ComputeDisk(), 3360); // (2 * 2400 + 2 * 2500 + 7000) / 5
+    EXPECT_EQ(t.Compute2d(), 2650);   // (2600 + 2700) / 2
+    EXPECT_EQ(t.Score3d(), 2900);     // (2800 + 2900 + 3000) / 3
+    EXPECT_EQ(t.Overall(), 2532);     // (1550 + 2200 + 3360 + 2650 + 2900) / 5
 
     t.Scores[ScoreTable::kSeekScore] = 0;
-    EXPECT_EQ(t.ComputeDisk(), 4000);
+    EXPECT_EQ(t.ComputeDisk(), 1960);
     t.Scores[16] = 5001;
+    t.Scores[17] = 5000;
     EXPECT_EQ(t.Compute2d(), 5000); // truncated
-    t.Scores[11] = 0;                // a skipped test counts 0
-    EXPECT_EQ(t.ComputeCpu(), 5000 * 11 / 12);
+    t.Scores[11] = 0;               // a skipped test counts 0
+    EXPECT_EQ(t.ComputeCpu(), (18600 - 2100) / 12);
 
     t.Reset();
     for (auto s : t.Scores)

@@ -2,6 +2,7 @@
 #include "run/LineBuffer.h"
 #include "support/RecordingRunContext.h"
 #include "run/RunError.h"
+#include "run/ScoreRules.h"
 #include "run/WorkerBatch.h"
 #include "run/WorkerHandles.h"
 
@@ -34,8 +35,19 @@ TEST(WorkerBatch, EightWritersHandLinesOverWhole)
 
     EXPECT_EQ(context.shown, std::vector<int>{8});
     ASSERT_NE(context.Find(8), nullptr);
-    EXPECT_TRUE(context.Find(8)->detail.endsWith(QStringLiteral(" ms")));
-    EXPECT_GT(context.Find(8)->score, 0);
+    // The score is the time rule's for the elapsed time against slot 8's reference.
+    const QString detail = context.Find(8)->detail;
+    ASSERT_TRUE(detail.endsWith(QStringLiteral(" ms"))) << detail.toStdString();
+    bool number = false;
+    const std::int32_t elapsed = detail.chopped(3).toInt(&number);
+    ASSERT_TRUE(number) << detail.toStdString();
+    if (elapsed > 0) {
+        EXPECT_EQ(context.Find(8)->score, ScoreRules::TimeScore(elapsed, 13416, 5000, ScoreRules::Cpu, false))
+            << elapsed;
+    } else {
+        EXPECT_GE(context.Find(8)->score, 1);
+        EXPECT_LE(context.Find(8)->score, 4);
+    }
     EXPECT_EQ(context.progress.back(), 80);
     // Every worker ran, and registered itself only while it worked.
     EXPECT_EQ(WorkerHandles::RegisteredCount(), 0);

@@ -126,8 +126,10 @@ TEST(ArithmeticWorkloads, PowersOfTwoInExtendedPrecision)
     EXPECT_EQ(ArithmeticWorkloads::PowerOfTwo(16383), std::ldexp(1.0L, 16383));
     EXPECT_TRUE(std::isinf(ArithmeticWorkloads::PowerOfTwo(16384)));
     EXPECT_TRUE(std::isinf(ArithmeticWorkloads::PowerOfTwo(25000000)));
-    // The loop runs through the infinite powers without trapping.
-    ArithmeticWorkloads::PowerLoop(20000);
+    // The loop runs through the infinite powers without trapping, to the last.
+    EXPECT_EQ(ArithmeticWorkloads::PowerLoop(0), 1.0L);
+    EXPECT_EQ(ArithmeticWorkloads::PowerLoop(100), std::ldexp(1.0L, 100));
+    EXPECT_TRUE(std::isinf(ArithmeticWorkloads::PowerLoop(20000)));
 }
 
 TEST(ArithmeticWorkloads, RandomLinesAreTheGeneratorsDrawsInDecimal)

@@ -1,4 +1,8 @@
+#include "bench/cpu/ArithmeticWorkloads.h"
 #include "bench/cpu/CpuTests.h"
+#include "bench/cpu/CpuWorkloadCounts.h"
+#include "bench/memdisk/RamTest.h"
+#include "hdd/HddConfig.h"
 
 #include "CpuFixtures.h"
 #include "run/LineBuffer.h"
@@ -13,6 +17,7 @@
 #include <atomic>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -168,4 +173,53 @@ TEST(CpuTests, MissingInputsEndTheWorkersQuietly)
     EXPECT_EQ(QFileInfo(files.GfxArchive(0)).size(), 0);
     EXPECT_EQ(QFileInfo(files.TxtArchive(7)).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(files.GfxFolder()));
+}
+
+TEST(ShippedCounts, TheProgramsWorkloadSizes)
+{
+    // The defaults are what every user's run does; a changed count would make
+    // scores incomparable with the reference times.
+    const CpuWorkloadCounts counts;
+    struct Row {
+        const char* what;
+        long long value, expected;
+    };
+    const Row rows[] = {
+        {"integration intervals", counts.integrationIntervals, 9'000'000},
+        {"needle throws", counts.needleThrows, 9'000'001},
+        {"math iterations", counts.mathIterations, 12'000'001},
+        {"loop: i = 0 .. last", counts.loopLast + 1LL, 25'000'001},
+        {"random lines per worker", counts.randomLines, 6001},
+        {"primes per worker", counts.primes, 5000},
+        {"picture packs", counts.packPictureRepetitions, 21},
+        {"picture unpacks", counts.unpackPictureRepetitions, 6},
+        {"conversions", counts.conversionRepetitions, 151},
+        {"JPEG encodings", counts.jpegRepetitions, 41},
+        {"text packs", counts.packTextRepetitions, 14},
+        {"text unpacks", counts.unpackTextRepetitions, 5},
+        {"RAM passes", RamTest::kPasses, 20'001},
+        {"disk MiB written and read", static_cast<long long>(HddConfig().sequentialBytes / HddConfig::kMiB), 1024},
+        {"disk seeks", HddConfig().seekCount, 500},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.value, row.expected) << row.what;
+
+    // The primes start at 20000, so the 5000th is 73 553 (counted here by a sieve).
+    LineBuffer memo;
+    EXPECT_EQ(ArithmeticWorkloads::Primes(1, memo), 20011u);
+    std::vector<bool> composite(73554, false);
+    int found = 0;
+    std::uint32_t last = 0;
+    for (std::uint32_t n = 2; n < composite.size(); ++n) {
+        if (composite[n])
+            continue;
+        for (std::uint64_t m = std::uint64_t{n} * n; m < composite.size(); m += n)
+            composite[m] = true;
+        if (n >= 20000 && found < counts.primes) {
+            ++found;
+            last = n;
+        }
+    }
+    EXPECT_EQ(found, 5000);
+    EXPECT_EQ(last, 73553u);
 }

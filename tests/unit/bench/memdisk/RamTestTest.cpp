@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -177,33 +178,42 @@ TEST(MemoryPass, WriteRequestIsRefusedAndWritesNothing)
 
 TEST(ThreadPriority, RaisesAsFarAsTheUserLimitAllows)
 {
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NICE, &saved), 0);
     struct Case {
-        rlim_t limit;
-        int expected; // nice value after raising from 10
+        std::optional<int> current;
+        std::optional<unsigned long long> limit;
+        bool setWorks;
+        int expected;          // nice value reported afterwards
+        std::optional<int> set; // what was asked of the system
     };
-    // RLIMIT_NICE 15 allows nice 5; 0 allows nothing below the current value,
-    // also to a privileged process, which could otherwise go to -20.
-    const Case cases[] = {{15, 5}, {0, 10}, {5, 10}};
-    int ran = 0;
+    const Case cases[] = {
+        {10, 15, true, 5, 5},                      // the limit allows nice 5
+        {10, 40, true, -20, -20},                  // and at most -20
+        {10, 1000, true, -20, -20},                // unlimited
+        {10, 0, true, 10, std::nullopt},           // nothing below the current value, privileged or not
+        {3, 15, true, 3, std::nullopt},            // already higher than the limit allows
+        {10, 15, false, 10, 5},                    // refused: stays
+        {10, std::nullopt, true, 10, std::nullopt}, // limit unknown
+        {std::nullopt, 15, true, 0, std::nullopt},  // current value unknown
+    };
     for (const Case& c : cases) {
-        rlimit limit = saved;
-        limit.rlim_cur = c.limit;
-        if (setrlimit(RLIMIT_NICE, &limit) != 0)
-            continue; // above the hard limit
-        ++ran;
-        int after = 0, reported = 0;
-        std::thread([&] {
-            const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-            setpriority(PRIO_PROCESS, tid, 10);
-            reported = ThreadPriority::RaiseToUserMaximum();
-            after = getpriority(PRIO_PROCESS, tid);
-        }).join();
-        EXPECT_EQ(after, c.expected) << "limit " << c.limit;
-        EXPECT_EQ(reported, after);
+        std::optional<int> asked;
+        ThreadPriority::System system;
+        system.currentNice = [&] { return c.current; };
+        system.niceLimit = [&] { return c.limit; };
+        system.setNice = [&](int nice) {
+            asked = nice;
+            return c.setWorks;
+        };
+        EXPECT_EQ(ThreadPriority::RaiseToUserMaximum(system), c.expected)
+            << c.current.value_or(99) << " " << c.limit.value_or(99);
+        EXPECT_EQ(asked, c.set) << c.current.value_or(99) << " " << c.limit.value_or(99);
     }
-    setrlimit(RLIMIT_NICE, &saved);
-    if (ran == 0)
-        GTEST_SKIP() << "RLIMIT_NICE cannot be set here";
+
+    // The real thing reports the value the thread then has.
+    int after = 0, reported = 0;
+    std::thread([&] {
+        reported = ThreadPriority::RaiseToUserMaximum();
+        after = getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    }).join();
+    EXPECT_EQ(reported, after);
 }
