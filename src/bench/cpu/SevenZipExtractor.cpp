@@ -48,8 +48,12 @@ QString SevenZipExtractor::TargetName(const QString& storedPath)
 
 int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder)
 {
+    // Without a data folder the caller's folder is trusted as it is, up to
+    // its parent, which is made when missing.
     const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    return Extract(archivePath, base, DataFolder(QFileInfo(base).absolutePath()));
+    const QString parent = QFileInfo(base).absolutePath();
+    QDir().mkpath(parent);
+    return Extract(archivePath, base, DataFolder(parent));
 }
 
 int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder, const DataFolder& within)
