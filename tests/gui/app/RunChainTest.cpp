@@ -82,7 +82,7 @@ TEST_F(MainWindowFixture, CompleteRunFillsTheResultsPage)
     EXPECT_TRUE(Button(QStringLiteral("RozpocznijTestyBtn"))->isVisibleTo(window.get()));
     EXPECT_FALSE(Button(QStringLiteral("StopBtn"))->isVisibleTo(window.get()));
     EXPECT_FALSE(Button(QStringLiteral("MojeKontoBtn"))->Locked());
-    EXPECT_EQ(cleanUps, 1);
+    EXPECT_EQ(cleanUps, 2); // at the start and after the disk stage
     EXPECT_EQ(disk.reads, 1);
 
     // The run prepared the data folder and the eight pictures.
@@ -134,7 +134,7 @@ TEST_F(MainWindowFixture, StopDuringCpuTestLetsItFinishAndSkipsTheRest)
     EXPECT_EQ(ram.runs, 0);
     EXPECT_EQ(disk.starts, 0);
     EXPECT_EQ(gfx1.runs, 0);
-    EXPECT_EQ(cleanUps, 0);
+    EXPECT_EQ(cleanUps, 1); // only the one at the start
 
     // Stopped form: information page, main menu usable, top menu locked but Info.
     EXPECT_EQ(window->CurrentStage(), 1);
@@ -156,7 +156,7 @@ TEST_F(MainWindowFixture, StopDuringDiskTestClosesItAndLeavesSlotsPending)
     EXPECT_FALSE(RunToEnd());
     EXPECT_EQ(disk.stops, 1);
     EXPECT_EQ(disk.reads, 0);
-    EXPECT_EQ(cleanUps, 1); // the clean-up still runs
+    EXPECT_EQ(cleanUps, 2); // the clean-up after the stage still runs
     for (const char* n : {"14", "15", "15b"}) {
         EXPECT_TRUE(SlotShown(*this, QString::fromLatin1(n))) << n;
         EXPECT_EQ(Label(QStringLiteral("WynikLbl") + QString::fromLatin1(n))->text(), QStringLiteral("w trakcie"));
