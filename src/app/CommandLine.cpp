@@ -28,9 +28,14 @@ QString CommandLine::HelpText()
         "              (the version prompt counts as No) and messages go to standard error.\n"
         "              Prints one line per finished result slot,\n"
         "              slot<TAB>caption<TAB>score<TAB>detail, then the component scores and\n"
-        "              \"Ogólny wynik: n\". Exits with 0 after a complete run, 1 after a stopped one.\n"
+        "              \"Ogólny wynik: n\". Exits with 0 after a complete run, 1 after a stopped one,\n"
+        "              3 when another Benchmark is already running.\n"
         "  --help      show this help\n"
         "  --version   print the version\n"
+        "\n"
+        "Exit code 2: an unknown option; 4: the single-instance lock cannot be used\n"
+        "(without XDG_RUNTIME_DIR it lives in a folder of the user's own, mode 0700, under the\n"
+        "temporary folder).\n"
         "\n"
         "Settings: kestrova.ini beside the program, or the file named by KESTROVA_CONFIG.\n");
 }

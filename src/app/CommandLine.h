@@ -7,6 +7,11 @@
 // know it; --autorun runs the whole benchmark once without asking anything.
 struct CommandLine
 {
+    // Exit codes beside 0 (complete run) and 1 (stopped run).
+    static constexpr int kExitBadOption = 2;
+    static constexpr int kExitAlreadyRunning = 3; // with --autorun
+    static constexpr int kExitNoLock = 4;         // the single-instance lock cannot be used
+
     bool autorun = false;
     bool help = false;
     bool version = false;

@@ -42,7 +42,7 @@ int StartUp::Run(int argc, char** argv)
     const CommandLine options = CommandLine::Parse(Arguments(argc, argv));
     if (!options.error.isEmpty()) {
         Print(stderr, QStringLiteral("Benchmark: unknown option '%1'\n\n").arg(options.error) + CommandLine::HelpText());
-        return 2;
+        return CommandLine::kExitBadOption;
     }
     if (options.help) {
         Print(stdout, CommandLine::HelpText());
@@ -58,10 +58,17 @@ int StartUp::Run(int argc, char** argv)
     Dialogs::SetUnattended(options.autorun);
 
     SingleInstance instance(QString::fromLatin1(ProgramNames::Product));
-    if (!instance.TryAcquire()) {
+    switch (instance.Acquire()) {
+    case SingleInstance::Result::Acquired:
+        break;
+    case SingleInstance::Result::HeldElsewhere:
         Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product),
                       QStringLiteral("Kestrova Test jest już uruchomiony."));
-        return 0;
+        // Interactive users expect a quiet end; a script must not read it as a complete run.
+        return options.autorun ? CommandLine::kExitAlreadyRunning : 0;
+    case SingleInstance::Result::Unusable:
+        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product), instance.Error());
+        return CommandLine::kExitNoLock;
     }
 
     const GrafikaSkin skin;

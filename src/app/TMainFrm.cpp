@@ -59,8 +59,14 @@ TMainFrm::TMainFrm(const SkinSource& skin, Options options)
 
     survey_ = std::make_unique<SystemSurvey>();
     keys_ = std::make_unique<KeychainKeyStore>();
-    online_ = std::make_unique<OnlineSession>(ServiceSettings::Load(), *keys_, UserRegistry::DefaultPath(),
-                                              WindowPrompt(this));
+    const ServiceSettings settings = ServiceSettings::Load();
+    // A settings file that cannot be used is said so; the service it would
+    // have named is not swapped silently for the built-in one.
+    if (!settings.Problem.isEmpty())
+        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product),
+                      QStringLiteral("Nie można użyć pliku ustawień: %1 Połączenie z serwisem jest wyłączone.")
+                          .arg(settings.Problem));
+    online_ = std::make_unique<OnlineSession>(settings, *keys_, UserRegistry::DefaultPath(), WindowPrompt(this));
     sequencer_ = std::make_unique<RunSequencer>(*this, TestUnits{}, this);
     sequencer_->SetProgramFolder(options_.programFolder);
     sequencer_->SetTestPicture([this] { return skin_.TestPicture(); });

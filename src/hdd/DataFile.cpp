@@ -1,6 +1,6 @@
 #include "hdd/DataFile.h"
 
-#include <QFile>
+#include "common/DataFolder.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,13 +11,12 @@ DataFile::~DataFile()
     Close();
 }
 
-bool DataFile::Open(const QString& path, Access access, bool direct)
+bool DataFile::Open(const DataFolder& folder, const QString& path, Access access, bool direct)
 {
     Close();
-    const QByteArray name = QFile::encodeName(path);
-    const int flags = O_CLOEXEC | (access == Access::Write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY);
+    const int flags = access == Access::Write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
     if (direct) {
-        fd_ = ::open(name.constData(), flags | O_DIRECT, 0644);
+        fd_ = folder.Open(path, flags | O_DIRECT, &openError_);
         if (fd_ >= 0) {
             direct_ = true;
             return true;
@@ -29,7 +28,7 @@ bool DataFile::Open(const QString& path, Access access, bool direct)
         }
     }
     direct_ = false;
-    fd_ = ::open(name.constData(), flags, 0644);
+    fd_ = folder.Open(path, flags, &openError_);
     if (fd_ < 0) {
         error_ = errno;
         return false;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DataFolder;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,12 +20,16 @@ public:
     DataFile& operator=(const DataFile&) = delete;
 
     // Write creates or truncates the file. With direct, a file system that
-    // refuses O_DIRECT gets a buffered open instead.
-    bool Open(const QString& path, Access access, bool direct);
+    // refuses O_DIRECT gets a buffered open instead. Links below the data
+    // folder's program folder, special files and (for writing) files with a
+    // second name are refused.
+    bool Open(const DataFolder& folder, const QString& path, Access access, bool direct);
     void Close();
     bool IsDirect() const { return direct_; }
     // errno of the last failed call.
     int Error() const { return error_; }
+    // Why the last Open failed, naming the file.
+    const QString& OpenError() const { return openError_; }
 
     // The whole block, or false.
     bool Write(const std::byte* data, std::size_t bytes);
@@ -40,4 +46,5 @@ private:
     int fd_ = -1;
     bool direct_ = false;
     int error_ = 0;
+    QString openError_;
 };

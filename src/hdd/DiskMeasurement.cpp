@@ -26,7 +26,7 @@ std::uint64_t AllocatedBytes(const QString& path)
 {
     struct stat st {
     };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     return static_cast<std::uint64_t>(st.st_blocks) * 512u;
 }
@@ -70,6 +70,13 @@ bool DiskMeasurement::Fail(Outcome& outcome, const QString& what, const QString&
     return false;
 }
 
+bool DiskMeasurement::Refused(Outcome& outcome, const DataFile& file)
+{
+    outcome.status = Status::Failed;
+    outcome.error = file.OpenError();
+    return false;
+}
+
 DiskMeasurement::Outcome DiskMeasurement::Run(const Progress& progress)
 {
     progress_ = progress;
@@ -80,10 +87,8 @@ DiskMeasurement::Outcome DiskMeasurement::Run(const Progress& progress)
         outcome.error = QStringLiteral("invalid sizes");
         return outcome;
     }
-    if (!QDir().mkpath(config_.folder)) {
-        outcome.error = QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(config_.folder));
+    if (!config_.data.MakeFolders(config_.folder, &outcome.error))
         return outcome;
-    }
     if (!CheckSpace(outcome))
         return outcome;
 
@@ -140,8 +145,8 @@ bool DiskMeasurement::WriteFile(const QString& path, std::uint64_t bytes, Phase 
     // the file is written again, buffered.
     for (bool tryDirect : {true, false}) {
         DataFile file;
-        if (!file.Open(path, DataFile::Access::Write, tryDirect && config_.directIo))
-            return Fail(outcome, QStringLiteral("open"), path, file.Error());
+        if (!file.Open(config_.data, path, DataFile::Access::Write, tryDirect && config_.directIo))
+            return Refused(outcome, file);
         bool refused = false;
         const std::uint64_t start = TickCounter::HighResolution();
         for (std::uint64_t i = 0; i < blocks; ++i) {
@@ -171,8 +176,8 @@ bool DiskMeasurement::ReadFile(const QString& path, std::uint64_t bytes, std::ui
     AlignedBuffer buffer(config_.blockBytes);
     for (bool tryDirect : {true, false}) {
         DataFile file;
-        if (!file.Open(path, DataFile::Access::Read, tryDirect && config_.directIo))
-            return Fail(outcome, QStringLiteral("open"), path, file.Error());
+        if (!file.Open(config_.data, path, DataFile::Access::Read, tryDirect && config_.directIo))
+            return Refused(outcome, file);
         if (!file.IsDirect())
             file.DropCache();
         bool refused = false;
@@ -213,8 +218,8 @@ bool DiskMeasurement::SeekFile(const QString& path, std::uint64_t& nanoseconds, 
     AlignedBuffer buffer(config_.seekBytes);
     for (bool tryDirect : {true, false}) {
         DataFile file;
-        if (!file.Open(path, DataFile::Access::Read, tryDirect && config_.directIo))
-            return Fail(outcome, QStringLiteral("open"), path, file.Error());
+        if (!file.Open(config_.data, path, DataFile::Access::Read, tryDirect && config_.directIo))
+            return Refused(outcome, file);
         if (!file.IsDirect())
             file.DropCache();
         bool refused = false;

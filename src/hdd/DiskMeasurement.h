@@ -16,6 +16,8 @@
 //    testdata2.dat, which is written beforehand outside the timed span.
 // Direct I/O where the file system allows it; otherwise buffered, with the
 // written pages synced and dropped from the cache before reading.
+class DataFile;
+
 class DiskMeasurement
 {
 public:
@@ -58,6 +60,7 @@ private:
     bool SeekFile(const QString& path, std::uint64_t& nanoseconds, bool& direct, Outcome& outcome);
     void Report(Phase phase, int percent);
     bool Fail(Outcome& outcome, const QString& what, const QString& path, int error);
+    static bool Refused(Outcome& outcome, const DataFile& file);
 
     HddConfig config_;
     FreeSpace freeSpace_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DataFolder.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,7 +12,8 @@ struct HddConfig {
     static constexpr int kFullSizeMiB = 1024;
     static constexpr int kSeekFileMiB = 256;
 
-    QString folder; // data/hdd/ of the program folder, with a trailing '/'
+    DataFolder data; // the files are opened and removed through it
+    QString folder;  // data/hdd/ of the program folder, with a trailing '/'
     std::uint64_t sequentialBytes = std::uint64_t{kFullSizeMiB} * kMiB;
     std::uint64_t seekFileBytes = std::uint64_t{kSeekFileMiB} * kMiB;
     std::uint32_t blockBytes = kMiB;
@@ -22,11 +25,13 @@ struct HddConfig {
     // Room left over on the file system so the test never fills it completely.
     std::uint64_t marginBytes = 64u * kMiB;
 
-    // sizeMiB of sequential data, and a seek file of the same size up to 256 MiB.
-    static HddConfig ForSize(const QString& folder, int sizeMiB)
+    // sizeMiB of sequential data in data/hdd/, and a seek file of the same
+    // size up to 256 MiB.
+    static HddConfig ForSize(const DataFolder& data, int sizeMiB)
     {
         HddConfig config;
-        config.folder = folder.endsWith(u'/') ? folder : folder + u'/';
+        config.data = data;
+        config.folder = data.Path(QStringLiteral("hdd/"));
         config.sequentialBytes = std::uint64_t(sizeMiB) * kMiB;
         config.seekFileBytes = std::uint64_t(sizeMiB < kSeekFileMiB ? sizeMiB : kSeekFileMiB) * kMiB;
         return config;

@@ -57,9 +57,17 @@ bool HddController::StoreResults(const QString& key, const DiskMeasurement::Outc
                                 {QString::fromLatin1(DiskResultNames::Seek), RegistryValue::OfInteger(outcome.seekMs)}});
 }
 
+void HddController::RemoveFiles(const HddConfig& config)
+{
+    config.data.Remove(config.SequentialPath());
+    config.data.Remove(config.SeekPath());
+}
+
 void HddController::Start()
 {
     ClearResults(resultKey_);
+    // What a killed run left goes before anything is measured or written.
+    RemoveFiles();
     window_.ShowPhase(PhaseText(DiskMeasurement::Phase::Write, config_), 0);
     worker_ = std::thread([this] {
         DiskMeasurement measurement(config_);
@@ -80,6 +88,8 @@ void HddController::Start()
 void HddController::Finish(const DiskMeasurement::Outcome& outcome, bool stored)
 {
     finished_ = true;
+    // Up to 1.25 GiB that nothing reads any more, whatever the outcome.
+    RemoveFiles();
     switch (outcome.status) {
     case DiskMeasurement::Status::Done:
         if (stored) {

@@ -1,4 +1,4 @@
-#include "common/ProgramFolder.h"
+#include "common/DataFolder.h"
 #include "hdd/HddConfig.h"
 #include "hdd/HddController.h"
 #include "hdd/HddOptions.h"
@@ -29,20 +29,23 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("hdd"));
     TerminationSignal termination;
     HddWindow window;
-    HddController controller(HddConfig::ForSize(ProgramFolder() + QStringLiteral("data/hdd/"), options.sizeMiB),
-                             window, options.ResultKey());
-    // The main program's stop: close at once, leave no results. The measuring
-    // thread may sit in a long fdatasync, so the process ends without waiting.
-    QObject::connect(&termination, &TerminationSignal::Received, [&window](int) {
+    HddController controller(HddConfig::ForSize(DataFolder(), options.sizeMiB), window, options.ResultKey());
+    // The main program's stop: close at once, leave no results and no files.
+    // The measuring thread may sit in a long fdatasync, so the process ends
+    // without waiting; its open file goes with it.
+    QObject::connect(&termination, &TerminationSignal::Received, [&window, &controller](int) {
         window.hide();
+        controller.RemoveFiles();
         std::_Exit(HddController::Terminated);
     });
     window.show();
     controller.Start();
     app.exec();
     // Closing the window ends the test like a stop: no results, no waiting.
-    if (!controller.IsFinished())
+    if (!controller.IsFinished()) {
+        controller.RemoveFiles();
         std::_Exit(HddController::Terminated);
+    }
     // Also when the window was closed while a message was showing.
     return controller.ExitCode();
 }

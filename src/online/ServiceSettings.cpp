@@ -8,6 +8,12 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 QString WithoutTrailingSlash(QString s)
@@ -16,6 +22,38 @@ QString WithoutTrailingSlash(QString s)
         s.chop(1);
     return s;
 }
+
+// The whole file, or false: quietly when there is none, with a problem naming
+// the file otherwise. Non-blocking, so a FIFO or a device is refused at once
+// instead of holding up the start for ever.
+bool ReadSettingsFile(const QString& path, QByteArray& content, QString& problem)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            problem = QStringLiteral("\"%1\": %2.").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat info {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        problem = QStringLiteral("\"%1\" is not a regular file.").arg(path);
+    else if (info.st_size > ServiceSettings::kMaxFileBytes)
+        problem = QStringLiteral("\"%1\" is larger than %2 bytes.").arg(path).arg(ServiceSettings::kMaxFileBytes);
+    QFile file;
+    if (problem.isEmpty() && file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        content = file.read(ServiceSettings::kMaxFileBytes + 1);
+        if (content.size() > ServiceSettings::kMaxFileBytes)
+            problem = QStringLiteral("\"%1\" is larger than %2 bytes.").arg(path).arg(ServiceSettings::kMaxFileBytes);
+        else if (file.error() != QFileDevice::NoError)
+            problem = QStringLiteral("\"%1\": %2.").arg(path, file.errorString());
+    } else if (problem.isEmpty()) {
+        problem = QStringLiteral("\"%1\": %2.").arg(path, file.errorString());
+    }
+    ::close(fd);
+    return problem.isEmpty();
+}
+
 } // namespace
 
 ServiceSettings ServiceSettings::Defaults()
@@ -47,10 +85,17 @@ QString ServiceSettings::ConfigPath()
 ServiceSettings ServiceSettings::Overridden(const ServiceSettings& base, const QString& iniPath)
 {
     ServiceSettings s = base;
-    QFile file(iniPath);
-    if (iniPath.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (iniPath.isEmpty())
         return s;
-    const QByteArray content = file.read(64 * 1024);
+    QByteArray content;
+    QString problem;
+    if (!ReadSettingsFile(iniPath, content, problem)) {
+        if (!problem.isEmpty()) {
+            s.Problem = problem;
+            s.BaseAddress.clear();
+        }
+        return s;
+    }
     bool inService = false;
     for (const QByteArray& rawLine : content.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();

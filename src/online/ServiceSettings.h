@@ -12,16 +12,20 @@ struct ServiceSettings {
     QString StoreKey;       // reads passwords scrambled by earlier versions
     QString SiblingAddress; // the optimisation product's site
     QString CaFile;         // extra certificate authorities to trust (PEM), may be empty
+    QString Problem;        // why the settings file was refused, naming it; empty when it was not
 
     static ServiceSettings Defaults();
     // The defaults overridden by the settings file, when there is one.
     static ServiceSettings Load();
     // KESTROVA_CONFIG when set, else kestrova.ini in the program folder.
     static QString ConfigPath();
-    // Applies the [service] group of an INI file over base. A missing or
-    // unreadable file changes nothing. A relative CaFile is taken relative to
-    // the file's folder.
+    // Applies the [service] group of an INI file over base. A missing file
+    // changes nothing. A file that exists but cannot be used (unreadable, not
+    // a regular file, larger than kMaxFileBytes) sets Problem and clears
+    // BaseAddress: the user meant another service than the built-in one, so
+    // none is used. A relative CaFile is taken relative to the file's folder.
     static ServiceSettings Overridden(const ServiceSettings& base, const QString& iniPath);
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     QString Host() const;
     QString GatewayAddress() const;

@@ -64,18 +64,13 @@ int LineBuffer::LineCount() const
     return lines_;
 }
 
-void LineBuffer::WriteToFile(const QString& path) const
+void LineBuffer::WriteToFile(const DataFolder& folder, const QString& path) const
 {
     const QByteArray text = Text();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw RunError(QStringLiteral("Cannot create file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
-    // A full disk must not leave a short file behind as if it were complete.
-    if (file.write(text) != text.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.close();
-        file.remove();
+    // Written whole and renamed into place: a full disk leaves no short file
+    // behind as if it were complete.
+    QString reason;
+    if (!folder.Replace(
+            path, [&text](QFile& file) { return file.write(text) == text.size(); }, &reason))
         throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
-    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DataFolder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -31,9 +33,10 @@ public:
     void Clear();
     QByteArray Text() const;
     int LineCount() const;
-    // Creates or overwrites the file with the text; throws RunError
-    // "Cannot create file "<name>". <reason>" when it cannot.
-    void WriteToFile(const QString& path) const;
+    // Creates or replaces the file (below folder's program folder) with the
+    // text; throws RunError "Cannot create file "<name>". <reason>" when it
+    // cannot.
+    void WriteToFile(const DataFolder& folder, const QString& path) const;
 
 private:
     struct Request

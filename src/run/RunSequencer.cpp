@@ -1,5 +1,6 @@
 #include "run/RunSequencer.h"
 
+#include "common/DataFolder.h"
 #include "run/ResultSlots.h"
 #include "run/RunError.h"
 #include "run/RunView.h"
@@ -57,9 +58,14 @@ void RunSequencer::AbortRun(const QString& message)
 
 void RunSequencer::PrepareDataFiles()
 {
-    const QString data = programFolder_ + QStringLiteral("data");
-    QDir().mkpath(data);
-    QDir().mkpath(data + QStringLiteral("/hdd"));
+    const DataFolder folder(programFolder_);
+    QString reason;
+    if (!folder.MakeFolders(folder.Path(QStringLiteral("hdd/")), &reason))
+        throw RunError(reason);
+    // A run that was stopped or killed leaves its files behind; they go
+    // before this run writes anything.
+    if (units_.removeTemporaryData)
+        units_.removeTemporaryData();
     if (!testPicture_)
         return;
     // One encoding serves all eight files: each is a standard PNG of the picture.
@@ -70,15 +76,10 @@ void RunSequencer::PrepareDataFiles()
     if (!writer.write(testPicture_()))
         throw RunError(QStringLiteral("Cannot encode the test picture. %1").arg(writer.errorString()));
     for (int n = 0; n < 8; ++n) {
-        const QString path = data + QStringLiteral("/logo%1.png").arg(n);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() ||
-            !file.flush()) {
-            const QString reason = file.errorString();
-            file.remove();
-            throw RunError(
-                QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
-        }
+        const QString path = folder.Path(QStringLiteral("logo%1.png").arg(n));
+        if (!folder.Replace(
+                path, [&png](QFile& file) { return file.write(png) == png.size(); }, &reason))
+            throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
     }
 }
 

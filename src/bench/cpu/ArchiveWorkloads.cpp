@@ -9,6 +9,7 @@
 void ArchiveWorkloads::PackPicture(const DataFiles& files, int n, int repetitions)
 {
     SevenZipArchive archive;
+    archive.SetDataFolder(files.Folder());
     for (int r = 0; r < repetitions; ++r) {
         archive.SetFileName(files.GfxArchive(n));
         archive.ClearFiles();
@@ -20,6 +21,7 @@ void ArchiveWorkloads::PackPicture(const DataFiles& files, int n, int repetition
 void ArchiveWorkloads::UnpackPicture(const DataFiles& files, int n, int repetitions)
 {
     SevenZipArchive archive;
+    archive.SetDataFolder(files.Folder());
     for (int r = 0; r < repetitions; ++r) {
         archive.SetBaseFolder(files.GfxFolder());
         archive.SetFileName(files.GfxArchive(n));
@@ -31,6 +33,7 @@ void ArchiveWorkloads::UnpackPicture(const DataFiles& files, int n, int repetiti
 void ArchiveWorkloads::PackText(const DataFiles& files, int n, int repetitions)
 {
     SevenZipArchive archive;
+    archive.SetDataFolder(files.Folder());
     for (int r = 0; r < repetitions; ++r) {
         archive.SetFileName(files.TxtArchive(n));
         archive.ClearFiles();
@@ -43,6 +46,7 @@ void ArchiveWorkloads::PackText(const DataFiles& files, int n, int repetitions)
 void ArchiveWorkloads::UnpackText(const DataFiles& files, int n, int repetitions)
 {
     SevenZipArchive archive;
+    archive.SetDataFolder(files.Folder());
     for (int r = 0; r < repetitions; ++r) {
         archive.SetBaseFolder(files.TxtFolder());
         archive.SetFileName(files.TxtArchive(n));

@@ -30,7 +30,7 @@ CpuTestDefinition Numbered(int slot, std::function<void(int)> work, bool resetPr
 void CpuTests::WriteEightFiles(const LineBuffer& memo, const DataFiles& files, bool primes)
 {
     for (int n = 0; n < 8; ++n)
-        memo.WriteToFile(primes ? files.Primes(n) : files.RandomNumbers(n));
+        memo.WriteToFile(files.Folder(), primes ? files.Primes(n) : files.RandomNumbers(n));
 }
 
 std::vector<CpuTestDefinition> CpuTests::Make(LineBuffer& memo, const CpuWorkloadCounts& counts, const DataFiles& files)

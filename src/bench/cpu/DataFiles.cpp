@@ -1,27 +1,10 @@
 #include "bench/cpu/DataFiles.h"
 
-#include "common/ProgramFolder.h"
-
-#include <QByteArray>
-#include <QFile>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-DataFiles::DataFiles(const QString& programFolder) : fixedFolder_(programFolder)
-{
-    if (!fixedFolder_.endsWith(u'/'))
-        fixedFolder_.append(u'/');
-}
-
-QString DataFiles::ProgramRoot() const
-{
-    return fixedFolder_.isEmpty() ? ProgramFolder() : fixedFolder_;
-}
+DataFiles::DataFiles(const QString& programFolder) : folder_(programFolder) {}
 
 QString DataFiles::DataFolder() const
 {
-    return ProgramRoot() + QStringLiteral("data/");
+    return folder_.Root();
 }
 
 QString DataFiles::Path(const QString& relative) const
@@ -47,15 +30,6 @@ QStringList DataFiles::TemporaryFiles() const
 
 void DataFiles::RemoveTemporaryData() const
 {
-    for (const QString& file : TemporaryFiles()) {
-        const QByteArray path = QFile::encodeName(file);
-        struct stat info;
-        if (::lstat(path.constData(), &info) != 0)
-            continue;
-        // A read-only file stays, as the program has always treated it; POSIX
-        // alone would let the directory's permission decide.
-        if (S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            continue;
-        ::unlink(path.constData());
-    }
+    for (const QString& file : TemporaryFiles())
+        folder_.Remove(file);
 }

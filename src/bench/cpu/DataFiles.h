@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DataFolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,9 @@ public:
     DataFiles() = default;
     // Files under a fixed folder (with or without a trailing '/'), for tests and benchmarks.
     explicit DataFiles(const QString& programFolder);
+
+    // Where the files are, and the way they are written and removed.
+    const ::DataFolder& Folder() const { return folder_; }
 
     // "<program folder>data/", with a trailing '/'.
     QString DataFolder() const;
@@ -32,13 +37,13 @@ public:
 
     // The 66 files of a run in the order they are deleted.
     QStringList TemporaryFiles() const;
-    // Deletes them. A file that is missing, read-only or cannot be deleted is
-    // left in place and the rest go on; nothing is reported. Folders stay.
+    // Deletes them. A file that is missing, read-only, reached through a link
+    // or cannot be deleted is left in place and the rest go on; nothing is
+    // reported. Folders stay.
     void RemoveTemporaryData() const;
 
 private:
     QString Numbered(const QString& stem, int n, const QString& suffix) const;
-    QString ProgramRoot() const;
 
-    QString fixedFolder_;
+    ::DataFolder folder_;
 };

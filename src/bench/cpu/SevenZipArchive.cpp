@@ -4,9 +4,7 @@
 #include "bench/cpu/SevenZipWriter.h"
 
 #include <QFile>
-#include <QTemporaryFile>
-
-#include <cstdio>
+#include <QFileInfo>
 
 bool SevenZipArchive::Pack() const
 {
@@ -15,23 +13,15 @@ bool SevenZipArchive::Pack() const
     // Written beside the archive and renamed over it, so a failed pack leaves
     // no half archive under the name. Not forced to the storage: packing is
     // timed, and a flush would measure the disk instead of the compression.
-    QTemporaryFile out(fileName_ + QStringLiteral(".XXXXXX"));
-    if (!out.open())
-        return false;
-    // A temporary file is private; the archive is an ordinary data file.
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                       QFileDevice::ReadOther);
-    if (!SevenZipWriter::Write(out, files_) || !out.flush())
-        return false;
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(fileName_).constData()) != 0)
-        return false;
-    out.setAutoRemove(false);
-    return true;
+    const QString target = QFileInfo(fileName_).absoluteFilePath();
+    const DataFolder folder = dataFolder_ ? *dataFolder_ : DataFolder(QFileInfo(target).absolutePath());
+    return folder.Replace(target, [this](QFile& out) { return SevenZipWriter::Write(out, files_); });
 }
 
 int SevenZipArchive::Extract() const
 {
     if (fileName_.isEmpty() || baseFolder_.isEmpty())
         return 0;
-    return SevenZipExtractor::Extract(fileName_, baseFolder_);
+    return dataFolder_ ? SevenZipExtractor::Extract(fileName_, baseFolder_, *dataFolder_)
+                       : SevenZipExtractor::Extract(fileName_, baseFolder_);
 }

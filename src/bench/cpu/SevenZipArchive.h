@@ -1,7 +1,11 @@
 #pragma once
 
+#include "common/DataFolder.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // A 7z archive object of one worker: an archive name, a list of files to
 // pack and a folder to extract into. Packing writes the archive anew with
@@ -15,6 +19,10 @@ public:
     void AddFile(const QString& path) { files_.append(path); }
     const QStringList& Files() const { return files_; }
     void SetBaseFolder(const QString& folder) { baseFolder_ = folder; }
+    // The archive and the extracted files are written without following a
+    // link below this folder's program folder. Without one, only links
+    // below the archive's (or the base folder's) own folder are refused.
+    void SetDataFolder(const DataFolder& folder) { dataFolder_ = folder; }
 
     // Writes the archive anew from the listed files that exist; with none,
     // an empty (0-byte) file. The old archive is replaced only by a complete
@@ -28,4 +36,5 @@ private:
     QString fileName_;
     QStringList files_;
     QString baseFolder_;
+    std::optional<DataFolder> dataFolder_;
 };

@@ -1,9 +1,10 @@
 #include "bench/cpu/SevenZipExtractor.h"
 
+#include "common/DataFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -17,28 +18,6 @@ namespace
 
 struct ReaderDeleter {
     void operator()(archive* reader) const { archive_read_free(reader); }
-};
-
-// An entry written to a temporary file beside its target; it takes the
-// target's place with rename(2), which replaces whatever is there (a link
-// included) without following it.
-struct PendingFile {
-    QTemporaryFile temporary;
-    QString target;
-
-    bool Commit()
-    {
-        temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                 QFileDevice::ReadOther);
-        if (!temporary.flush())
-            return false;
-        temporary.close();
-        if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) !=
-            0)
-            return false;
-        temporary.setAutoRemove(false);
-        return true;
-    }
 };
 
 std::unique_ptr<archive, ReaderDeleter> OpenReader(const QString& archivePath)
@@ -115,6 +94,16 @@ QString SevenZipExtractor::TargetName(const QString& storedPath)
 
 int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder)
 {
+    // Without a data folder the caller's folder is trusted as it is, up to
+    // its parent, which is made when missing.
+    const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString parent = QFileInfo(base).absolutePath();
+    QDir().mkpath(parent);
+    return Extract(archivePath, base, DataFolder(parent));
+}
+
+int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder, const DataFolder& within)
+{
     std::unique_ptr<archive, ReaderDeleter> reader = OpenReader(archivePath);
     if (!reader)
         return 0;
@@ -122,7 +111,7 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
     // Each file goes to a temporary file beside its target and replaces the
     // target only at the end, so a damaged archive leaves no half-written
     // file and a link planted at a target's name is replaced, never followed.
-    std::vector<std::unique_ptr<PendingFile>> outputs;
+    std::vector<std::unique_ptr<DataFolder::NewFile>> outputs;
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     std::vector<char> buffer(256 * 1024);
     for (;;) {
@@ -138,14 +127,12 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
                 return 0;
             continue;
         }
-        if (outputs.empty() && !QDir().mkpath(base))
+        if (outputs.empty() && !within.MakeFolders(base))
             return 0;
-        auto output = std::make_unique<PendingFile>();
-        output->target = base + name;
-        output->temporary.setFileTemplate(base + QStringLiteral(".extract-XXXXXX"));
-        if (!output->temporary.open())
+        auto output = std::make_unique<DataFolder::NewFile>();
+        if (!output->Begin(within, base + name))
             return 0;
-        if (!CopyData(reader.get(), output->temporary, buffer))
+        if (!CopyData(reader.get(), output->File(), buffer))
             return 0;
         outputs.push_back(std::move(output));
     }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DataFolder;
+
 // Extracts 7z archives with libarchive: either every regular entry under its
 // file name alone into one folder, replacing existing files, or a whole tree
 // into an empty folder.
@@ -13,7 +15,10 @@ public:
     // written unless the whole archive reads back cleanly (CRCs included):
     // a missing, empty, truncated or corrupt archive extracts nothing.
     // Returns the number of files written.
+    // Files are written through within (no link followed below its program
+    // folder); without it, below the folder's parent.
     static int Extract(const QString& archive, const QString& folder);
+    static int Extract(const QString& archive, const QString& folder, const DataFolder& within);
 
     // Extracts the archive with its folders into folder, which should be new
     // and empty. All or nothing: any entry with an absolute path, a ".."

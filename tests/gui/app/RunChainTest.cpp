@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <thread>
+#include <unistd.h>
 
 void MainWindowFixture::MoveOver(QWidget* widget) const
 {
@@ -28,6 +32,24 @@ bool SlotShown(const MainWindowFixture& f, const QString& n)
 bool SlotFinished(const MainWindowFixture& f, const QString& n)
 {
     return f.Label(QStringLiteral("WynikImg") + n)->property("picture").toInt() == 66;
+}
+
+// What the program writes to standard error (its unattended messages) while
+// step runs.
+QByteArray StandardError(const std::function<void()>& step)
+{
+    std::fflush(stderr);
+    QTemporaryFile capture;
+    if (!capture.open())
+        return {};
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    step();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 
 } // namespace
@@ -60,7 +82,7 @@ TEST_F(MainWindowFixture, CompleteRunFillsTheResultsPage)
     EXPECT_TRUE(Button(QStringLiteral("RozpocznijTestyBtn"))->isVisibleTo(window.get()));
     EXPECT_FALSE(Button(QStringLiteral("StopBtn"))->isVisibleTo(window.get()));
     EXPECT_FALSE(Button(QStringLiteral("MojeKontoBtn"))->Locked());
-    EXPECT_EQ(cleanUps, 1);
+    EXPECT_EQ(cleanUps, 2); // at the start and after the disk stage
     EXPECT_EQ(disk.reads, 1);
 
     // The run prepared the data folder and the eight pictures.
@@ -112,7 +134,7 @@ TEST_F(MainWindowFixture, StopDuringCpuTestLetsItFinishAndSkipsTheRest)
     EXPECT_EQ(ram.runs, 0);
     EXPECT_EQ(disk.starts, 0);
     EXPECT_EQ(gfx1.runs, 0);
-    EXPECT_EQ(cleanUps, 0);
+    EXPECT_EQ(cleanUps, 1); // only the one at the start
 
     // Stopped form: information page, main menu usable, top menu locked but Info.
     EXPECT_EQ(window->CurrentStage(), 1);
@@ -134,7 +156,7 @@ TEST_F(MainWindowFixture, StopDuringDiskTestClosesItAndLeavesSlotsPending)
     EXPECT_FALSE(RunToEnd());
     EXPECT_EQ(disk.stops, 1);
     EXPECT_EQ(disk.reads, 0);
-    EXPECT_EQ(cleanUps, 1); // the clean-up still runs
+    EXPECT_EQ(cleanUps, 2); // the clean-up after the stage still runs
     for (const char* n : {"14", "15", "15b"}) {
         EXPECT_TRUE(SlotShown(*this, QString::fromLatin1(n))) << n;
         EXPECT_EQ(Label(QStringLiteral("WynikLbl") + QString::fromLatin1(n))->text(), QStringLiteral("w trakcie"));
@@ -150,7 +172,7 @@ TEST_F(MainWindowFixture, DiskResultsThatCannotBeReadEndTheRunStopped)
     disk.failure = QStringLiteral("Failed to get data for 'wynik1'\n\nZa mało wolnego miejsca na dysku.");
     EXPECT_FALSE(RunToEnd());
     EXPECT_EQ(disk.reads, 1);
-    EXPECT_EQ(cleanUps, 1); // the data files go all the same
+    EXPECT_EQ(cleanUps, 2); // at the start, and after the disk stage all the same
     for (const char* n : {"14", "15", "15b"})
         EXPECT_EQ(Label(QStringLiteral("WynikLbl") + QString::fromLatin1(n))->text(), QStringLiteral("w trakcie")) << n;
     EXPECT_EQ(gfx1.runs, 0);
@@ -211,4 +233,51 @@ TEST_F(MainWindowFixture, LogoFilesThatCannotBeWrittenStopTheStart)
     EXPECT_FALSE(window->Sequencer().Running());
     EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
     EXPECT_EQ(window->CurrentStage(), 1);
+}
+
+TEST_F(MainWindowFixture, StartRemovesWhatAnEarlierRunLeftBeforeWriting)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("data"));
+    const QString logo = folder.filePath(QStringLiteral("data/logo0.png"));
+    QFile old(logo);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("left by a stopped run");
+    old.close();
+    QStringList seen; // logo0.png's first bytes at each clean-up
+    units.removeTemporaryData = [&] {
+        QFile file(logo);
+        seen << (file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.read(4)) : QStringLiteral("-"));
+    };
+    Plug();
+    ASSERT_TRUE(RunToEnd());
+    // Before the new pictures were written, and again after the disk stage.
+    EXPECT_EQ(seen, QStringList({QStringLiteral("left"), QStringLiteral("\x89PNG")}));
+}
+
+TEST_F(MainWindowFixture, DataFolderProblemsNameTheFolder)
+{
+    // The data folder a link to a folder elsewhere: nothing is written there.
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                        QFile::encodeName(folder.filePath(QStringLiteral("data"))).constData()),
+              0);
+    bool started = true;
+    QByteArray said = StandardError([&] { started = window->Sequencer().RozpocznijTestyBtnClick(); });
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(said.contains(QFile::encodeName(folder.filePath(QStringLiteral("data"))) + "\" is a symbolic link"))
+        << said.constData();
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_EQ(cleanUps, 0);
+
+    // A folder that cannot be created is named with the reason, not a file in it.
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("data"))));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
+    QFile blocker(folder.filePath(QStringLiteral("data/hdd")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    said = StandardError([&] { started = window->Sequencer().RozpocznijTestyBtnClick(); });
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(said.contains(QFile::encodeName(folder.filePath(QStringLiteral("data/hdd"))) + "\" is not a folder"))
+        << said.constData();
+    EXPECT_FALSE(said.contains("logo0.png")) << said.constData();
 }

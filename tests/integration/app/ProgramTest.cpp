@@ -62,7 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramTest, SecondInstanceSaysSoAndExitsWithZero)
+TEST_F(ProgramTest, SecondInstanceSaysSoAndAnUnattendedOneDoesNotClaimSuccess)
 {
     QProcess first;
     Start(first, {});
@@ -82,7 +82,7 @@ TEST_F(ProgramTest, SecondInstanceSaysSoAndExitsWithZero)
     Start(second, {QStringLiteral("--autorun")});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 3); // 0 is a complete run, 1 a stopped one
     EXPECT_TRUE(second.readAllStandardError().contains("Kestrova Test jest już uruchomiony."));
     EXPECT_TRUE(second.readAllStandardOutput().isEmpty()); // no run, no results
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -22,7 +23,7 @@ constexpr std::uint64_t kMiB = HddConfig::kMiB;
 
 HddConfig SmallConfig(const QString& folder, int mib = 4)
 {
-    return HddConfig::ForSize(folder + QStringLiteral("/data/hdd"), mib);
+    return HddConfig::ForSize(DataFolder(folder), mib);
 }
 
 std::uint64_t Allocated(const QString& path)
@@ -156,6 +157,67 @@ TEST(DiskMeasurement, FailuresEndTheTestWithAReason)
     HddConfig odd = SmallConfig(other.path());
     odd.sequentialBytes += 1;
     EXPECT_EQ(DiskMeasurement(odd).Run().status, DiskMeasurement::Status::Failed);
+}
+
+TEST(DiskMeasurement, PlantedLinksAndSpecialFilesAreRefusedWithoutTouchingTheirTargets)
+{
+    enum class Plant { LinkedFolder, LinkedFile, SecondName, Fifo };
+    struct Case {
+        Plant plant;
+        const char* named; // the refused file, relative to data/
+        const char* because;
+    };
+    const Case cases[] = {
+        {Plant::LinkedFolder, "hdd", "is a symbolic link"},
+        {Plant::LinkedFile, "hdd/testdata1.dat", "is a symbolic link"},
+        {Plant::SecondName, "hdd/testdata2.dat", "more than one name"},
+        {Plant::Fifo, "hdd/testdata1.dat", "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("testdata1.dat"));
+        const QString outside2 = elsewhere.filePath(QStringLiteral("testdata2.dat"));
+        for (const QString& path : {outside, outside2}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("precious");
+        }
+        const HddConfig config = SmallConfig(dir.path(), 4);
+        ASSERT_TRUE(QDir().mkpath(config.folder));
+        const QByteArray first = QFile::encodeName(config.SequentialPath());
+        const QByteArray second = QFile::encodeName(config.SeekPath());
+        switch (c.plant) {
+        case Plant::LinkedFolder:
+            ASSERT_TRUE(QDir(config.folder).removeRecursively());
+            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                                QFile::encodeName(dir.filePath(QStringLiteral("data/hdd"))).constData()),
+                      0);
+            break;
+        case Plant::LinkedFile:
+            ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), first.constData()), 0);
+            break;
+        case Plant::SecondName:
+            ASSERT_EQ(::link(QFile::encodeName(outside2).constData(), second.constData()), 0);
+            break;
+        case Plant::Fifo:
+            ASSERT_EQ(::mkfifo(first.constData(), 0644), 0);
+            break;
+        }
+        // A FIFO must be refused at once, not wait for a reader.
+        const DiskMeasurement::Outcome outcome = DiskMeasurement(config, Reporting(std::nullopt)).Run();
+        EXPECT_EQ(outcome.status, DiskMeasurement::Status::Failed);
+        EXPECT_TRUE(
+            outcome.error.contains(u'"' + dir.filePath(QStringLiteral("data/") + QString::fromLatin1(c.named)) + u'"'))
+            << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.contains(QString::fromLatin1(c.because))) << outcome.error.toStdString();
+        for (const QString& path : {outside, outside2}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("precious")) << path.toStdString();
+        }
+    }
 }
 
 TEST(DiskMeasurement, MillisecondsRoundUpSoAMeasuredSpanIsNeverZero)

@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(HddProgramTest, SmallRunStoresItsResultsApartFromARealRunsAndLeavesItsFiles)
+TEST_F(HddProgramTest, SmallRunStoresItsResultsApartFromARealRunsAndRemovesItsFiles)
 {
     // A real run's unread results must not be replaced by test-size ones.
     {
@@ -92,8 +92,8 @@ TEST_F(HddProgramTest, SmallRunStoresItsResultsApartFromARealRunsAndLeavesItsFil
     }
     EXPECT_EQ(store.ReadInteger(kKey, QStringLiteral("wynik1")), 777);
     EXPECT_FALSE(store.Read(kKey, QStringLiteral("wynik2")).has_value());
-    EXPECT_EQ(QFileInfo(DataFile(1)).size(), 4 * 1024 * 1024);
-    EXPECT_EQ(QFileInfo(DataFile(2)).size(), 4 * 1024 * 1024);
+    EXPECT_FALSE(QFile::exists(DataFile(1)));
+    EXPECT_FALSE(QFile::exists(DataFile(2)));
 }
 
 TEST_F(HddProgramTest, RealRunRemovesOldResultsFirstAndLeavesItsReasonWhenItCannotMeasure)
@@ -119,13 +119,20 @@ TEST_F(HddProgramTest, RealRunRemovesOldResultsFirstAndLeavesItsReasonWhenItCann
     EXPECT_TRUE(reason.startsWith(QStringLiteral("Test dysku nie powiódł się"))) << reason.toStdString();
 }
 
-TEST_F(HddProgramTest, StopSignalClosesAtOnceWithoutResults)
+TEST_F(HddProgramTest, StopSignalClosesAtOnceWithoutResultsOrFiles)
 {
-    // testdata2.dat appears once writing and reading are measured: an early
-    // store of the first results would show now.
+    // What an interrupted run left goes before this one writes.
+    QFile leftover(DataFile(2));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left by a killed run");
+    leftover.close();
     process.setArguments({QStringLiteral("--size"), QStringLiteral("256")});
     process.start();
     ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(WaitForFile(DataFile(1)));
+    EXPECT_FALSE(QFile::exists(DataFile(2)));
+    // testdata2.dat appears once writing and reading are measured: an early
+    // store of the first results would show now.
     ASSERT_TRUE(WaitForFile(DataFile(2)));
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(3000));
@@ -133,9 +140,8 @@ TEST_F(HddProgramTest, StopSignalClosesAtOnceWithoutResults)
     EXPECT_EQ(process.exitCode(), 143);
 
     EXPECT_EQ(StoredResults(), 0);
-    // The files stay for the main program's clean-up.
-    EXPECT_TRUE(QFile::exists(DataFile(1)));
-    EXPECT_TRUE(QFile::exists(DataFile(2)));
+    EXPECT_FALSE(QFile::exists(DataFile(1)));
+    EXPECT_FALSE(QFile::exists(DataFile(2)));
 }
 
 TEST_F(HddProgramTest, KilledMidWayLeavesNoResultsAndTheStoreIntact)

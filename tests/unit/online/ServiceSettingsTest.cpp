@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <sys/stat.h>
+
 namespace
 {
 QString WriteIni(const QTemporaryDir& dir, const QByteArray& content)
@@ -43,6 +47,45 @@ TEST(ServiceSettings, FileOverridesOnlyTheKeysItNames)
 
     const ServiceSettings missing = ServiceSettings::Overridden(base, dir.filePath(QStringLiteral("none.ini")));
     EXPECT_EQ(missing.BaseAddress, base.BaseAddress);
+}
+
+TEST(ServiceSettings, LongFilesAreReadWholeAndUnusableOnesAreRefusedAloud)
+{
+    QTemporaryDir dir;
+    ServiceSettings base;
+    base.BaseAddress = QStringLiteral("https://public.example");
+
+    // Comments push the address past 64 KB: it still counts.
+    const QByteArray padding = "; " + QByteArray(100 * 1024, 'x') + '\n';
+    const QString longFile = WriteIni(dir, "[service]\n" + padding + "BaseAddress = https://127.0.0.1:8443\n");
+    const ServiceSettings read = ServiceSettings::Overridden(base, longFile);
+    EXPECT_EQ(read.BaseAddress, QStringLiteral("https://127.0.0.1:8443"));
+    EXPECT_TRUE(read.Problem.isEmpty());
+
+    // Far too large for settings, a FIFO, a folder: refused at once, named,
+    // and the built-in address is not used in their place.
+    const QString huge = dir.filePath(QStringLiteral("huge.ini"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[service]\nBaseAddress = https://127.0.0.1:8443\n");
+        ASSERT_TRUE(f.resize(ServiceSettings::kMaxFileBytes + 1));
+    }
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString& path : {huge, fifo, dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        // A FIFO without a writer must not hold the test (or the program) up.
+        auto pending = std::async(std::launch::async, [&] { return ServiceSettings::Overridden(base, path); });
+        if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            QFile unblock(fifo);
+            unblock.open(QIODevice::WriteOnly);
+            FAIL() << "reading the settings file blocked";
+        }
+        const ServiceSettings refused = pending.get();
+        EXPECT_TRUE(refused.Problem.startsWith(u'"' + path + u'"')) << refused.Problem.toStdString();
+        EXPECT_TRUE(refused.BaseAddress.isEmpty());
+    }
 }
 
 TEST(ServiceSettings, ConfigPathFollowsTheEnvironment)

@@ -8,12 +8,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unistd.h>
 
 TEST(WorkerBatch, EightWritersHandLinesOverWhole)
 {
@@ -107,18 +109,33 @@ TEST(LineBuffer, FileWritingAndErrors)
     memo.Append(QStringLiteral("73553"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a0.txt"));
-    memo.WriteToFile(path);
+    const DataFolder folder(dir.path());
+    memo.WriteToFile(folder, path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("20011\r\n73553\r\n"));
 
     try {
-        memo.WriteToFile(dir.filePath(QStringLiteral("missing/a1.txt")));
+        memo.WriteToFile(folder, dir.filePath(QStringLiteral("missing/a1.txt")));
         ADD_FAILURE() << "no error for a file that cannot be created";
     } catch (const RunError& error) {
         EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Cannot create file \"")));
         EXPECT_TRUE(error.Message().contains(QStringLiteral("missing/a1.txt\". ")));
     }
+    // A link planted at the file's name is replaced, its target left alone.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("b3.txt"));
+    QFile precious(outside);
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("precious");
+    precious.close();
+    const QString linked = dir.filePath(QStringLiteral("b3.txt"));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(linked).constData()), 0);
+    memo.WriteToFile(folder, linked);
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
+    EXPECT_EQ(precious.readAll(), QByteArray("precious"));
+
     memo.Clear();
     EXPECT_EQ(memo.LineCount(), 0);
     EXPECT_TRUE(memo.Text().isEmpty());

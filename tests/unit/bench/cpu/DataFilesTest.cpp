@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -79,6 +80,22 @@ TEST_F(DataFilesTest, ReadOnlyFileStaysAndTheRestGoOn)
         }
     }
     ::chmod(QFile::encodeName(readOnly).constData(), 0644);
+}
+
+TEST_F(DataFilesTest, CleanUpNeverDeletesThroughALinkedFolder)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("testdata1.dat"));
+    ASSERT_TRUE(CpuFixtures::WriteFile(outside, "someone else's"));
+    ASSERT_TRUE(QDir(files_.HddFolder()).removeRecursively());
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                        QFile::encodeName(files_.Path(QStringLiteral("hdd"))).constData()),
+              0);
+
+    files_.RemoveTemporaryData();
+
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo::exists(files_.RandomNumbers(3))); // the rest still goes
 }
 
 TEST(DataFiles, DefaultPathsFollowTheProgramFolder)

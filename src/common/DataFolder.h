@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFile;
+
+// The data folder beside the program, and the one way files below the
+// program folder are created, written and removed. Every component after the
+// program folder is opened relative to its parent's descriptor without
+// following a link, and a file is written in place only when it is a regular
+// file with a single name, so a link planted under data/ can never make the
+// program write or delete a file elsewhere. Refusals name the refused file.
+class DataFolder
+{
+public:
+    // Below ProgramFolder(), read again at each use.
+    DataFolder() = default;
+    // Below a fixed folder (with or without a trailing '/'), trusted as it is.
+    explicit DataFolder(const QString& programFolder);
+
+    // With a trailing '/'.
+    QString ProgramRoot() const;
+    // "<program folder>data/".
+    QString Root() const;
+    QString Path(const QString& relative) const;
+
+    // The paths below take absolute paths below ProgramRoot(); anything else
+    // is refused. error, when given, receives a sentence naming the file.
+
+    // Creates the folder and every missing folder above it.
+    bool MakeFolders(const QString& folder, QString* error = nullptr) const;
+    // open(2) of a regular file, with O_NOFOLLOW on every component. With
+    // O_CREAT a missing file is made (mode 0644 before the umask); O_TRUNC
+    // only takes effect once the file has passed the checks. A file opened
+    // for writing must have one name. Returns the descriptor (the caller
+    // closes it) or -1.
+    int Open(const QString& path, int flags, QString* error = nullptr) const;
+    // Removes one file (or a link, without following it). Missing or
+    // read-only files stay and give false.
+    bool Remove(const QString& path, QString* error = nullptr) const;
+
+    // A file written whole under a temporary name beside its target and
+    // renamed over the target once complete: a failed write leaves no half
+    // file, and a link or second name at the target is replaced, not followed.
+    class NewFile
+    {
+    public:
+        NewFile() = default;
+        ~NewFile();
+        NewFile(const NewFile&) = delete;
+        NewFile& operator=(const NewFile&) = delete;
+
+        bool Begin(const DataFolder& folder, const QString& path, QString* error = nullptr);
+        // Open for writing between Begin and Commit.
+        QFile& File();
+        bool Commit(QString* error = nullptr);
+
+    private:
+        void Discard();
+
+        QString path_;
+        QString targetName_;
+        QString temporaryName_;
+        int folder_ = -1;
+        QFile* file_ = nullptr;
+    };
+
+    // Begin, write, Commit.
+    bool Replace(const QString& path, const std::function<bool(QFile&)>& write, QString* error = nullptr) const;
+
+private:
+    // The components of path after the program folder, or an empty list.
+    QStringList Components(const QString& path, QString* error) const;
+    // The folder that holds the last component, as a descriptor, or -1.
+    int OpenParent(const QStringList& parts, QString* error) const;
+
+    QString fixedFolder_;
+};

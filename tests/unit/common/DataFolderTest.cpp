@@ -1,0 +1,199 @@
+#include "common/DataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Get(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A program folder with data/hdd, and a folder elsewhere holding a file that
+// must never be written or removed through the program.
+class DataFolderTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(program_.path()).mkpath(QStringLiteral("data/hdd")));
+        ASSERT_TRUE(Put(Outside(), "precious"));
+    }
+
+    QString Outside() const { return elsewhere_.filePath(QStringLiteral("testdata1.dat")); }
+    QString Data(const QString& relative) const { return folder_.Path(relative); }
+    void LinkFolderElsewhere(const QString& relative)
+    {
+        QString place = Data(relative);
+        if (place.endsWith(u'/'))
+            place.chop(1);
+        ASSERT_TRUE(QDir(place).removeRecursively());
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere_.path()).constData(), QFile::encodeName(place).constData()), 0);
+    }
+
+    QTemporaryDir program_;
+    QTemporaryDir elsewhere_;
+    DataFolder folder_{program_.path()};
+};
+
+} // namespace
+
+TEST_F(DataFolderTest, PlantedLinksAndOddFilesAreRefusedAndNamed)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DataFolderTest&)> plant;
+        const char* refused; // the file the message must name, relative to data/
+        const char* because;
+    };
+    const QString target = QStringLiteral("hdd/testdata1.dat");
+    const Case cases[] = {
+        {"linked folder", [](DataFolderTest& t) { t.LinkFolderElsewhere(QStringLiteral("hdd")); }, "hdd",
+         "is a symbolic link"},
+        {"linked file",
+         [&target](DataFolderTest& t) {
+             ASSERT_EQ(
+                 ::symlink(QFile::encodeName(t.Outside()).constData(), QFile::encodeName(t.Data(target)).constData()),
+                 0);
+         },
+         "hdd/testdata1.dat", "is a symbolic link"},
+        {"second name",
+         [&target](DataFolderTest& t) {
+             ASSERT_EQ(
+                 ::link(QFile::encodeName(t.Outside()).constData(), QFile::encodeName(t.Data(target)).constData()), 0);
+         },
+         "hdd/testdata1.dat", "more than one name"},
+        {"FIFO",
+         [&target](DataFolderTest& t) { ASSERT_EQ(::mkfifo(QFile::encodeName(t.Data(target)).constData(), 0644), 0); },
+         "hdd/testdata1.dat", "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ::unlink(QFile::encodeName(Data(target)).constData());
+        c.plant(*this);
+        QString error;
+        // A FIFO without a reader would block a plain open for ever.
+        const int fd = folder_.Open(Data(target), O_WRONLY | O_CREAT | O_TRUNC, &error);
+        EXPECT_EQ(fd, -1);
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_TRUE(error.contains(u'"' + Data(QString::fromLatin1(c.refused)) + u'"')) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.because))) << error.toStdString();
+        EXPECT_EQ(Get(Outside()), QByteArray("precious"));
+        ::unlink(QFile::encodeName(Data(target)).constData());
+        if (QFileInfo(Data(QStringLiteral("hdd"))).isSymLink()) {
+            ASSERT_TRUE(QFile::remove(Data(QStringLiteral("hdd"))));
+        }
+        ASSERT_TRUE(QDir().mkpath(Data(QStringLiteral("hdd"))));
+    }
+}
+
+TEST_F(DataFolderTest, RemovalNeverReachesThroughALinkedFolder)
+{
+    LinkFolderElsewhere(QStringLiteral("hdd"));
+    QString error;
+    EXPECT_FALSE(folder_.Remove(Data(QStringLiteral("hdd/testdata1.dat")), &error));
+    EXPECT_TRUE(error.contains(Data(QStringLiteral("hdd")) + QStringLiteral("\" is a symbolic link")))
+        << error.toStdString();
+    EXPECT_EQ(Get(Outside()), QByteArray("precious"));
+
+    // A link in the file's own place goes, its target stays.
+    const QString link = Data(QStringLiteral("b3.txt"));
+    ASSERT_EQ(::symlink(QFile::encodeName(Outside()).constData(), QFile::encodeName(link).constData()), 0);
+    EXPECT_TRUE(folder_.Remove(link));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Get(Outside()), QByteArray("precious"));
+}
+
+TEST_F(DataFolderTest, ReplacingTakesTheLinksPlaceAndStaysInsideTheProgramFolder)
+{
+    const QString logo = Data(QStringLiteral("logo0.png"));
+    ASSERT_EQ(::symlink(QFile::encodeName(Outside()).constData(), QFile::encodeName(logo).constData()), 0);
+    ASSERT_TRUE(folder_.Replace(logo, [](QFile& file) { return file.write("png") == 3; }));
+    EXPECT_FALSE(QFileInfo(logo).isSymLink());
+    EXPECT_EQ(Get(logo), QByteArray("png"));
+    EXPECT_EQ(Get(Outside()), QByteArray("precious"));
+    EXPECT_EQ(QDir(Data(QString())).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+
+    // A write that fails leaves the old file and no temporary.
+    EXPECT_FALSE(folder_.Replace(logo, [](QFile&) { return false; }));
+    EXPECT_EQ(Get(logo), QByteArray("png"));
+    EXPECT_EQ(QDir(Data(QString())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // The data folder itself a link: nothing is written anywhere.
+    LinkFolderElsewhere(QString());
+    QString error;
+    EXPECT_FALSE(folder_.Replace(
+        Data(QStringLiteral("a0.txt")), [](QFile& file) { return file.write("x") == 1; }, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("data\" is a symbolic link"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(elsewhere_.filePath(QStringLiteral("a0.txt"))));
+    EXPECT_FALSE(folder_.MakeFolders(Data(QStringLiteral("gfx/"))));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere_.filePath(QStringLiteral("gfx"))));
+
+    // Paths outside the program folder or climbing out of it are refused.
+    EXPECT_FALSE(DataFolder(program_.path()).Remove(Outside()));
+    EXPECT_FALSE(DataFolder(program_.path()).Remove(program_.filePath(QStringLiteral("data/../../x"))));
+    EXPECT_EQ(Get(Outside()), QByteArray("precious"));
+}
+
+TEST(DataFolder, FolderThatCannotBeCreatedIsNamedWithTheReason)
+{
+    QTemporaryDir readOnly;
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly.path()).constData(), 0555), 0);
+    const DataFolder folder(readOnly.path());
+    const auto attempt = [&folder] {
+        QString error;
+        return folder.MakeFolders(folder.Path(QStringLiteral("hdd/")), &error) ? QStringLiteral("made") : error;
+    };
+    QString error;
+    if (::getuid() != 0) {
+        error = attempt();
+    } else {
+        // Permissions do not stop root: the attempt is made as another user.
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            const QByteArray said = attempt().toUtf8();
+            ::_exit(::write(channel[1], said.constData(), said.size()) == said.size() ? 0 : 3);
+        }
+        ::close(channel[1]);
+        QByteArray said;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, n);
+        ::close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        error = QString::fromUtf8(said);
+    }
+    EXPECT_EQ(error, QStringLiteral("Cannot create folder \"%1\". Permission denied.")
+                         .arg(readOnly.filePath(QStringLiteral("data"))));
+    ::chmod(QFile::encodeName(readOnly.path()).constData(), 0700);
+}
