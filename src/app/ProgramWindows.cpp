@@ -2,6 +2,8 @@
 
 #include "bench/cpu/CpuTests.h"
 #include "bench/cpu/DataFiles.h"
+#include "bench/gfx3d/RenderUnit2.h"
+#include "bench/gfx3d/RenderUnit3.h"
 #include "bench/gfx3d/TTest3d2Frm.h"
 #include "bench/gfx3d/TTest3d3Frm.h"
 #include "bench/gfx3d/TTest3dFrm.h"
@@ -30,12 +32,11 @@ void ProgramWindows::CreateTestWindows(const std::function<void(int)>& step)
     test3d_[0] = first3d.get();
     windows_.push_back(std::move(first3d));
     step(5);
-    // Tests 2 and 3 have no scene yet: they score 0 fps without drawing.
-    auto second3d = std::make_unique<TTest3d2Frm>();
+    auto second3d = std::make_unique<TTest3d2Frm>(std::make_unique<RenderUnit2>(ProgramFolder()));
     test3d_[1] = second3d.get();
     windows_.push_back(std::move(second3d));
     step(6);
-    auto third3d = std::make_unique<TTest3d3Frm>();
+    auto third3d = std::make_unique<TTest3d3Frm>(std::make_unique<RenderUnit3>(ProgramFolder()));
     test3d_[2] = third3d.get();
     windows_.push_back(std::move(third3d));
     step(7);

@@ -2,7 +2,7 @@
 
 #include "bench/gfx3d/Test3dWindow.h"
 
-// 3D test 2: slot 19, its scene, given by the caller; none yet, so it scores 0 fps at once.
+// 3D test 2: slot 19, the shadow-map room (RenderUnit2), given by the caller.
 class TTest3d2Frm : public Test3dWindow
 {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include "bench/gfx3d/Test3dWindow.h"
 
-// 3D test 3: slot 20, its scene, given by the caller; none yet, so it scores 0 fps at once.
+// 3D test 3: slot 20, the shadow-volume character (RenderUnit3), given by the caller.
 class TTest3d3Frm : public Test3dWindow
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "../app/MainWindowFixture.h"
 #include "support/XTestClient.h"
 
+#include "bench/gfx3d/RenderUnit2.h"
+#include "bench/gfx3d/RenderUnit3.h"
 #include "bench/gfx3d/TTest3d2Frm.h"
 #include "bench/gfx3d/TTest3d3Frm.h"
 #include "bench/gfx3d/TTest3dFrm.h"
@@ -39,8 +41,8 @@ public:
     }
 
     TTest3dFrm first{ProgramFolder(), kQuick, 100};
-    TTest3d2Frm second{nullptr, kQuick, 100};
-    TTest3d3Frm third{nullptr, kQuick, 100};
+    TTest3d2Frm second{std::make_unique<RenderUnit2>(ProgramFolder()), kQuick, 100};
+    TTest3d3Frm third{std::make_unique<RenderUnit3>(ProgramFolder()), kQuick, 100};
 };
 
 } // namespace
@@ -49,19 +51,29 @@ TEST_F(RunStageTest, TheStageChainsTheThreeTestsAndTheResultsShowARealComponent)
 {
     ASSERT_TRUE(RunToEnd());
     const ScoreTable& table = window->Sequencer().Table();
-    const QString first = Detail(18);
-    ASSERT_TRUE(first.endsWith(QStringLiteral(" fps"))) << first.toStdString();
-    const int fps = first.chopped(4).toInt();
-    EXPECT_GT(fps, 0);
-    EXPECT_EQ(this->first.Sampler().SampleCount(), 10); // ended by its timer after the tenth reading
-    EXPECT_EQ(table.Scores[18], ScoreRules::RateScore(fps, 5000, 943, false));
-    // Tests 2 and 3 have no scene yet: they ran and scored no frames.
-    EXPECT_EQ(Detail(19), QStringLiteral("0 fps"));
-    EXPECT_EQ(Detail(20), QStringLiteral("0 fps"));
+    // Each test ended by its timer after the tenth reading, with frames
+    // measured, and scored the whole-number mean of its readings.
+    const Test3dWindow* tests[] = {&this->first, &second, &third};
+    const int references[] = {943, 724, 218};
+    for (int i = 0; i < 3; ++i) {
+        const int slot = 18 + i;
+        const FpsSampler& sampler = tests[i]->Sampler();
+        EXPECT_EQ(sampler.SampleCount(), 10) << slot;
+        EXPECT_GT(sampler.FpsSum(), 0.0) << slot;
+        const int fps = static_cast<int>(sampler.FpsSum() / 10);
+        EXPECT_EQ(Detail(slot), QStringLiteral("%1 fps").arg(fps)) << slot;
+        if (fps > 0) {
+            EXPECT_EQ(table.Scores[slot], ScoreRules::RateScore(fps, 5000, references[i], false)) << slot;
+        } else { // a very slow machine: the fallback score
+            EXPECT_GE(table.Scores[slot], 1) << slot;
+            EXPECT_LE(table.Scores[slot], 4) << slot;
+        }
+    }
+    EXPECT_GT(table.Scores[18], 4); // test 1 runs fast enough anywhere to beat the fallback scores
+    EXPECT_EQ(table.Score3d(), (table.Scores[18] + table.Scores[19] + table.Scores[20]) / 3);
     for (int slot : {18, 19, 20})
         EXPECT_TRUE(Finished(slot)) << slot;
     EXPECT_EQ(Label(QStringLiteral("Gpu3dWynikLbl"))->text(), QStringLiteral("3D: %1").arg(table.Score3d()));
-    EXPECT_GT(table.Score3d(), 4); // more than three fallback scores could give
     EXPECT_FALSE(this->first.isVisible());
 }
 
