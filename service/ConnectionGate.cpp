@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,6 +63,16 @@ bool Drain(int fd, std::string& buffer)
     }
     return true;
 }
+// Each admitted connection holds three descriptors (the client's, the relay's and the server's end of the
+// relay): past the process's limit every accept fails and everyone is refused, so admit no more than fit.
+int DescriptorCapacity(int wanted, int reserved)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    const rlim_t spare = limit.rlim_cur > static_cast<rlim_t>(reserved) ? limit.rlim_cur - reserved : 0;
+    return static_cast<int>(std::clamp<rlim_t>(spare / 3, 1, static_cast<rlim_t>(wanted)));
+}
 } // namespace
 
 struct ConnectionGate::Link {
@@ -78,7 +89,8 @@ struct ConnectionGate::Link {
     std::atomic<bool> Arrived{false};
 };
 
-ConnectionGate::ConnectionGate(int maxPerAddress) : maxPerAddress_(maxPerAddress)
+ConnectionGate::ConnectionGate(int maxPerAddress)
+    : maxPerAddress_(maxPerAddress), capacity_(DescriptorCapacity(MaxConnections, ReservedDescriptors))
 {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_[0] = wake_[1] = -1;
@@ -152,12 +164,16 @@ void ConnectionGate::RequestArrived(int relayPort)
 
 void ConnectionGate::Accept()
 {
-    while (static_cast<int>(links_.size()) < MaxConnections) {
+    while (static_cast<int>(links_.size()) < capacity_) {
         sockaddr_storage peer{};
         socklen_t size = sizeof peer;
         const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            // Out of descriptors or memory the listener stays readable: wait a little instead of spinning.
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+                acceptPausedUntil_ = Clock::now() + std::chrono::milliseconds(100);
             return;
+        }
         const std::string address = AddressText(peer);
         int& count = perAddress_[address];
         if (count >= maxPerAddress_) {
@@ -263,8 +279,8 @@ void ConnectionGate::Run(int backendPort)
     for (;;) {
         fds.clear();
         fds.push_back({wake_[0], POLLIN, 0});
-        fds.push_back(
-            {listener_, static_cast<short>(static_cast<int>(links_.size()) < MaxConnections ? POLLIN : 0), 0});
+        const bool accepting = static_cast<int>(links_.size()) < capacity_ && Clock::now() >= acceptPausedUntil_;
+        fds.push_back({listener_, static_cast<short>(accepting ? POLLIN : 0), 0});
         for (const auto& link : links_) {
             short client = link->Up.size() < BufferBytes && !link->ClientDone ? POLLIN : 0;
             if (!link->Down.empty())

@@ -21,6 +21,8 @@ public:
     static constexpr int IdleSeconds = 30;
     static constexpr int MaxConnections = 512;
     static constexpr int DefaultMaxPerAddress = 32;
+    // Descriptors kept for the database, the listeners and the files the server opens.
+    static constexpr int ReservedDescriptors = 64;
 
     explicit ConnectionGate(int maxPerAddress = DefaultMaxPerAddress);
     ~ConnectionGate();
@@ -50,6 +52,8 @@ private:
     void Close(Link& link);
 
     int maxPerAddress_;
+    int capacity_ = MaxConnections;
+    Clock::time_point acceptPausedUntil_;
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     int backendPort_ = 0;

@@ -3,6 +3,8 @@
 #include "service/ServiceOptions.h"
 #include "service/ServiceServer.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -10,6 +12,16 @@
 namespace
 {
 ServiceServer* running = nullptr;
+
+// Every connection costs descriptors: the usual soft limit of 1024 holds only about three hundred.
+void RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
 
 void OnSignal(int)
 {
@@ -56,6 +68,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    RaiseDescriptorLimit();
     ServiceServer server(*options);
     if (!server.Bind(error)) {
         std::cerr << "kestrova-service: " << error << "\n";

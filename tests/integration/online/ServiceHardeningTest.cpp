@@ -5,11 +5,14 @@
 #include "online/OnlineSession.h"
 
 #include <QElapsedTimer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,11 +70,11 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(certs_->Made); }
 
-    std::unique_ptr<ServiceProcess> Start(const QStringList& extra = {})
+    std::unique_ptr<ServiceProcess> Start(const QStringList& extra = {}, const std::function<void()>& inChild = {})
     {
         const ServiceSettings s = SettingsFor(0, {});
-        return std::make_unique<ServiceProcess>(*certs_, s.ServiceSalt, s.ClientToken, QStringLiteral("1.2.0.0"),
-                                                extra);
+        return std::make_unique<ServiceProcess>(*certs_, s.ServiceSalt, s.ClientToken, QStringLiteral("1.2.0.0"), extra,
+                                                inChild);
     }
 
     std::unique_ptr<OnlineSession> Session(int port)
@@ -138,6 +141,34 @@ TEST_F(ServiceHardeningTest, OneAddressHoldsOnlyItsShareOfConnections)
     EXPECT_FALSE(held[0]->ClosedByPeer(200));
     EXPECT_FALSE(Session(service->Port())->PostPing());
     held.pop_back();
+    EXPECT_TRUE(Session(service->Port())->PostPing());
+}
+
+TEST_F(ServiceHardeningTest, ConnectionsPastTheSoftDescriptorLimitAreServed)
+{
+    // Started under a small soft limit, as desktops set one (1024 there): each held connection costs the service
+    // three descriptors, so 40 of them would use up 96.
+    auto service = Start({QStringLiteral("--max-connections-per-address"), QStringLiteral("100")}, [] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 96);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    ASSERT_TRUE(service->Running());
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_max < 400)
+        GTEST_SKIP() << "the hard descriptor limit here is " << limit.rlim_max;
+
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromPath(certs_->CaFile()));
+    std::vector<std::unique_ptr<QSslSocket>> held;
+    for (int i = 0; i < 40; ++i) {
+        held.push_back(std::make_unique<QSslSocket>());
+        held.back()->setSslConfiguration(tls);
+        held.back()->connectToHostEncrypted(QStringLiteral("127.0.0.1"), static_cast<quint16>(service->Port()));
+        EXPECT_TRUE(held.back()->waitForEncrypted(3000)) << i << " " << held.back()->errorString().toStdString();
+    }
     EXPECT_TRUE(Session(service->Port())->PostPing());
 }
 

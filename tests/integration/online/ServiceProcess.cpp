@@ -8,7 +8,8 @@ namespace TestPeers
 {
 
 ServiceProcess::ServiceProcess(const Certificates& certificates, const QString& salt, const QString& token,
-                               const QString& version, const QStringList& extraArguments)
+                               const QString& version, const QStringList& extraArguments,
+                               const std::function<void()>& inChild)
     : salt_(salt), token_(token), version_(version), process_(std::make_unique<QProcess>())
 {
     QStringList args = CommonArguments();
@@ -16,6 +17,8 @@ ServiceProcess::ServiceProcess(const Certificates& certificates, const QString& 
          << QStringLiteral("--key") << certificates.KeyFile() << QStringLiteral("--version") << version_
          << extraArguments;
     process_->setProcessChannelMode(QProcess::SeparateChannels);
+    if (inChild)
+        process_->setChildProcessModifier(inChild);
     process_->start(ProgramFolder() + QStringLiteral("kestrova-service"), args);
     if (!process_->waitForStarted(5000))
         return;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -19,7 +20,7 @@ class ServiceProcess
 {
 public:
     ServiceProcess(const Certificates& certificates, const QString& salt, const QString& token, const QString& version,
-                   const QStringList& extraArguments = {});
+                   const QStringList& extraArguments = {}, const std::function<void()>& inChild = {});
     ~ServiceProcess();
 
     bool Running() const { return port_ > 0; }
