@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hdd/HddConfig.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,9 +9,9 @@
 // --size exists for tests only.
 struct HddOptions {
     bool help = false;
-    QString error;      // non-empty: the command line was not understood
-    int sizeMiB = 1024; // MiB written and read back
-    bool trial = false; // --size given: results go to their own key
+    QString error;                         // non-empty: the command line was not understood
+    int sizeMiB = HddConfig::kFullSizeMiB; // MiB written and read back
+    bool trial = false;                    // --size given: results go to their own key
 
     // Where this run stores its results.
     QString ResultKey() const;

@@ -90,11 +90,6 @@ bool ProcessTable::IsRunning(pid_t pid)
     return !(close >= 0 && close + 2 < text.size() && text.at(close + 2) == 'Z');
 }
 
-bool ProcessTable::Signal(pid_t pid, int signal)
-{
-    return pid > 0 && ::kill(pid, signal) == 0;
-}
-
 int ProcessTable::TerminateByName(const QString& name, int timeoutMs)
 {
     // Each process is held by a handle from the moment it is found, and kept

@@ -24,7 +24,6 @@ public:
     static bool Matches(const Entry& entry, const QString& name);
 
     static bool IsRunning(pid_t pid);
-    static bool Signal(pid_t pid, int signal);
     // Sends SIGTERM to each process named name, waits up to timeoutMs for them
     // to end, then SIGKILLs the rest. Each is held by a pidfd from the moment
     // it is found, so no signal reaches a process that merely took over an
