@@ -5,3 +5,7 @@ set(KESTROVA_CLIENT_TOKEN "KestrovaClient01Benchmark2024v12" CACHE STRING "Acces
 set(KESTROVA_SERVICE_SALT "Kt7qW2xZ" CACHE STRING "Salt mixed into password hashes and results-page checks (8 letters or digits)")
 set(KESTROVA_STORE_KEY "Kx7!pQ2mZ@4rT9vB&3wY" CACHE STRING "Key of the password scrambling of earlier versions (20 printable characters)")
 set(KESTROVA_SIBLING_ADDRESS "https://dralmin.pl" CACHE STRING "Address of the optimisation product's site")
+
+# The version the programs report; a release build of a new version sets it
+# (the update archive of that version is made from such a build).
+set(KESTROVA_PROGRAM_VERSION "${PROJECT_VERSION}" CACHE STRING "Program version, major.minor.release.build")

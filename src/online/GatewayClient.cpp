@@ -1,24 +1,18 @@
 #include "online/GatewayClient.h"
 
 #include "online/FormEncoding.h"
+#include "online/ServiceTls.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslCertificate>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 
 GatewayClient::GatewayClient(const ServiceSettings& settings, QObject* parent) : QObject(parent), settings_(settings)
 {
-    ssl_ = QSslConfiguration::defaultConfiguration();
-    ssl_.setProtocol(QSsl::TlsV1_2OrLater);
-    ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-    if (!settings_.CaFile.isEmpty())
-        authorities += QSslCertificate::fromPath(settings_.CaFile, QSsl::Pem);
-    ssl_.setCaCertificates(authorities);
+    ssl_ = ServiceTls::Configuration(settings_);
     manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
@@ -28,11 +22,55 @@ void GatewayClient::SetTimeouts(int stallMs, int totalMs)
     totalMs_ = totalMs;
 }
 
+// The password hash and the token travel in these requests: never in clear.
+bool GatewayClient::Usable(const QUrl& url) const
+{
+    return !busy_ && url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+void GatewayClient::Wait(QNetworkReply* reply)
+{
+    busy_ = true;
+    QEventLoop loop;
+    QTimer total;
+    total.setSingleShot(true);
+    connect(&total, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    total.start(totalMs_);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    total.stop();
+    busy_ = false;
+}
+
+std::optional<int> GatewayClient::Head(const QString& path, const QByteArray& userAgent)
+{
+    const QUrl url(settings_.BaseAddress + path);
+    if (!Usable(url))
+        return std::nullopt;
+    QNetworkRequest request(url);
+    request.setSslConfiguration(ssl_);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(stallMs_);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("User-Agent", userAgent);
+    QNetworkReply* reply = manager_.head(request);
+    Wait(reply);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    std::optional<int> result;
+    if (status.isValid())
+        result = status.toInt();
+    reply->disconnect();
+    reply->deleteLater();
+    return result;
+}
+
 std::optional<QString> GatewayClient::Post(const QStringList& fields)
 {
     const QUrl url(settings_.GatewayAddress());
-    // The password hash and the token travel in this request: never in clear.
-    if (busy_ || !url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+    if (!Usable(url))
         return std::nullopt;
 
     QNetworkRequest request(url);
@@ -40,29 +78,19 @@ std::optional<QString> GatewayClient::Post(const QStringList& fields)
     request.setMaximumRedirectsAllowed(MaxRedirects);
     request.setTransferTimeout(stallMs_);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    request.setRawHeader("Accept", accept_);
     request.setRawHeader("User-Agent", settings_.ClientToken.toLatin1());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
 
-    busy_ = true;
     QNetworkReply* reply = manager_.post(request, FormEncoding::EncodeBody(fields));
     bool tooLarge = false;
-    QEventLoop loop;
-    QTimer total;
-    total.setSingleShot(true);
-    connect(&total, &QTimer::timeout, reply, &QNetworkReply::abort);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64 expected) {
         if (received > MaxReplyBytes || expected > MaxReplyBytes) {
             tooLarge = true;
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    total.start(totalMs_);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    total.stop();
-    busy_ = false;
+    Wait(reply);
 
     std::optional<QString> result;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

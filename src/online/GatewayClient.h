@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -29,14 +30,24 @@ public:
     explicit GatewayClient(const ServiceSettings& settings, QObject* parent = nullptr);
 
     void SetTimeouts(int stallMs, int totalMs);
+    // The Accept header of gateway requests.
+    void SetAccept(const QByteArray& accept) { accept_ = accept; }
 
     std::optional<QString> Post(const QStringList& fields);
+    // A HEAD request for a path on the service, redirects not followed: the
+    // status, or nothing when no reply came.
+    std::optional<int> Head(const QString& path, const QByteArray& userAgent);
 
 private:
+    bool Usable(const QUrl& url) const;
+    // Runs the local event loop until the reply ends or the time is up.
+    void Wait(QNetworkReply* reply);
+
     ServiceSettings settings_;
     QNetworkAccessManager manager_;
     QSslConfiguration ssl_;
     int stallMs_ = DefaultStallTimeoutMs;
     int totalMs_ = DefaultTotalTimeoutMs;
+    QByteArray accept_ = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
     bool busy_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <archive.h>
@@ -40,6 +41,48 @@ struct PendingFile {
     }
 };
 
+std::unique_ptr<archive, ReaderDeleter> OpenReader(const QString& archivePath)
+{
+    std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
+    if (!reader)
+        return nullptr;
+    archive_read_support_format_7zip(reader.get());
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK)
+        return nullptr;
+    return reader;
+}
+
+bool IsPlainFile(archive_entry* entry)
+{
+    return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
+           archive_entry_symlink(entry) == nullptr;
+}
+
+// Copies the entry's data to out; false on damage (a CRC mismatch comes back
+// as an error) or a failed write.
+bool CopyData(archive* reader, QFile& out, std::vector<char>& buffer)
+{
+    for (;;) {
+        const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (out.write(buffer.data(), got) != got)
+            return false;
+    }
+}
+
+enum class Next { Entry, End, Damage };
+
+Next NextEntry(archive* reader, archive_entry*& entry)
+{
+    const int header = archive_read_next_header(reader, &entry);
+    if (header == ARCHIVE_EOF)
+        return Next::End;
+    return header == ARCHIVE_OK || header == ARCHIVE_WARN ? Next::Entry : Next::Damage;
+}
+
 QString StoredPath(archive_entry* entry)
 {
     if (const char* utf8 = archive_entry_pathname_utf8(entry))
@@ -51,29 +94,29 @@ QString StoredPath(archive_entry* entry)
 
 } // namespace
 
-QString SevenZipExtractor::TargetName(const QString& storedPath)
+QString SevenZipExtractor::RelativePath(const QString& storedPath)
 {
     QString path = storedPath;
     path.replace(u'\\', u'/');
     if (path.isEmpty() || path.startsWith(u'/') || (path.size() >= 2 && path[1] == u':'))
         return {};
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    if (parts.isEmpty() || parts.contains(QStringLiteral("..")))
+    QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    if (parts.contains(QStringLiteral("..")))
         return {};
+    parts.removeAll(QStringLiteral("."));
+    return parts.join(u'/');
+}
+
+QString SevenZipExtractor::TargetName(const QString& storedPath)
+{
     // Stored folders are ignored: only the file name counts.
-    const QString name = parts.last();
-    if (name == QStringLiteral("."))
-        return {};
-    return name;
+    return RelativePath(storedPath).section(u'/', -1);
 }
 
 int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder)
 {
-    std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
+    std::unique_ptr<archive, ReaderDeleter> reader = OpenReader(archivePath);
     if (!reader)
-        return 0;
-    archive_read_support_format_7zip(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK)
         return 0;
 
     // Each file goes to a temporary file beside its target and replaces the
@@ -84,15 +127,13 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
     std::vector<char> buffer(256 * 1024);
     for (;;) {
         archive_entry* entry = nullptr;
-        const int header = archive_read_next_header(reader.get(), &entry);
-        if (header == ARCHIVE_EOF)
+        const Next next = NextEntry(reader.get(), entry);
+        if (next == Next::End)
             break;
-        if (header != ARCHIVE_OK && header != ARCHIVE_WARN)
+        if (next == Next::Damage)
             return 0;
         const QString name = TargetName(StoredPath(entry));
-        const bool regular = archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
-                             archive_entry_symlink(entry) == nullptr;
-        if (name.isEmpty() || !regular) {
+        if (name.isEmpty() || !IsPlainFile(entry)) {
             if (archive_read_data_skip(reader.get()) != ARCHIVE_OK)
                 return 0;
             continue;
@@ -104,16 +145,8 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
         output->temporary.setFileTemplate(base + QStringLiteral(".extract-XXXXXX"));
         if (!output->temporary.open())
             return 0;
-        for (;;) {
-            const la_ssize_t got = archive_read_data(reader.get(), buffer.data(), buffer.size());
-            // A CRC mismatch comes back as a warning: it counts as damage.
-            if (got < 0)
-                return 0;
-            if (got == 0)
-                break;
-            if (output->temporary.write(buffer.data(), got) != got)
-                return 0;
-        }
+        if (!CopyData(reader.get(), output->temporary, buffer))
+            return 0;
         outputs.push_back(std::move(output));
     }
     int written = 0;
@@ -121,4 +154,54 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
         if (output->Commit())
             ++written;
     return written;
+}
+
+bool SevenZipExtractor::ExtractTree(const QString& archivePath, const QString& folder)
+{
+    std::unique_ptr<archive, ReaderDeleter> reader = OpenReader(archivePath);
+    if (!reader)
+        return false;
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    if (!QDir().mkpath(base))
+        return false;
+    std::vector<char> buffer(256 * 1024);
+    bool any = false;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const Next next = NextEntry(reader.get(), entry);
+        if (next == Next::End)
+            break;
+        if (next == Next::Damage)
+            return false;
+        const QString relative = RelativePath(StoredPath(entry));
+        if (relative.isEmpty())
+            return false;
+        if (archive_entry_filetype(entry) == AE_IFDIR && archive_entry_symlink(entry) == nullptr) {
+            if (!QDir().mkpath(base + relative))
+                return false;
+            continue;
+        }
+        if (!IsPlainFile(entry))
+            return false;
+        const QString target = base + relative;
+        if (!QDir().mkpath(QFileInfo(target).path()))
+            return false;
+        // The folder is new and ours: a name already present means the
+        // archive holds it twice or as folder and file at once.
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !CopyData(reader.get(), out, buffer))
+            return false;
+        const bool executable = (archive_entry_perm(entry) & 0111) != 0;
+        QFileDevice::Permissions permissions =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (executable)
+            permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        if (!out.setPermissions(permissions))
+            return false;
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            return false;
+        any = true;
+    }
+    return any;
 }

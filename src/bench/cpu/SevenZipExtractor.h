@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Extracts 7z archives with libarchive: every regular entry under its file
-// name alone into one folder, replacing existing files.
+// Extracts 7z archives with libarchive: either every regular entry under its
+// file name alone into one folder, replacing existing files, or a whole tree
+// into an empty folder.
 class SevenZipExtractor
 {
 public:
@@ -14,7 +15,17 @@ public:
     // Returns the number of files written.
     static int Extract(const QString& archive, const QString& folder);
 
+    // Extracts the archive with its folders into folder, which should be new
+    // and empty. All or nothing: any entry with an absolute path, a ".."
+    // component, a link or a special type, or any damage, refuses the whole
+    // archive and returns false; what was written is left for the caller to
+    // remove with the folder. Files keep their executable bits.
+    static bool ExtractTree(const QString& archive, const QString& folder);
+
     // The file name an entry is written under, or an empty string when the
     // entry's stored path is refused.
     static QString TargetName(const QString& storedPath);
+    // The entry's path below the destination with '/' between folders, or an
+    // empty string when the stored path is refused.
+    static QString RelativePath(const QString& storedPath);
 };

@@ -99,11 +99,11 @@ void PutBits(QByteArray& out, const std::vector<bool>& bits)
         PutByte(out, byte);
 }
 
-lzma_options_lzma EncoderOptions()
+lzma_options_lzma EncoderOptions(quint32 dictionarySize)
 {
     lzma_options_lzma options;
     lzma_lzma_preset(&options, 9);
-    options.dict_size = SevenZipWriter::kDictionarySize;
+    options.dict_size = dictionarySize;
     // The sizes live in the 7z header, so the stream carries no end marker (as 7-Zip writes it).
     options.ext_flags = 0;
     options.ext_size_low = UINT32_MAX;
@@ -307,14 +307,22 @@ QByteArray SignatureHeader(std::uint64_t nextHeaderOffset, const QByteArray& hea
 
 bool SevenZipWriter::Write(QIODevice& out, const QStringList& files)
 {
+    std::vector<Entry> entries;
+    for (const QString& path : files)
+        entries.push_back({QFileInfo(path).fileName(), path});
+    return Write(out, entries, kDictionarySize);
+}
+
+bool SevenZipWriter::Write(QIODevice& out, const std::vector<Entry>& entries, quint32 dictionarySize)
+{
     std::vector<Item> items;
-    for (const QString& path : files) {
+    for (const Entry& entry : entries) {
         struct stat info;
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        if (::stat(QFile::encodeName(entry.path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         Item item;
-        item.name = QFileInfo(path).fileName();
-        item.path = path;
+        item.name = entry.storedName;
+        item.path = entry.path;
         // Windows file time: 100 ns steps since 1601.
         item.fileTime = (static_cast<std::uint64_t>(info.st_mtim.tv_sec) + 11644473600ull) * 10000000ull +
                         static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100;
@@ -327,7 +335,7 @@ bool SevenZipWriter::Write(QIODevice& out, const QStringList& files)
 
     if (out.write(QByteArray(kSignatureHeaderSize, '\0')) != kSignatureHeaderSize)
         return false;
-    const lzma_options_lzma options = EncoderOptions();
+    const lzma_options_lzma options = EncoderOptions(dictionarySize);
     std::uint64_t packed = 0;
     for (Item& item : items) {
         if (!EncodeFile(out, item, options))

@@ -1,4 +1,6 @@
 #include "bench/cpu/SevenZipArchive.h"
+#include "bench/cpu/SevenZipExtractor.h"
+#include "bench/cpu/SevenZipWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +205,46 @@ TEST_F(SevenZipInterop, LinksInAnArchiveAreRefused)
     EXPECT_EQ(Read(At("out/real.txt")), Read(At("src/real.txt")));
     EXPECT_FALSE(QFileInfo::exists(At("out/link.txt")));
     EXPECT_FALSE(QFileInfo(At("out/link.txt")).isSymLink());
+}
+
+// The update archive's form: folders in the stored names, executable bits,
+// a larger dictionary; both ways with the real tool, links still refused.
+TEST_F(SevenZipInterop, TreesWithFoldersAndModesBothWays)
+{
+    ASSERT_TRUE(QDir(At("tree/media/effects")).mkpath("."));
+    Write(At("tree/Benchmark"), Lines(3000, 6));
+    ASSERT_TRUE(QFile::setPermissions(At("tree/Benchmark"), QFile::permissions(At("tree/Benchmark")) |
+                                                                QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    Write(At("tree/media/effects/shadow.fx"), Lines(200, 7));
+    Write(At("tree/media/mesh.x"), Lines(300, 8));
+    const std::vector<SevenZipWriter::Entry> entries = {
+        {"Benchmark", At("tree/Benchmark")},
+        {"media/effects/shadow.fx", At("tree/media/effects/shadow.fx")},
+        {"media/mesh.x", At("tree/media/mesh.x")},
+    };
+    QFile out(At("ours.7z"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(SevenZipWriter::Write(out, entries, 1u << 20));
+    out.close();
+
+    const ToolRun list = SevenZip({"l", "-slt", "ours.7z"}, dir_.path());
+    ASSERT_EQ(list.exitCode, 0) << list.output.toStdString();
+    EXPECT_EQ(Field(list.output, "Path"), (QStringList{"Benchmark", "media/effects/shadow.fx", "media/mesh.x"}));
+    EXPECT_EQ(Field(list.output, "Method"), (QStringList{"LZMA:20", "LZMA:20", "LZMA:20"}));
+    const ToolRun extract = SevenZip({"x", "-o" + At("by7zz"), "ours.7z"}, dir_.path());
+    ASSERT_EQ(extract.exitCode, 0) << extract.output.toStdString();
+    for (const auto& entry : entries)
+        EXPECT_EQ(Read(At("by7zz/" + entry.storedName)), Read(entry.path)) << entry.storedName.toStdString();
+    EXPECT_TRUE(QFileInfo(At("by7zz/Benchmark")).isExecutable());
+
+    ASSERT_EQ(SevenZip({"a", "-t7z", "../theirs.7z", "Benchmark", "media"}, At("tree")).exitCode, 0);
+    ASSERT_TRUE(SevenZipExtractor::ExtractTree(At("theirs.7z"), At("byours")));
+    for (const auto& entry : entries)
+        EXPECT_EQ(Read(At("byours/" + entry.storedName)), Read(entry.path)) << entry.storedName.toStdString();
+    EXPECT_TRUE(QFileInfo(At("byours/Benchmark")).isExecutable());
+    EXPECT_FALSE(QFileInfo(At("byours/media/mesh.x")).isExecutable());
+
+    ASSERT_EQ(::symlink("/etc", QFile::encodeName(At("tree/media/etc")).constData()), 0);
+    ASSERT_EQ(SevenZip({"a", "-t7z", "-snl", "../linked.7z", "Benchmark", "media"}, At("tree")).exitCode, 0);
+    EXPECT_FALSE(SevenZipExtractor::ExtractTree(At("linked.7z"), At("linked")));
 }

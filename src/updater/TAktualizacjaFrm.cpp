@@ -1,0 +1,183 @@
+#include "updater/TAktualizacjaFrm.h"
+
+#include "common/FindProcessByName.h"
+#include "common/ProgramNames.h"
+#include "platform/ProcessTable.h"
+#include "platform/Shell.h"
+#include "updater/UpdateInstaller.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The agent string of the archive requests, as the service has always seen it.
+constexpr const char* ArchiveUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+
+} // namespace
+
+TAktualizacjaFrm::TAktualizacjaFrm(Options options, const QStringList& arguments, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), options_(std::move(options)),
+      dataPoster_(options_.settings), download_(options_.settings)
+{
+    setObjectName(QStringLiteral("TAktualizacjaFrm"));
+    setWindowTitle(QStringLiteral("Aktualizacja"));
+    dataPoster_.SetAccept("text/html, */*");
+    if (!options_.inform) {
+        options_.inform = [this](const QString& text) {
+            QMessageBox::information(this, QStringLiteral("Aktualizacja"), text);
+        };
+    }
+
+    infoMemo_ = new QTextEdit(this);
+    infoMemo_->setObjectName(QStringLiteral("InfoMemo"));
+    infoMemo_->setReadOnly(true);
+    infoMemo_->setFrameShape(QFrame::NoFrame);
+    infoMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    infoMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    infoMemo_->setPlainText(QStringLiteral("Zaczekaj chwilę.\nTrwa aktualizacja danych..."));
+    infoMemo_->selectAll();
+    infoMemo_->setAlignment(Qt::AlignHCenter);
+    infoMemo_->moveCursor(QTextCursor::Start);
+    infoMemo_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    infoMenu_ = new QMenu(this);
+    infoMenu_->setObjectName(QStringLiteral("InfoMenu"));
+    aktualizujBtn_ = infoMenu_->addAction(QStringLiteral("Aktualizuj program"));
+    aktualizujBtn_->setObjectName(QStringLiteral("AktualizujBtn"));
+    infoMenu_->addSeparator();
+    zamknijBtn_ = infoMenu_->addAction(QStringLiteral("Zamknij"));
+    zamknijBtn_->setObjectName(QStringLiteral("ZamknijBtn"));
+    connect(aktualizujBtn_, &QAction::triggered, this, &TAktualizacjaFrm::AktualizujBtnClick);
+    connect(zamknijBtn_, &QAction::triggered, this, &TAktualizacjaFrm::ZamknijBtnClick);
+    connect(infoMemo_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { infoMenu_->popup(infoMemo_->viewport()->mapToGlobal(at)); });
+
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar"));
+    progressBar_->setTextVisible(false);
+    progressBar_->setFixedHeight(14);
+    progressBar_->setValue(0);
+    progressBar_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #1f6fd0; }"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(infoMemo_, 1);
+    layout->addWidget(progressBar_);
+
+    setFixedSize(202, 78);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(&download_, &ArchiveDownload::Progress, this, &TAktualizacjaFrm::ProgramGetProgress);
+    connect(&download_, &ArchiveDownload::Finished, this, [this](bool complete) {
+        if (complete)
+            ProgramGetDoneFile();
+        else
+            ProgramGetError();
+    });
+
+    FormCreate(arguments);
+}
+
+void TAktualizacjaFrm::FormCreate(const QStringList& arguments)
+{
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("download")) {
+        // Once the window is up, so that it shows while the check blocks.
+        QTimer::singleShot(0, this, &TAktualizacjaFrm::AktualizujBtnClick);
+        return;
+    }
+    infoMemo_->setPlainText(QStringLiteral("Naciśnij prawym przyciskiem myszy i wybierz opcję."));
+    infoMemo_->selectAll();
+    infoMemo_->setAlignment(Qt::AlignHCenter);
+    infoMemo_->moveCursor(QTextCursor::Start);
+}
+
+void TAktualizacjaFrm::AktualizujBtnClick()
+{
+    if (download_.Running())
+        return;
+    if (PostPing() && CheckArchiveAvailable()) {
+        if (!download_.Start(QString::fromLatin1(ArchivePath), LocalArchive(), ArchiveUserAgent))
+            ProgramGetError();
+        return;
+    }
+    options_.inform(
+        QStringLiteral("Serwer programu nie odpowiada. Sprawdź stan swojego połączenia i spróbuj ponownie później."));
+}
+
+void TAktualizacjaFrm::ZamknijBtnClick()
+{
+    close();
+}
+
+bool TAktualizacjaFrm::PostPing()
+{
+    const std::optional<QString> reply = dataPoster_.Post({QStringLiteral("action=ping")});
+    return reply && *reply == QLatin1String("OK");
+}
+
+bool TAktualizacjaFrm::CheckArchiveAvailable()
+{
+    const std::optional<int> status = dataPoster_.Head(QString::fromLatin1(ArchivePath), ArchiveUserAgent);
+    return status && *status == 200;
+}
+
+void TAktualizacjaFrm::ProgramGetProgress(qint64 total, qint64 received)
+{
+    // In KiB: the bar counts in int.
+    progressBar_->setMaximum(total > 0 ? static_cast<int>(total / 1024) + 1 : 0);
+    progressBar_->setValue(total > 0 ? static_cast<int>(received / 1024) : 0);
+    aktualizujBtn_->setEnabled(false);
+}
+
+void TAktualizacjaFrm::ProgramGetDoneFile()
+{
+    EndMainProgram();
+    UpdateInstaller::Install(LocalArchive(), options_.programFolder);
+    QFile::remove(LocalArchive());
+    StartMainProgram();
+    close();
+}
+
+void TAktualizacjaFrm::ProgramGetError()
+{
+    // A partial archive is of no use: the next download starts afresh.
+    QFile::remove(LocalArchive());
+    StartMainProgram();
+    close();
+}
+
+// The main program ends on SIGTERM as it does when its window is closed, so
+// one request serves both: its window and every process of its name.
+void TAktualizacjaFrm::EndMainProgram()
+{
+    const QString name = QString::fromLatin1(ProgramNames::Benchmark);
+    ProcessTable::TerminateByName(name, CloseTimeoutMs);
+    // What was killed needs a moment to be gone; its successor would find
+    // the single-instance lock still taken.
+    pid_t pid = 0;
+    for (int waited = 0; waited < 2000 && FindProcessByName(name, pid); waited += 20)
+        QThread::msleep(20);
+}
+
+void TAktualizacjaFrm::StartMainProgram()
+{
+    Shell::StartProgram(options_.programFolder + QString::fromLatin1(ProgramNames::Benchmark));
+}
+
+QString TAktualizacjaFrm::LocalArchive() const
+{
+    return options_.programFolder + QString::fromLatin1(ArchiveFileName);
+}

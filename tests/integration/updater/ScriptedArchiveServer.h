@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Certificates.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <thread>
+
+namespace httplib
+{
+class SSLServer;
+}
+
+// An HTTPS service on 127.0.0.1 that answers the ping "OK" and serves the
+// update archive badly: without a Content-Length, or cut short.
+class ScriptedArchiveServer
+{
+public:
+    enum class Fault { NoLength, CutShort };
+
+    ScriptedArchiveServer(const TestPeers::Certificates& certificates, Fault fault, QByteArray archive);
+    ~ScriptedArchiveServer();
+
+    int Port() const { return port_; }
+
+private:
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
