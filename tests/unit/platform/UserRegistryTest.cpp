@@ -9,7 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const QString kKey = QStringLiteral("Software\\KestrovaTest");
 
@@ -62,7 +63,9 @@ TEST_F(UserRegistryTest, OpenKeyCreatesOnlyWhenAsked)
 TEST_F(UserRegistryTest, BrokenFilesReadAsNotOpen)
 {
     const QString file = path();
-    { UserRegistry create(file); }
+    {
+        UserRegistry create(file);
+    }
     // Garbage in place of the database.
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -83,10 +86,25 @@ TEST_F(UserRegistryTest, BrokenFilesReadAsNotOpen)
     EXPECT_FALSE(underFile.IsOpen());
 }
 
+// A store whose header and schema are sound but whose value table is damaged
+// (rows out of order): SQLite opens it and accepts writes that read back wrong.
+TEST_F(UserRegistryTest, DamagedStoreReadsAsNotOpen)
+{
+    const QString file = dir.filePath(QStringLiteral("registry.sqlite3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_PLATFORM_FIXTURES "/registry-rows-out-of-order.sqlite3"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    UserRegistry damaged(file);
+    EXPECT_FALSE(damaged.IsOpen());
+    EXPECT_FALSE(damaged.ReadInteger(kKey, QStringLiteral("wynik1")).has_value());
+    EXPECT_FALSE(damaged.Write(kKey, QStringLiteral("wynik1"), RegistryValue::OfInteger(4242)));
+}
+
 TEST_F(UserRegistryTest, TwoProcessesWriteAtOnce)
 {
     const QString file = path();
-    { UserRegistry create(file); }
+    {
+        UserRegistry create(file);
+    }
     const int count = 200;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -115,7 +133,9 @@ TEST_F(UserRegistryTest, TwoProcessesWriteAtOnce)
 TEST_F(UserRegistryTest, CommittedValuesSurviveAKilledWriter)
 {
     const QString file = path();
-    { UserRegistry create(file); }
+    {
+        UserRegistry create(file);
+    }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
