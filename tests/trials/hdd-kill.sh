@@ -22,15 +22,15 @@ store=$XDG_CONFIG_HOME/KestrovaTest/registry.sqlite3
 
 check_store() {
   local integrity partial
-  integrity=$(sqlite3 "$store" 'PRAGMA integrity_check;')
+  integrity=$(sqlite3 -cmd ".timeout 5000" "$store" 'PRAGMA integrity_check;')
   [ "$integrity" = ok ] || { echo "trial: integrity_check: $integrity" >&2; return 1; }
-  partial=$(sqlite3 "$store" "SELECT key || ':' || count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3')
+  partial=$(sqlite3 -cmd ".timeout 5000" "$store" "SELECT key || ':' || count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3')
                               GROUP BY key HAVING count(*) <> 3;")
   [ -z "$partial" ] || { echo "trial: partial results: $partial" >&2; return 1; }
 }
 
-results() { sqlite3 "$store" "SELECT count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
-clear_results() { sqlite3 "$store" "DELETE FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
+results() { sqlite3 -cmd ".timeout 5000" "$store" "SELECT count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
+clear_results() { sqlite3 -cmd ".timeout 5000" "$store" "DELETE FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
 
 # One undisturbed run sets the time range the kills fall into.
 start=$(date +%s%N)
