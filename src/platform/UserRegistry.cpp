@@ -8,17 +8,17 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // Keys and value names compare without regard to case, like the keys they replace.
-constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS keys (path TEXT PRIMARY KEY COLLATE NOCASE);"
-                                "CREATE TABLE IF NOT EXISTS vals ("
-                                "  key TEXT NOT NULL COLLATE NOCASE,"
-                                "  name TEXT NOT NULL COLLATE NOCASE,"
-                                "  type INTEGER NOT NULL,"
-                                "  data BLOB,"
-                                "  PRIMARY KEY (key, name));";
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS keys (path TEXT PRIMARY KEY COLLATE NOCASE);"
+    "CREATE TABLE IF NOT EXISTS vals ("
+    "  key TEXT NOT NULL COLLATE NOCASE,"
+    "  name TEXT NOT NULL COLLATE NOCASE,"
+    "  type INTEGER NOT NULL,"
+    "  data BLOB,"
+    "  PRIMARY KEY (key, name));";
 
 // Key paths are stored without leading or trailing separators and with
 // single backslashes, so "\Software\X\" and "Software\X" are the same key.
@@ -172,11 +172,11 @@ std::optional<RegistryValue> UserRegistry::Read(const QString& key, const QStrin
     case RegistryValue::Type::Integer:
         if (bytes.size() != 4)
             return std::nullopt;
-        return RegistryValue::OfInteger(
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) |
-                                      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
-                                      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
-                                      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24));
+        return RegistryValue::OfInteger(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24));
     case RegistryValue::Type::Binary:
         return RegistryValue::OfBinary(bytes);
     }

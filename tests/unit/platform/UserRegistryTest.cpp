@@ -9,8 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 const QString kKey = QStringLiteral("Software\\KestrovaTest");
 
@@ -63,9 +62,7 @@ TEST_F(UserRegistryTest, OpenKeyCreatesOnlyWhenAsked)
 TEST_F(UserRegistryTest, BrokenFilesReadAsNotOpen)
 {
     const QString file = path();
-    {
-        UserRegistry create(file);
-    }
+    { UserRegistry create(file); }
     // Garbage in place of the database.
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -102,9 +99,7 @@ TEST_F(UserRegistryTest, DamagedStoreReadsAsNotOpen)
 TEST_F(UserRegistryTest, TwoProcessesWriteAtOnce)
 {
     const QString file = path();
-    {
-        UserRegistry create(file);
-    }
+    { UserRegistry create(file); }
     const int count = 200;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -133,9 +128,7 @@ TEST_F(UserRegistryTest, TwoProcessesWriteAtOnce)
 TEST_F(UserRegistryTest, CommittedValuesSurviveAKilledWriter)
 {
     const QString file = path();
-    {
-        UserRegistry create(file);
-    }
+    { UserRegistry create(file); }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
