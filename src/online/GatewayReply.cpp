@@ -1,5 +1,6 @@
 #include "online/GatewayReply.h"
 
+#include <QList>
 #include <QStringDecoder>
 
 QByteArray GatewayReply::Charset(const QByteArray& contentType)

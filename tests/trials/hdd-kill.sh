@@ -20,17 +20,34 @@ cp "$build/bin/hdd" "$scratch/hdd"
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config QT_QPA_PLATFORM=offscreen
 store=$XDG_CONFIG_HOME/KestrovaTest/registry.sqlite3
 
+# The sqlite3 tool, waiting for the store's locks; a connection that opens the
+# store just after a kill may find it busy with recovery, so a failed query is
+# retried a few times before it counts.
+q() {
+  local out try
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    if out=$(sqlite3 -cmd ".timeout 5000" "$store" "$@" 2>&1); then
+      printf '%s\n' "$out"
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "trial: sqlite3 failed: $out" >&2
+  return 1
+}
+
+
 check_store() {
   local integrity partial
-  integrity=$(sqlite3 -cmd ".timeout 5000" "$store" 'PRAGMA integrity_check;')
+  integrity=$(q 'PRAGMA integrity_check;')
   [ "$integrity" = ok ] || { echo "trial: integrity_check: $integrity" >&2; return 1; }
-  partial=$(sqlite3 -cmd ".timeout 5000" "$store" "SELECT key || ':' || count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3')
+  partial=$(q "SELECT key || ':' || count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3')
                               GROUP BY key HAVING count(*) <> 3;")
   [ -z "$partial" ] || { echo "trial: partial results: $partial" >&2; return 1; }
 }
 
-results() { sqlite3 -cmd ".timeout 5000" "$store" "SELECT count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
-clear_results() { sqlite3 -cmd ".timeout 5000" "$store" "DELETE FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
+results() { q "SELECT count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
+clear_results() { q "DELETE FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
 
 # One undisturbed run sets the time range the kills fall into.
 start=$(date +%s%N)

@@ -17,14 +17,31 @@ writer=$PWD/$build/trials/registry_writer
 scratch=$(mktemp -d)
 survivor=
 cleanup() {
-  [ -n "$survivor" ] && kill "$survivor" 2>/dev/null && wait "$survivor" 2>/dev/null
+  if [ -n "$survivor" ]; then kill "$survivor" 2>/dev/null; wait "$survivor" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 store=$scratch/registry.sqlite3
 
+# The sqlite3 tool, waiting for the store's locks; a connection that opens the
+# store just after a kill may find it busy with recovery, so a failed query is
+# retried a few times before it counts.
+q() {
+  local out try
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    if out=$(sqlite3 -cmd ".timeout 5000" "$store" "$@" 2>&1); then
+      printf '%s\n' "$out"
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "trial: sqlite3 failed: $out" >&2
+  return 1
+}
+
+
 value() {
-  sqlite3 -cmd ".timeout 5000" "$store" "SELECT hex(data) FROM vals WHERE key = 'Software\\KestrovaTest\\Trial' AND name = '$1';"
+  q "SELECT hex(data) FROM vals WHERE key = 'Software\\KestrovaTest\\Trial' AND name = '$1';"
 }
 # The little-endian 32-bit integer the store keeps, as a number.
 number() {
@@ -47,7 +64,7 @@ for ((i = 1; i <= iterations; i++)); do
   reported=$(tail -n 1 "$scratch/victim.out")
   reported=${reported:-0}
   commits=$((commits + reported))
-  integrity=$(sqlite3 -cmd ".timeout 5000" "$store" 'PRAGMA integrity_check;' | tail -n 1)
+  integrity=$(q 'PRAGMA integrity_check;' | tail -n 1) || true
   if [ "$integrity" != ok ]; then
     echo "trial $i: integrity_check: $integrity" >&2
     failures=$((failures + 1))
@@ -60,7 +77,7 @@ for ((i = 1; i <= iterations; i++)); do
     lost=$((lost + 1))
   fi
   # Each round starts the victim's numbers from 1 again.
-  sqlite3 -cmd ".timeout 5000" "$store" "DELETE FROM vals WHERE name LIKE 'victim%';"
+  q "DELETE FROM vals WHERE name LIKE 'victim%';"
 done
 
 kill "$survivor"
