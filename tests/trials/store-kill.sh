@@ -77,7 +77,7 @@ for ((i = 1; i <= iterations; i++)); do
     lost=$((lost + 1))
   fi
   # Each round starts the victim's numbers from 1 again.
-  q "DELETE FROM vals WHERE name LIKE 'victim%';"
+  q "DELETE FROM vals WHERE name LIKE 'victim%';" >/dev/null
 done
 
 kill "$survivor"
