@@ -3,7 +3,9 @@
 
 #include <httplib.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 // The service decodes what the client encodes: every "name=value" line with a
 // name must come back as the same pair of UTF-8 texts.
@@ -17,11 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "the body holds only the form alphabet");
 
     httplib::Params expected;
+    std::set<std::pair<std::string, std::string>> seen;
     for (const QString& line : lines) {
         const qsizetype at = line.indexOf(QLatin1Char('='));
         if (at <= 0)
             return 0; // names the service cannot tell apart: nothing to compare
-        expected.emplace(line.left(at).toUtf8().toStdString(), line.mid(at + 1).toUtf8().toStdString());
+        // The service's decoder keeps one of identical name=value pairs.
+        const std::pair<std::string, std::string> field{line.left(at).toUtf8().toStdString(),
+                                                        line.mid(at + 1).toUtf8().toStdString()};
+        if (seen.insert(field).second)
+            expected.insert(field);
     }
     httplib::Params decoded;
     httplib::detail::parse_query_text(body.toStdString(), decoded);
