@@ -47,7 +47,7 @@ check_store() {
 }
 
 results() { q "SELECT count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
-clear_results() { q "DELETE FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
+clear_results() { q "DELETE FROM vals WHERE name IN ('wynik1','wynik2','wynik3');" >/dev/null; }
 
 # One undisturbed run sets the time range the kills fall into.
 start=$(date +%s%N)
