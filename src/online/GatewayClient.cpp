@@ -1,12 +1,12 @@
 #include "online/GatewayClient.h"
 
 #include "online/FormEncoding.h"
+#include "online/GatewayReply.h"
 #include "online/ServiceTls.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 
@@ -105,18 +105,8 @@ std::optional<QString> GatewayClient::Post(const QStringList& fields)
     std::optional<QString> result;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && !tooLarge && status >= 200 && status < 300) {
-        const QByteArray body = reply->read(MaxReplyBytes + 1);
-        if (body.size() <= MaxReplyBytes) {
-            QByteArray charset = "UTF-8";
-            const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-            const qsizetype at = contentType.toLower().indexOf("charset=");
-            if (at >= 0)
-                charset = contentType.mid(at + 8).split(';').first().trimmed().replace("\"", "");
-            QStringDecoder decoder(charset.constData());
-            if (!decoder.isValid())
-                decoder = QStringDecoder(QStringDecoder::Utf8);
-            result = decoder.decode(body);
-        }
+        result = GatewayReply::Decode(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                                      reply->read(MaxReplyBytes + 1));
     }
     reply->disconnect();
     reply->deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/GatewayReply.h"
 #include "online/ServiceSettings.h"
 
 #include <QNetworkAccessManager>
@@ -24,7 +25,7 @@ public:
     static constexpr int DefaultStallTimeoutMs = 10000;
     // The whole request may take at most this long.
     static constexpr int DefaultTotalTimeoutMs = 15000;
-    static constexpr qint64 MaxReplyBytes = 64 * 1024;
+    static constexpr qint64 MaxReplyBytes = GatewayReply::MaxBytes;
     static constexpr int MaxRedirects = 15;
 
     explicit GatewayClient(const ServiceSettings& settings, QObject* parent = nullptr);

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 // Keys and value names compare without regard to case, like the keys they replace.
@@ -62,6 +64,26 @@ QString UserRegistry::DefaultPath()
     return base + QStringLiteral("/KestrovaTest/registry.sqlite3");
 }
 
+namespace
+{
+// A file damaged inside (a crash on a disk that lies about flushing, a bad
+// copy) can still open and even take writes that then read back wrong; the
+// store is a few pages, so it is checked whole at every opening.
+bool Intact(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    const bool ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) &&
+                    std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0 &&
+                    sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
+}
+} // namespace
+
 UserRegistry::UserRegistry(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -75,7 +97,7 @@ UserRegistry::UserRegistry(const QString& path)
     sqlite3_busy_timeout(db_, 5000);
     // WAL lets Benchmark read while hdd writes; FULL sync makes a commit durable.
     // A corrupt file fails here ("file is not a database") and the store stays closed.
-    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kSchema)) {
+    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kSchema) || !Intact(db_)) {
         sqlite3_close(db_);
         db_ = nullptr;
     }

@@ -83,6 +83,19 @@ TEST_F(UserRegistryTest, BrokenFilesReadAsNotOpen)
     EXPECT_FALSE(underFile.IsOpen());
 }
 
+// A store whose header and schema are sound but whose value table is damaged
+// (rows out of order): SQLite opens it and accepts writes that read back wrong.
+TEST_F(UserRegistryTest, DamagedStoreReadsAsNotOpen)
+{
+    const QString file = dir.filePath(QStringLiteral("registry.sqlite3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_PLATFORM_FIXTURES "/registry-rows-out-of-order.sqlite3"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    UserRegistry damaged(file);
+    EXPECT_FALSE(damaged.IsOpen());
+    EXPECT_FALSE(damaged.ReadInteger(kKey, QStringLiteral("wynik1")).has_value());
+    EXPECT_FALSE(damaged.Write(kKey, QStringLiteral("wynik1"), RegistryValue::OfInteger(4242)));
+}
+
 TEST_F(UserRegistryTest, TwoProcessesWriteAtOnce)
 {
     const QString file = path();
