@@ -8,6 +8,7 @@
 // --cpu reports the bare workers' summed thread CPU time instead of the wall
 // clock: steadier on a machine busy with other work (batch runs are skipped).
 
+#include "Median.h"
 #include "bench/cpu/CpuTests.h"
 #include "bench/cpu/DataFiles.h"
 #include "common/Random.h"
@@ -125,12 +126,6 @@ double Bare(const CpuTestDefinition& test, int threads, LineBuffer& memo, RunCon
     return elapsed;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // Also reported: processor time per frame of the scene's own work outside GL
 // (animation, frame matrices), measured on the thread's CPU clock.
 
+#include "../Median.h"
 #include "bench/gfx3d/CAllocateHierarchy.h"
 #include "bench/gfx3d/RenderUnit.h"
 #include "bench/gfx3d/kit/EffectParser.h"
@@ -39,11 +40,6 @@ std::uint64_t ThreadCpuNs()
     return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 // The scene as the kit sees it, with its FrameMove timed.
 class TimedScene : public DeviceCallbacks

@@ -5,6 +5,7 @@
 // --size WxH sets the back buffer (a small one leaves the processor's work
 // a larger share of the frame).
 
+#include "../Median.h"
 #include "scene2_bare.h"
 
 #include "bench/gfx3d/RenderUnit2.h"
@@ -107,12 +108,6 @@ double RunBare(const Options& options)
     return frames / (clock.nsecsElapsed() / 1e9 - start);
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // OpenGL loop instead (scene3_bare.cpp), the baseline of the kit's overhead.
 //   scene3_frames [--bare] [--seconds S] [--runs N] [--screenshot OUT.png --lights N]
 // Prints "fps:" and the six rates (medians over the runs) on the last line.
+#include "../Median.h"
 #include "bench/gfx3d/RenderUnit3.h"
 #include "bench/gfx3d/kit/RenderDevice.h"
 #include "bench/gfx3d/kit/RenderKit.h"
@@ -23,11 +24,6 @@
 namespace
 {
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Frames the kit's own loop renders in the given time.
 double MeasureFps(kit::RenderKit& kit, double seconds)

@@ -5,6 +5,7 @@
 // show the quadratic cost. Medians of several runs, and each median's ratio to
 // the smallest mesh's in the same order.
 
+#include "../Median.h"
 #include "bench/gfx3d/shadow/ShadowVolumeBuilder.h"
 
 #include <algorithm>
@@ -77,12 +78,6 @@ void ShuffleFaces(TriangleMesh& mesh, std::uint32_t seed)
     mesh.indices = std::move(indices);
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // timed without its fixed 510 ms clock measurement, and once in full. The
 // baseline only reads the files the survey parses.
 
+#include "../Median.h"
 #include "common/Version.h"
 #include "sysinfo/InfoPanel.h"
 #include "sysinfo/ReportPanel.h"
@@ -47,12 +48,6 @@ double Milliseconds(const std::function<void()>& work)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 void ReadBaseline()
 {
