@@ -1,3 +1,4 @@
+#include "app/skin/ProgramIcon.h"
 #include "common/ProgramFolder.h"
 #include "online/ServiceSettings.h"
 #include "updater/TAktualizacjaFrm.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Aktualizacja"));
+    ProgramIcon::Install();
     TAktualizacjaFrm::Options frmOptions;
     frmOptions.programFolder = ProgramFolder();
     frmOptions.settings = ServiceSettings::Load();
