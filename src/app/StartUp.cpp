@@ -9,6 +9,7 @@
 #include "app/TSplashFrm.h"
 #include "app/skin/ProgramIcon.h"
 #include "common/ProgramFolder.h"
+#include "common/PolishQtTranslations.h"
 #include "common/ProgramNames.h"
 #include "common/Version.h"
 #include "platform/SingleInstance.h"
@@ -112,4 +113,5 @@ void StartUp::PrepareApplication()
 {
     NameApplication();
     ProgramIcon::Install();
+    PolishQtTranslations::Install();
 }
