@@ -12,8 +12,7 @@ namespace
 {
 
 // Shows a box through Dialogs and reports how wide it was on the screen.
-template <typename Show>
-int ShownWidth(Show show)
+template <typename Show> int ShownWidth(Show show)
 {
     int width = -1;
     QTimer::singleShot(0, [&width] {

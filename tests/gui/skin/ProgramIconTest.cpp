@@ -26,12 +26,12 @@ TEST(ProgramIconTest, EveryWindowCarriesTheLogo)
     ProgramIcon::Install();
     const QIcon icon = QGuiApplication::windowIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128},
-                                                   {256, 256}}));
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     for (int size : {16, 48, 256}) {
         SCOPED_TRACE(size);
-        const QImage shown = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(
-            QImage::Format_ARGB32_Premultiplied);
+        const QImage shown =
+            icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_EQ(shown.size(), QSize(size, size));
         EXPECT_EQ(PixelProbe::DifferingPixels(shown, Logo(size)), 0);
         // The disc covers most of the square; the corners stay clear.

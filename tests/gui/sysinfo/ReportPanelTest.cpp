@@ -3,7 +3,6 @@
 #include "common/PolishQtTranslations.h"
 #include "sysinfo/ReportPanel.h"
 
-#include <QPushButton>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,6 +10,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
