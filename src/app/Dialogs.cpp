@@ -2,12 +2,21 @@
 
 #include "common/ProgramNames.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <cstdio>
 
 namespace {
 bool g_unattended = false;
+
+// The title bar's icon, its window buttons and their padding, as the usual
+// window managers draw them.
+constexpr int kTitleBarChrome = 150;
 
 void ToStandardError(const QString& caption, const QString& text)
 {
@@ -28,6 +37,7 @@ bool Dialogs::Ask(QWidget* owner, const QString& caption, const QString& text)
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
     QPushButton* yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    FitCaption(box);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -40,10 +50,30 @@ void Dialogs::Tell(QWidget* owner, const QString& caption, const QString& text, 
     }
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, owner);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    FitCaption(box);
     box.exec();
 }
 
 void Dialogs::Error(QWidget* owner, const QString& text)
 {
     Tell(owner, QString::fromLatin1(ProgramNames::Product), text, QMessageBox::Critical);
+}
+
+int Dialogs::CaptionWidth(const QString& caption)
+{
+    // Title bars mostly use a bold face of the title font.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarChrome;
+}
+
+void Dialogs::FitCaption(QMessageBox& box)
+{
+    // The box sizes itself from its layout's minimum width, so a strut in its
+    // grid keeps the caption whole in the title bar.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    grid->addItem(new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }

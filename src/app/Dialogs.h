@@ -20,4 +20,11 @@ public:
                      QMessageBox::Icon icon = QMessageBox::NoIcon);
     // The standard error box, with the program's title.
     static void Error(QWidget* owner, const QString& text);
+
+    // The width a title bar needs for caption: the text in the title font
+    // plus the window buttons.
+    static int CaptionWidth(const QString& caption);
+    // Makes box at least CaptionWidth of its caption wide, so the window
+    // manager does not cut the caption short.
+    static void FitCaption(QMessageBox& box);
 };

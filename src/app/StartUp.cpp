@@ -7,6 +7,8 @@
 #include "app/ProgramWindows.h"
 #include "app/TMainFrm.h"
 #include "app/TSplashFrm.h"
+#include "app/skin/ProgramIcon.h"
+#include "common/PolishQtTranslations.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramNames.h"
 #include "common/Version.h"
@@ -54,7 +56,7 @@ int StartUp::Run(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    NameApplication();
+    PrepareApplication();
     Dialogs::SetUnattended(options.autorun);
 
     SingleInstance instance(QString::fromLatin1(ProgramNames::Product));
@@ -112,4 +114,11 @@ int StartUp::Run(int argc, char** argv)
 void StartUp::NameApplication()
 {
     QApplication::setApplicationName(QString::fromLatin1(ProgramNames::Product));
+}
+
+void StartUp::PrepareApplication()
+{
+    NameApplication();
+    ProgramIcon::Install();
+    PolishQtTranslations::Install();
 }

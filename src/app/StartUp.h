@@ -9,4 +9,6 @@ public:
     // Names the application. No display name: the platform would add it to
     // every window's caption, message boxes included.
     static void NameApplication();
+    // Name, window icon and Qt's Polish texts, before the first window.
+    static void PrepareApplication();
 };

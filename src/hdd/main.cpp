@@ -1,3 +1,4 @@
+#include "app/skin/ProgramIcon.h"
 #include "common/DataFolder.h"
 #include "hdd/HddConfig.h"
 #include "hdd/HddController.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hdd"));
+    ProgramIcon::Install();
     TerminationSignal termination;
     HddWindow window;
     HddController controller(HddConfig::ForSize(DataFolder(), options.sizeMiB), window, options.ResultKey());

@@ -114,9 +114,9 @@ std::optional<StoredLogin::Credentials> OnlineSession::WczytajLogin()
     return stored;
 }
 
-void OnlineSession::ZapiszLogin(const QString& email, const QString& password)
+bool OnlineSession::ZapiszLogin(const QString& email, const QString& password)
 {
-    store_.Save(email, password);
+    return store_.Save(email, password);
 }
 
 void OnlineSession::UsunLogin()
@@ -136,7 +136,13 @@ bool OnlineSession::LogIn(const QString& email, const QString& password)
     if (userId_.isEmpty())
         return false;
     loggedIn_ = true;
-    ZapiszLogin(email, password);
+    // Without a keyring the password is never stored; the user should know
+    // why it has to be typed again next time.
+    if (!ZapiszLogin(email, password) && !toldPasswordNotKept_) {
+        toldPasswordNotKept_ = true;
+        Inform(QStringLiteral("Hasło nie zostanie zapamiętane, ponieważ w systemie nie działa pęk kluczy "
+                              "(bezpieczny magazyn haseł)."));
+    }
     return true;
 }
 

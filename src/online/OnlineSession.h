@@ -46,10 +46,12 @@ public:
     // Stored login. WczytajLogin gives what should fill the two edits (nothing:
     // leave them as they are) and always clears UserId.
     std::optional<StoredLogin::Credentials> WczytajLogin();
-    void ZapiszLogin(const QString& email, const QString& password);
+    // True when the password was kept (there is a keyring to seal it with).
+    bool ZapiszLogin(const QString& email, const QString& password);
     void UsunLogin();
 
-    // The login button while logged out: true when now logged in.
+    // The login button while logged out: true when now logged in. The first
+    // login of a run that cannot keep the password says so.
     bool LogIn(const QString& email, const QString& password);
     // The login button while logged in: what the emptied edits should show.
     std::optional<StoredLogin::Credentials> LogOut();
@@ -93,4 +95,5 @@ private:
     QString userId_;
     QString userEmail_;
     bool resultsUploaded_ = false;
+    bool toldPasswordNotKept_ = false;
 };

@@ -30,16 +30,15 @@ std::optional<StoredLogin::Credentials> StoredLogin::Load()
     return c;
 }
 
-void StoredLogin::Save(const QString& login, const QString& password)
+bool StoredLogin::Save(const QString& login, const QString& password)
 {
     UserRegistry registry(registryPath_);
     if (!registry.OpenKey(Key, true))
-        return;
+        return false;
     registry.Write(Key, QStringLiteral("Login"), RegistryValue::OfString(login));
     const std::optional<QByteArray> key = keys_.Key(true);
     const QByteArray sealed = key ? PasswordSealer::Seal(*key, password) : QByteArray();
-    if (!sealed.isEmpty())
-        registry.Write(Key, QStringLiteral("Hash"), RegistryValue::OfBinary(sealed));
+    return !sealed.isEmpty() && registry.Write(Key, QStringLiteral("Hash"), RegistryValue::OfBinary(sealed));
 }
 
 void StoredLogin::Remove()

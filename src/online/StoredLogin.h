@@ -26,7 +26,8 @@ public:
     // come back empty.
     std::optional<Credentials> Load();
     // Writes "Login", and "Hash" only when the password could be sealed.
-    void Save(const QString& login, const QString& password);
+    // True when the password was kept.
+    bool Save(const QString& login, const QString& password);
     // Deletes "Login", "Hash" and "Id", and the sealing key.
     void Remove();
 

@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTableWidget>
 
 #include <map>
@@ -183,6 +185,9 @@ QFileDialog* ReportPanel::SaveDialog()
         saveDialog_->setDefaultSuffix(QStringLiteral("txt"));
         // The report replaces a file of the same name, as a saved report always has.
         saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
+        // Reports belong with the user's documents, not wherever the program was started.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        saveDialog_->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
     }
     saveDialog_->selectFile(QStringLiteral("raport"));
     return saveDialog_;

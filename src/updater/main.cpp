@@ -1,3 +1,5 @@
+#include "app/skin/ProgramIcon.h"
+#include "common/PolishQtTranslations.h"
 #include "common/ProgramFolder.h"
 #include "online/ServiceSettings.h"
 #include "updater/TAktualizacjaFrm.h"
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Aktualizacja"));
+    ProgramIcon::Install();
+    PolishQtTranslations::Install();
     TAktualizacjaFrm::Options frmOptions;
     frmOptions.programFolder = ProgramFolder();
     frmOptions.settings = ServiceSettings::Load();

@@ -182,7 +182,10 @@ TEST_F(AccountPageTest, LogInAndOutSwitchTheTabStates)
 
     ASSERT_TRUE(session_->LoggedIn());
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("Zalogowano pomyślnie.")});
+    // No keyring in this test: the password is not kept, and the user hears why.
+    EXPECT_EQ(messages_, QStringList({QStringLiteral("Zalogowano pomyślnie."),
+                                      QStringLiteral("Hasło nie zostanie zapamiętane, ponieważ w systemie nie działa "
+                                                     "pęk kluczy (bezpieczny magazyn haseł).")}));
     EXPECT_EQ(Find<QLabel>("MojeKontoLbl1")->text(), QStringLiteral("Aktualnie jesteś zalogowany jako:"));
     EXPECT_EQ(Find<QLabel>("MojeKontoLbl2")->text(), QStringLiteral("jan@poczta.pl"));
     EXPECT_EQ(Find<QLabel>("MojeKontoLbl3")->text(), QStringLiteral("Aby wylogować się, naciśnij poniższy przycisk"));

@@ -1,12 +1,16 @@
 #include "TestApp.h"
 
+#include "common/PolishQtTranslations.h"
 #include "sysinfo/ReportPanel.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -181,6 +185,36 @@ TEST(ReportPanel, SaveDialogSettings)
     ASSERT_FALSE(dialog->selectedFiles().isEmpty());
     EXPECT_TRUE(dialog->selectedFiles().constFirst().endsWith(QStringLiteral("/raport.txt")))
         << dialog->selectedFiles().constFirst().toStdString();
+}
+
+TEST(ReportPanel, SaveDialogIsPolishAndOpensInTheDocumentsFolder)
+{
+    TestApp();
+    ASSERT_TRUE(PolishQtTranslations::Install());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    // Without a documents folder the dialog opens in the home folder.
+    {
+        Fixture f;
+        EXPECT_EQ(f.panel.SaveDialog()->directory().absolutePath(), QDir(home.path()).absolutePath());
+    }
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    Fixture f;
+    QFileDialog* dialog = f.panel.SaveDialog();
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(home.path()).absoluteFilePath(QStringLiteral("Documents")));
+
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Anuluj"));
+    auto* look = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->text(), QStringLiteral("Szukaj w:"));
+    auto* name = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Nazwa &pliku:"));
 }
 
 TEST(ReportPanel, HoverPicturesAndTheirLatch)

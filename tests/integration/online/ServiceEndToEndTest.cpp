@@ -98,9 +98,16 @@ TEST_F(ServiceEndToEndTest, LoginRepliesOfTheService)
     }
     messages_.clear();
     EXPECT_TRUE(session->LogIn(QStringLiteral("ola@poczta.pl"), QStringLiteral("zażółć 1")));
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("Zalogowano pomyślnie.")});
+    // No keyring here: the first login says once that the password is not kept.
+    EXPECT_EQ(messages_, QStringList({QStringLiteral("Zalogowano pomyślnie."),
+                                      QStringLiteral("Hasło nie zostanie zapamiętane, ponieważ w systemie nie działa "
+                                                     "pęk kluczy (bezpieczny magazyn haseł).")}));
     EXPECT_FALSE(session->UserId().isEmpty());
     EXPECT_EQ(session->UserEmail(), QStringLiteral("ola@poczta.pl"));
+    session->LogOut();
+    messages_.clear();
+    EXPECT_TRUE(session->LogIn(QStringLiteral("ola@poczta.pl"), QStringLiteral("zażółć 1")));
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Zalogowano pomyślnie.")});
 }
 
 TEST_F(ServiceEndToEndTest, AnotherTokenIsRefused)

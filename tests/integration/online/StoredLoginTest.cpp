@@ -108,7 +108,8 @@ TEST_F(StoredLoginTest, LoginRestartAndLogout)
     for (const char* name : {"Login", "Hash", "Id"})
         EXPECT_FALSE(registry.Read(StoredLogin::Key, QString::fromLatin1(name)).has_value()) << name;
     EXPECT_FALSE(keys_.Key(false).has_value());
-    EXPECT_TRUE(messages_.contains(QStringLiteral("Zalogowano pomyślnie.")));
+    // With a keyring the password is kept, so nothing more is said.
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Zalogowano pomyślnie.")});
 }
 
 TEST_F(StoredLoginTest, ScrambledPasswordOfEarlierVersionsIsReadThenSealed)
@@ -141,6 +142,9 @@ TEST_F(StoredLoginTest, NoKeyringStoresNoPassword)
         GTEST_SKIP() << "needs a session bus that leads nowhere";
     auto session = Restart();
     ASSERT_TRUE(session->LogIn(Email, Password));
+    EXPECT_EQ(messages_, QStringList({QStringLiteral("Zalogowano pomyślnie."),
+                                      QStringLiteral("Hasło nie zostanie zapamiętane, ponieważ w systemie nie działa "
+                                                     "pęk kluczy (bezpieczny magazyn haseł).")}));
     UserRegistry registry(RegistryPath());
     EXPECT_EQ(registry.ReadString(StoredLogin::Key, QStringLiteral("Login")), Email);
     EXPECT_FALSE(registry.Read(StoredLogin::Key, QStringLiteral("Hash")).has_value());
