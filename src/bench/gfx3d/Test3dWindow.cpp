@@ -132,8 +132,9 @@ void Test3dWindow::StopTest()
         m_kit->Shutdown();
     else if (m_renderWnd && m_renderWnd->handle())
         m_renderWnd->close();
-    else
-        close();
+    // A refused device never made the render window whose closing hides this
+    // one: the test window goes in any case.
+    close();
     if (m_scene && m_kit)
         m_scene->CleanupScene();
     // This may run inside one of the render window's own events: it goes later.

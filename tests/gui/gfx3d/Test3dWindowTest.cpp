@@ -160,6 +160,22 @@ TEST_F(Test3dWindowTest, MissingMediaGiveZeroFpsAtOnceAndTheRunGoesOnFromTheEven
     }
 }
 
+TEST_F(Test3dWindowTest, ARefusedDeviceScoresZeroFpsAndHidesTheTestWindow)
+{
+    TTest3dFrm window(ProgramFolder(), kQuick, kQuickTimerMs);
+    window.SetCapsAdjuster([](kit::DeviceCaps& caps) { caps.rgba8Blending = false; });
+    window.ShowWindow();
+    ASSERT_TRUE(window.isVisible());
+    window.StartTest(context, [&] { ++finished; });
+    ASSERT_EQ(context.reports.size(), 1u);
+    EXPECT_EQ(context.reports[0].detail, QStringLiteral("0 fps"));
+    EXPECT_FALSE(window.Running());
+    PumpUntil([&] { return finished > 0; }, 2000);
+    EXPECT_EQ(finished, 1);
+    // Hidden as after every test, not left over the main window for the rest of the run.
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(Test3dWindowTest, ATestWithoutASceneScoresZeroFps)
 {
     TTest3d2Frm window(nullptr, kQuick, kQuickTimerMs);
