@@ -176,6 +176,45 @@ TEST_F(Test3dWindowTest, ARefusedDeviceScoresZeroFpsAndHidesTheTestWindow)
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(Test3dWindowTest, BrokenMediaGiveZeroFpsAtOnce)
+{
+    // Every file there, one of them damaged: the character cut short, the
+    // effect or a vertex shader not compiling (a failed reset).
+    const struct {
+        QString file;
+        QByteArray contents;
+    } cases[] = {{QStringLiteral("tiny.x"), QByteArray()},
+                 {QStringLiteral("SkinnedMesh.fx"), QByteArrayLiteral("technique {\n")},
+                 {QStringLiteral("skinmesh2.vsh"), QByteArrayLiteral("void main() { gl_Position = nonsense; }\n")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QTemporaryDir media;
+        for (const QString& name : kEffects + QStringList{QStringLiteral("tiny.x"), QStringLiteral("tiny_skin.png")})
+            ASSERT_TRUE(QFile::copy(ProgramFolder() + name, media.filePath(name)));
+        QFile damaged(media.filePath(c.file));
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        // An empty replacement stands for a file cut off in the middle.
+        const QByteArray contents = c.contents.isEmpty() ? damaged.read(damaged.size() / 2) : c.contents;
+        ASSERT_TRUE(damaged.resize(0));
+        damaged.seek(0);
+        damaged.write(contents);
+        damaged.close();
+        RecordingRunContext run;
+        int done = 0;
+        TTest3dFrm window(media.path() + u'/', kQuick, kQuickTimerMs);
+        window.ShowWindow();
+        window.StartTest(run, [&] { ++done; });
+        ASSERT_EQ(run.reports.size(), 1u);
+        EXPECT_EQ(run.reports[0].detail, QStringLiteral("0 fps"));
+        EXPECT_GE(run.reports[0].score, 1);
+        EXPECT_LE(run.reports[0].score, 4);
+        EXPECT_FALSE(window.Running());
+        PumpUntil([&] { return done > 0; }, 2000);
+        EXPECT_EQ(done, 1);
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
 TEST_F(Test3dWindowTest, ATestWithoutASceneScoresZeroFps)
 {
     TTest3d2Frm window(nullptr, kQuick, kQuickTimerMs);
