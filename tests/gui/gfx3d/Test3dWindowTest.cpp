@@ -56,6 +56,26 @@ const QStringList kEffects = {QStringLiteral("SkinnedMesh.fx"), QStringLiteral("
                               QStringLiteral("skinmesh2.vsh"), QStringLiteral("skinmesh3.vsh"),
                               QStringLiteral("skinmesh4.vsh")};
 
+// Test 1 on the media of mediaRoot: it scores 0 fps inside StartTest, hides
+// its window and carries the run on from the event loop.
+void ExpectZeroFpsAtOnce(const QString& mediaRoot)
+{
+    RecordingRunContext run;
+    int done = 0;
+    TTest3dFrm window(mediaRoot, kQuick, kQuickTimerMs);
+    window.ShowWindow();
+    window.StartTest(run, [&] { ++done; });
+    ASSERT_EQ(run.reports.size(), 1u);
+    EXPECT_EQ(run.reports[0].detail, QStringLiteral("0 fps"));
+    EXPECT_GE(run.reports[0].score, 1);
+    EXPECT_LE(run.reports[0].score, 4);
+    EXPECT_EQ(done, 0); // never from inside StartTest
+    EXPECT_FALSE(window.Running());
+    PumpUntil([&] { return done > 0; }, 2000);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
 } // namespace
 
 TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
@@ -144,19 +164,7 @@ TEST_F(Test3dWindowTest, MissingMediaGiveZeroFpsAtOnceAndTheRunGoesOnFromTheEven
         QTemporaryDir media;
         for (const QString& name : present)
             ASSERT_TRUE(QFile::copy(ProgramFolder() + name, media.filePath(name)));
-        RecordingRunContext run;
-        int done = 0;
-        TTest3dFrm window(media.path() + u'/', kQuick, kQuickTimerMs);
-        window.ShowWindow();
-        window.StartTest(run, [&] { ++done; });
-        ASSERT_EQ(run.reports.size(), 1u);
-        EXPECT_EQ(run.reports[0].detail, QStringLiteral("0 fps"));
-        EXPECT_GE(run.reports[0].score, 1);
-        EXPECT_LE(run.reports[0].score, 4);
-        EXPECT_EQ(done, 0); // never from inside StartTest
-        EXPECT_FALSE(window.Running());
-        PumpUntil([&] { return done > 0; }, 2000);
-        EXPECT_EQ(done, 1);
+        ExpectZeroFpsAtOnce(media.path() + u'/');
     }
 }
 
@@ -199,19 +207,7 @@ TEST_F(Test3dWindowTest, BrokenMediaGiveZeroFpsAtOnce)
         damaged.seek(0);
         damaged.write(contents);
         damaged.close();
-        RecordingRunContext run;
-        int done = 0;
-        TTest3dFrm window(media.path() + u'/', kQuick, kQuickTimerMs);
-        window.ShowWindow();
-        window.StartTest(run, [&] { ++done; });
-        ASSERT_EQ(run.reports.size(), 1u);
-        EXPECT_EQ(run.reports[0].detail, QStringLiteral("0 fps"));
-        EXPECT_GE(run.reports[0].score, 1);
-        EXPECT_LE(run.reports[0].score, 4);
-        EXPECT_FALSE(window.Running());
-        PumpUntil([&] { return done > 0; }, 2000);
-        EXPECT_EQ(done, 1);
-        EXPECT_FALSE(window.isVisible());
+        ExpectZeroFpsAtOnce(media.path() + u'/');
     }
 }
 
