@@ -119,12 +119,9 @@ void Test3dWindow::StopTest()
     m_finishedTimer.stop();
     // The sampler first: afterwards nothing reads the sum or the kit's rate.
     m_sampler.Stop();
-    const auto fps = static_cast<std::int32_t>(std::floor(m_sampler.FpsSum() / m_settings.sampling.samples));
-    const int slot = m_settings.slot;
-    const std::int32_t score =
-        ScoreRules::RateScore(fps, ScoreTable::ScoreScales[static_cast<std::size_t>(slot)],
-                              ScoreTable::ScoreReferences[static_cast<std::size_t>(slot)], context.OptimizerFlag());
-    context.ReportResult(slot, score, QString::number(fps) + QStringLiteral(" fps"));
+    const Result result =
+        ScoreResult(m_sampler.FpsSum(), m_settings.sampling.samples, m_settings.slot, context.OptimizerFlag());
+    context.ReportResult(m_settings.slot, result.score, result.detail);
 
     // The kit closes the render window (which hides this window) while its
     // device still exists, then releases the scene's device objects.
@@ -132,8 +129,9 @@ void Test3dWindow::StopTest()
         m_kit->Shutdown();
     else if (m_renderWnd && m_renderWnd->handle())
         m_renderWnd->close();
-    else
-        close();
+    // A refused device never made the render window whose closing hides this
+    // one: the test window goes in any case.
+    close();
     if (m_scene && m_kit)
         m_scene->CleanupScene();
     // This may run inside one of the render window's own events: it goes later.

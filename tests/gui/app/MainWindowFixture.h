@@ -42,12 +42,12 @@ public:
     void Plug() { window->Sequencer().SetUnits(units); }
 
     // Starts a run and waits for its end; true when it ended complete.
-    bool RunToEnd()
+    bool RunToEnd(int timeoutMs = 20000)
     {
         QSignalSpy spy(window.get(), &TMainFrm::runEnded);
         if (!window->Sequencer().RozpocznijTestyBtnClick())
             return false;
-        if (spy.isEmpty() && !spy.wait(20000))
+        if (spy.isEmpty() && !spy.wait(timeoutMs))
             ADD_FAILURE() << "the run did not end";
         return !spy.isEmpty() && spy.takeFirst().at(0).toBool();
     }

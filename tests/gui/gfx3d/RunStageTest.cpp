@@ -49,7 +49,8 @@ public:
 
 TEST_F(RunStageTest, TheStageChainsTheThreeTestsAndTheResultsShowARealComponent)
 {
-    ASSERT_TRUE(RunToEnd());
+    // Three measured tests of about seven seconds each, longer on a busy machine.
+    ASSERT_TRUE(RunToEnd(90000));
     const ScoreTable& table = window->Sequencer().Table();
     // Each test ended by its timer after the tenth reading, with frames
     // measured, and scored the whole-number mean of its readings.

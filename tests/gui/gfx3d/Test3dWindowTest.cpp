@@ -56,6 +56,26 @@ const QStringList kEffects = {QStringLiteral("SkinnedMesh.fx"), QStringLiteral("
                               QStringLiteral("skinmesh2.vsh"), QStringLiteral("skinmesh3.vsh"),
                               QStringLiteral("skinmesh4.vsh")};
 
+// Test 1 on the media of mediaRoot: it scores 0 fps inside StartTest, hides
+// its window and carries the run on from the event loop.
+void ExpectZeroFpsAtOnce(const QString& mediaRoot)
+{
+    RecordingRunContext run;
+    int done = 0;
+    TTest3dFrm window(mediaRoot, kQuick, kQuickTimerMs);
+    window.ShowWindow();
+    window.StartTest(run, [&] { ++done; });
+    ASSERT_EQ(run.reports.size(), 1u);
+    EXPECT_EQ(run.reports[0].detail, QStringLiteral("0 fps"));
+    EXPECT_GE(run.reports[0].score, 1);
+    EXPECT_LE(run.reports[0].score, 4);
+    EXPECT_EQ(done, 0); // never from inside StartTest
+    EXPECT_FALSE(window.Running());
+    PumpUntil([&] { return done > 0; }, 2000);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
 } // namespace
 
 TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
@@ -144,19 +164,50 @@ TEST_F(Test3dWindowTest, MissingMediaGiveZeroFpsAtOnceAndTheRunGoesOnFromTheEven
         QTemporaryDir media;
         for (const QString& name : present)
             ASSERT_TRUE(QFile::copy(ProgramFolder() + name, media.filePath(name)));
-        RecordingRunContext run;
-        int done = 0;
-        TTest3dFrm window(media.path() + u'/', kQuick, kQuickTimerMs);
-        window.ShowWindow();
-        window.StartTest(run, [&] { ++done; });
-        ASSERT_EQ(run.reports.size(), 1u);
-        EXPECT_EQ(run.reports[0].detail, QStringLiteral("0 fps"));
-        EXPECT_GE(run.reports[0].score, 1);
-        EXPECT_LE(run.reports[0].score, 4);
-        EXPECT_EQ(done, 0); // never from inside StartTest
-        EXPECT_FALSE(window.Running());
-        PumpUntil([&] { return done > 0; }, 2000);
-        EXPECT_EQ(done, 1);
+        ExpectZeroFpsAtOnce(media.path() + u'/');
+    }
+}
+
+TEST_F(Test3dWindowTest, ARefusedDeviceScoresZeroFpsAndHidesTheTestWindow)
+{
+    TTest3dFrm window(ProgramFolder(), kQuick, kQuickTimerMs);
+    window.SetCapsAdjuster([](kit::DeviceCaps& caps) { caps.rgba8Blending = false; });
+    window.ShowWindow();
+    ASSERT_TRUE(window.isVisible());
+    window.StartTest(context, [&] { ++finished; });
+    ASSERT_EQ(context.reports.size(), 1u);
+    EXPECT_EQ(context.reports[0].detail, QStringLiteral("0 fps"));
+    EXPECT_FALSE(window.Running());
+    PumpUntil([&] { return finished > 0; }, 2000);
+    EXPECT_EQ(finished, 1);
+    // Hidden as after every test, not left over the main window for the rest of the run.
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Test3dWindowTest, BrokenMediaGiveZeroFpsAtOnce)
+{
+    // Every file there, one of them damaged: the character cut short, the
+    // effect or a vertex shader not compiling (a failed reset).
+    const struct {
+        QString file;
+        QByteArray contents;
+    } cases[] = {{QStringLiteral("tiny.x"), QByteArray()},
+                 {QStringLiteral("SkinnedMesh.fx"), QByteArrayLiteral("technique {\n")},
+                 {QStringLiteral("skinmesh2.vsh"), QByteArrayLiteral("void main() { gl_Position = nonsense; }\n")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QTemporaryDir media;
+        for (const QString& name : kEffects + QStringList{QStringLiteral("tiny.x"), QStringLiteral("tiny_skin.png")})
+            ASSERT_TRUE(QFile::copy(ProgramFolder() + name, media.filePath(name)));
+        QFile damaged(media.filePath(c.file));
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        // An empty replacement stands for a file cut off in the middle.
+        const QByteArray contents = c.contents.isEmpty() ? damaged.read(damaged.size() / 2) : c.contents;
+        ASSERT_TRUE(damaged.resize(0));
+        damaged.seek(0);
+        damaged.write(contents);
+        damaged.close();
+        ExpectZeroFpsAtOnce(media.path() + u'/');
     }
 }
 
