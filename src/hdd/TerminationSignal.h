@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into a Qt signal on the GUI thread. The handler
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the GUI thread. The handler
 // only writes the signal number to a pipe, which is all it may safely do.
 class TerminationSignal : public QObject
 {

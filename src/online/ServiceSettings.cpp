@@ -69,7 +69,15 @@ ServiceSettings ServiceSettings::Defaults()
 
 ServiceSettings ServiceSettings::Load()
 {
-    return Overridden(Defaults(), ConfigPath());
+    ServiceSettings s = Overridden(Defaults(), ConfigPath());
+    // Only the file beside the program may be missing: one named on purpose
+    // that is not there must not quietly give the built-in service.
+    const QString named = qEnvironmentVariable("KESTROVA_CONFIG");
+    if (!named.isEmpty() && s.Problem.isEmpty() && !QFileInfo::exists(named)) {
+        s.Problem = QStringLiteral("\"%1\" (KESTROVA_CONFIG) does not exist.").arg(named);
+        s.BaseAddress.clear();
+    }
+    return s;
 }
 
 QString ServiceSettings::ConfigPath()

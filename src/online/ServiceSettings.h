@@ -15,7 +15,8 @@ struct ServiceSettings {
     QString Problem;        // why the settings file was refused, naming it; empty when it was not
 
     static ServiceSettings Defaults();
-    // The defaults overridden by the settings file, when there is one.
+    // The defaults overridden by the settings file, when there is one. A file
+    // named by KESTROVA_CONFIG that is missing is a Problem, as in Overridden.
     static ServiceSettings Load();
     // KESTROVA_CONFIG when set, else kestrova.ini in the program folder.
     static QString ConfigPath();

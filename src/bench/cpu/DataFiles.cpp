@@ -1,5 +1,9 @@
 #include "bench/cpu/DataFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
 DataFiles::DataFiles(const QString& programFolder) : folder_(programFolder) {}
 
 QString DataFiles::DataFolder() const
@@ -30,6 +34,26 @@ QStringList DataFiles::TemporaryFiles() const
 
 void DataFiles::RemoveTemporaryData() const
 {
-    for (const QString& file : TemporaryFiles())
+    const QStringList files = TemporaryFiles();
+    for (const QString& file : files)
         folder_.Remove(file);
+    // A writer killed before its rename leaves ".<name>.<suffix>" beside the
+    // file it was replacing; only such names of the catalogue's files go.
+    QSet<QString> folders;
+    for (const QString& file : files)
+        folders.insert(QFileInfo(file).path() + u'/');
+    for (const QString& folder : folders) {
+        const QStringList hidden =
+            QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : hidden) {
+            const QString path = folder + name;
+            for (const QString& file : files)
+                if (QFileInfo(file).path() + u'/' == folder &&
+                    name.startsWith(u'.' + QFileInfo(file).fileName() + u'.') &&
+                    name.size() > QFileInfo(file).fileName().size() + 2) {
+                    folder_.Remove(path);
+                    break;
+                }
+        }
+    }
 }

@@ -37,7 +37,8 @@ public:
 
     // The 66 files of a run in the order they are deleted.
     QStringList TemporaryFiles() const;
-    // Deletes them. A file that is missing, read-only, reached through a link
+    // Deletes them, and the unfinished temporaries of an interrupted write
+    // beside them. A file that is missing, read-only, reached through a link
     // or cannot be deleted is left in place and the rest go on; nothing is
     // reported. Folders stay.
     void RemoveTemporaryData() const;

@@ -85,9 +85,9 @@ TEST_F(DiskStageTest, RealRunFillsTheThreeSlotsAndConsumesTheResults)
     UserRegistry store;
     for (const char* name : {"wynik1", "wynik2", "wynik3"})
         EXPECT_FALSE(store.Read(kKey, QString::fromLatin1(name)).has_value()) << name;
-    // The files wait for the stage's clean-up.
-    EXPECT_EQ(QFileInfo(DataFile(1)).size(), 8 * 1024 * 1024);
-    EXPECT_EQ(QFileInfo(DataFile(2)).size(), 8 * 1024 * 1024);
+    // hdd takes its 16 MiB of files with it once it has measured.
+    EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
+    EXPECT_FALSE(QFileInfo::exists(DataFile(2)));
 }
 
 TEST_F(DiskStageTest, StopClosesTheProgramAndTheStageReadsNothing)

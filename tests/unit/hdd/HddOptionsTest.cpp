@@ -13,7 +13,7 @@ TEST(HddOptions, WithoutArgumentsTheFullMeasurementGoesToTheRealKey)
     EXPECT_FALSE(real.help);
     EXPECT_FALSE(real.trial);
     EXPECT_EQ(real.ResultKey(), QString::fromLatin1(DiskResultNames::Key));
-    const HddConfig config = HddConfig::ForSize(QStringLiteral("/tmp/data/hdd"), real.sizeMiB);
+    const HddConfig config = HddConfig::ForSize(DataFolder(QStringLiteral("/tmp")), real.sizeMiB);
     EXPECT_EQ(config.sequentialBytes, 1024u * HddConfig::kMiB);
     EXPECT_EQ(config.seekFileBytes, 256u * HddConfig::kMiB);
     EXPECT_EQ(config.seekCount, 500);

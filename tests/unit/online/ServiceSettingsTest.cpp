@@ -88,6 +88,24 @@ TEST(ServiceSettings, LongFilesAreReadWholeAndUnusableOnesAreRefusedAloud)
     }
 }
 
+TEST(ServiceSettings, AFileNamedOnPurposeThatIsMissingIsRefusedAloud)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("own.ini"));
+    qputenv("KESTROVA_CONFIG", QFile::encodeName(missing));
+    const ServiceSettings refused = ServiceSettings::Load();
+    EXPECT_TRUE(refused.Problem.startsWith(u'"' + missing + u'"')) << refused.Problem.toStdString();
+    EXPECT_TRUE(refused.BaseAddress.isEmpty());
+
+    // Once there, it is used.
+    const QString present = WriteIni(dir, "[service]\nBaseAddress = https://127.0.0.1:8443\n");
+    qputenv("KESTROVA_CONFIG", QFile::encodeName(present));
+    const ServiceSettings read = ServiceSettings::Load();
+    qunsetenv("KESTROVA_CONFIG");
+    EXPECT_TRUE(read.Problem.isEmpty()) << read.Problem.toStdString();
+    EXPECT_EQ(read.BaseAddress, QStringLiteral("https://127.0.0.1:8443"));
+}
+
 TEST(ServiceSettings, ConfigPathFollowsTheEnvironment)
 {
     qputenv("KESTROVA_CONFIG", "/somewhere/own.ini");

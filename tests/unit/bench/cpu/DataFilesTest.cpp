@@ -82,6 +82,25 @@ TEST_F(DataFilesTest, ReadOnlyFileStaysAndTheRestGoOn)
     ::chmod(QFile::encodeName(readOnly).constData(), 0644);
 }
 
+TEST_F(DataFilesTest, CleanUpRemovesTheTemporariesOfAnInterruptedWrite)
+{
+    // What a run killed between writing and renaming leaves beside its files.
+    const QString logo = files_.Path(QStringLiteral(".logo3.png.k2x9a"));
+    const QString archive = files_.Path(QStringLiteral("gfx/.logo5.png.7wq"));
+    // Hidden files that are not such temporaries stay.
+    const QString foreign = files_.Path(QStringLiteral(".logo3.png"));
+    const QString other = files_.Path(QStringLiteral(".notes.txt.1"));
+    for (const QString& path : {logo, archive, foreign, other})
+        ASSERT_TRUE(CpuFixtures::WriteFile(path, "x"));
+
+    files_.RemoveTemporaryData();
+
+    EXPECT_FALSE(QFileInfo::exists(logo));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
 TEST_F(DataFilesTest, CleanUpNeverDeletesThroughALinkedFolder)
 {
     QTemporaryDir elsewhere;
