@@ -218,7 +218,8 @@ TEST_F(MainWindowFixture, ReportIsRebuiltOnlyWhenComingFromAnotherTab)
     EXPECT_EQ(window->CurrentPage(), 7);
     auto* grid = Find<QTableWidget>(QStringLiteral("SystemInfoTabelka"));
     ASSERT_NE(grid, nullptr);
-    ASSERT_GT(grid->rowCount(), 0);
+    ASSERT_NE(grid->item(0, 1), nullptr);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Wersja programu"));
     // A mark a rebuild would wipe out.
     grid->item(0, 1)->setText(QStringLiteral("znacznik"));
     window->MojKomputerBtnClick();

@@ -76,6 +76,29 @@ void ExpectZeroFpsAtOnce(const QString& mediaRoot)
     EXPECT_FALSE(window.isVisible());
 }
 
+// Bone-combination groups of a loaded hierarchy, and how many of them use no
+// more bones than the blend capacity (those are drawn on the GPU).
+struct GroupCount {
+    int groups = 0;
+    int fitting = 0;
+};
+
+GroupCount CountGroups(SkinnedFrame* frame, unsigned capacity)
+{
+    GroupCount count;
+    for (; frame; frame = frame->pFrameSibling.get()) {
+        for (auto* c = frame->pMeshContainer.get(); c; c = c->pNextMeshContainer.get())
+            for (const BoneCombination& g : c->blended.groups) {
+                ++count.groups;
+                count.fitting += g.UsedBones() <= capacity ? 1 : 0;
+            }
+        const GroupCount below = CountGroups(frame->pFrameFirstChild.get(), capacity);
+        count.groups += below.groups;
+        count.fitting += below.fitting;
+    }
+    return count;
+}
+
 } // namespace
 
 TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
@@ -110,8 +133,12 @@ TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
             yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60 ? 1 : 0;
         }
     EXPECT_GT(yellow, 20);
+    // At the default blend capacity every group that fits is drawn on the GPU, the rest on the processor.
     auto* scene = static_cast<RenderUnit*>(window.Scene());
-    EXPECT_GT(scene->HardwareDraws(), 0);
+    ASSERT_NE(scene->FrameRoot(), nullptr);
+    const GroupCount count = CountGroups(scene->FrameRoot(), window.Kit()->Caps().maxVertexBlendMatrices);
+    EXPECT_EQ(scene->HardwareDraws(), count.fitting);
+    EXPECT_EQ(scene->SoftwareDraws(), count.groups - count.fitting);
 
     window.StopTest();
     EXPECT_EQ(finished, 0); // the run goes on from the event loop
@@ -135,22 +162,10 @@ TEST_F(Test3dWindowTest, GroupsBeyondTheBlendCapacityAreDrawnInTheProcessorPass)
     auto* scene = static_cast<RenderUnit*>(window.Scene());
     SkinnedFrame* root = scene->FrameRoot();
     ASSERT_NE(root, nullptr);
-    int single = 0;
-    int groups = 0;
-    std::function<void(SkinnedFrame*)> count = [&](SkinnedFrame* f) {
-        for (; f; f = f->pFrameSibling.get()) {
-            for (auto* c = f->pMeshContainer.get(); c; c = c->pNextMeshContainer.get())
-                for (const BoneCombination& g : c->blended.groups) {
-                    ++groups;
-                    single += g.UsedBones() <= 1 ? 1 : 0;
-                }
-            count(f->pFrameFirstChild.get());
-        }
-    };
-    count(root);
-    EXPECT_EQ(scene->HardwareDraws(), single);
-    EXPECT_EQ(scene->SoftwareDraws(), groups - single);
-    EXPECT_GT(scene->SoftwareDraws(), 0);
+    const GroupCount count = CountGroups(root, 1);
+    ASSERT_LT(count.fitting, count.groups) << "the character has groups of several bones";
+    EXPECT_EQ(scene->HardwareDraws(), count.fitting);
+    EXPECT_EQ(scene->SoftwareDraws(), count.groups - count.fitting);
     window.StopTest();
     PumpUntil([&] { return finished > 0; }, 2000);
     EXPECT_EQ(finished, 1);

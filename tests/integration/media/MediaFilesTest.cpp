@@ -185,7 +185,8 @@ TEST(MediaFiles, ShadowCharacterIsUnskinnedWithOpenings)
     Loaded loaded;
     load(loaded, "dwarf/dwarf.x");
     const std::map<int, int> edges = edgeUseCounts(loaded.scene);
-    EXPECT_GT(edges.count(1) ? edges.at(1) : 0, 0) << "no open edges";
+    // Openings at the robe's hem and neck, the two sleeves and the two boot tops.
+    EXPECT_EQ(edges.count(1) ? edges.at(1) : 0, 200) << "open edges";
     EXPECT_LE(edges.rbegin()->first, 2) << "edges shared by more than two faces";
     EXPECT_GE(faceCount(loaded.scene), 2000u);
     EXPECT_LE(faceCount(loaded.scene), 20000u);
