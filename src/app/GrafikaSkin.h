@@ -10,6 +10,7 @@ class GrafikaSkin : public SkinSource
 public:
     QPixmap Picture(int entry) const override { return grafika_.Picture(entry); }
     QPixmap Art(const QString& name) const override;
+    QPixmap HourglassFrame(int frame) const override { return grafika_.HourglassFrame(frame); }
     QImage TestPicture() const override { return grafika_.Image(Grafika::kTestPicture); }
 
 private:

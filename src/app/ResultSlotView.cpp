@@ -3,9 +3,11 @@
 #include "app/SkinStyle.h"
 #include "run/ResultSlots.h"
 
+#include <QTimer>
+
 ResultSlotView::ResultSlotView(const ResultSlots::SlotInfo& slot, int top, PictureButton::PictureSource pictures,
-                               QWidget* page)
-    : pictures_(std::move(pictures))
+                               FrameSource hourglassFrames, QWidget* page)
+    : pictures_(std::move(pictures)), frames_(std::move(hourglassFrames))
 {
     const QString n = QString::fromLatin1(slot.name);
     image_ = new QLabel(page);
@@ -24,6 +26,10 @@ ResultSlotView::ResultSlotView(const ResultSlots::SlotInfo& slot, int top, Pictu
     detail_ = SkinStyle::MakeLabel(QStringLiteral("WynikLblMore") + n, QString(), page, SkinStyle::Small);
     detail_->setGeometry(414, top + 17, 156, 14);
     detail_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    animation_ = new QTimer(image_);
+    animation_->setInterval(kFrameIntervalMs);
+    QObject::connect(animation_, &QTimer::timeout, image_, [this] { NextFrame(); });
     Reset();
 }
 
@@ -34,8 +40,28 @@ void ResultSlotView::SetPicture(int entry)
     image_->setPixmap(pictures_ ? pictures_(entry) : QPixmap());
 }
 
+void ResultSlotView::NextFrame()
+{
+    ++frame_;
+    image_->setPixmap(frames_ ? frames_(frame_) : QPixmap());
+}
+
+void ResultSlotView::StopAnimation()
+{
+    if (!animation_->isActive())
+        return;
+    animation_->stop();
+    SetPicture(kHourglass);
+}
+
+bool ResultSlotView::Animating() const
+{
+    return animation_->isActive();
+}
+
 void ResultSlotView::Reset()
 {
+    StopAnimation();
     score_->hide();
     detail_->hide();
     detail_->setText(QStringLiteral("..."));
@@ -51,10 +77,16 @@ void ResultSlotView::Show()
     caption_->show();
     score_->show();
     detail_->show();
+    if (picture_ == kHourglass && frames_ && !animation_->isActive()) {
+        frame_ = 0;
+        image_->setPixmap(frames_(frame_));
+        animation_->start();
+    }
 }
 
 void ResultSlotView::Report(std::int32_t score, const QString& detail)
 {
+    animation_->stop();
     SetPicture(kFinishedMark);
     score_->setText(QString::number(score));
     detail_->setText(detail);

@@ -5,6 +5,9 @@
 #include <QLabel>
 
 #include <cstdint>
+#include <functional>
+
+class QTimer;
 
 namespace ResultSlots {
 struct SlotInfo;
@@ -18,16 +21,25 @@ public:
     static constexpr int kHourglass = 65;
     static constexpr int kFinishedMark = 66;
     static constexpr int kRowHeight = 32;
+    // How often the running hourglass moves on a frame.
+    static constexpr int kFrameIntervalMs = 150;
+    using FrameSource = std::function<QPixmap(int frame)>;
 
     ResultSlotView(const ResultSlots::SlotInfo& slot, int top, PictureButton::PictureSource pictures,
-                   QWidget* page);
+                   FrameSource hourglassFrames, QWidget* page);
 
     // WyczyscWyniki for this slot: hidden, hourglass, "w trakcie", "...".
     void Reset();
-    // ShowResultSlot: the four controls visible.
+    // ShowResultSlot: the four controls visible; the test starts, so the
+    // hourglass runs until its report.
     void Show();
     // The test's report: tick, score, detail.
     void Report(std::int32_t score, const QString& detail);
+    // The run ended without this slot's report: the hourglass stands still.
+    void StopAnimation();
+    bool Animating() const;
+    // The hourglass frame shown last.
+    int Frame() const { return frame_; }
 
     QLabel* image() const { return image_; }
     QLabel* caption() const { return caption_; }
@@ -37,8 +49,14 @@ public:
 
 private:
     void SetPicture(int entry);
+    void NextFrame();
 
     PictureButton::PictureSource pictures_;
+    FrameSource frames_;
+    // A timer of the GUI thread: it also fires while a CPU test's batch
+    // waits for its workers, since that wait keeps processing events.
+    QTimer* animation_;
+    int frame_ = 0;
     QLabel* image_;
     QLabel* caption_;
     QLabel* score_;

@@ -15,6 +15,8 @@ public:
     // Artwork by the object name of the control that shows it ("TloImg",
     // "CpuWynikiImg", "WynikImg", "DralminBtn", "Image1", "SplashLogo", ...).
     virtual QPixmap Art(const QString& name) const = 0;
+    // The running slot's hourglass, frame by frame; numbers wrap round.
+    virtual QPixmap HourglassFrame(int frame) const = 0;
     // Entry 73: the 1024 x 768 RGBA test picture.
     virtual QImage TestPicture() const = 0;
 };

@@ -79,10 +79,13 @@ int StartUp::Run(int argc, char** argv)
     QApplication::processEvents();
     splash.repaint();
 
+    // The survey of the computer runs while the main window is made.
+    splash.SetStep(QStringLiteral("Badanie komputera…"));
     TMainFrm::Options frmOptions;
     frmOptions.unattended = options.autorun;
     frmOptions.programFolder = ProgramFolder();
     TMainFrm mainFrm(skin, frmOptions);
+    splash.SetStep(QString());
     splash.SetPosition(1);
 
     ProgramWindows windows;
@@ -90,9 +93,13 @@ int StartUp::Run(int argc, char** argv)
     mainFrm.Sequencer().SetUnits(
         windows.Units(mainFrm.Sequencer().Memo1(), [&mainFrm] { return mainFrm.DiskModel(0); }));
 
+    // The two requests may wait for a slow service: the splash says what for.
+    splash.SetStep(QStringLiteral("Łączenie z serwerem…"));
     mainFrm.Start1();
     splash.SetPosition(8);
+    splash.SetStep(QStringLiteral("Sprawdzanie nowej wersji…"));
     mainFrm.Start2();
+    splash.SetStep(QString());
     splash.SetPosition(9);
 
     splash.hide();

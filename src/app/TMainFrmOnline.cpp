@@ -3,6 +3,7 @@
 #include "app/ResultsPage.h"
 #include "app/SkinSource.h"
 #include "app/TMainFrm.h"
+#include "app/TestPage.h"
 #include "common/Version.h"
 #include "online/AccountPage.h"
 #include "online/OnlineSession.h"
@@ -58,6 +59,9 @@ void TMainFrm::ClearResultsUploaded()
 
 void TMainFrm::RunEnded(bool complete, std::int32_t score3d)
 {
+    // A stopped run leaves slots without a report: their hourglasses stop with it.
+    for (TestPage* page : testPages_)
+        page->StopAnimations();
     if (!complete)
         return;
     const ScoreTable& table = sequencer_->Table();

@@ -41,7 +41,9 @@ void TMainFrm::BuildPages()
 
     const char* const testPageNames[] = {"CpuTab", "RamTab", "HddTab", "Gpu2dTab", "Gpu3dTab"};
     for (int group = 1; group <= 5; ++group) {
-        testPages_[group - 1] = new TestPage(QString::fromLatin1(testPageNames[group - 1]), group, pictures, tabs_);
+        const auto frames = [this](int frame) { return skin_.HourglassFrame(frame); };
+        testPages_[group - 1] =
+            new TestPage(QString::fromLatin1(testPageNames[group - 1]), group, pictures, frames, tabs_);
         tabs_->addWidget(testPages_[group - 1]);
     }
     results_ = new ResultsPage(skin_, tabs_);

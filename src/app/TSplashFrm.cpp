@@ -36,6 +36,10 @@ TSplashFrm::TSplashFrm(const SkinSource& skin) : QWidget(nullptr, Qt::SplashScre
     text->setGeometry(SkinLayout::SplashLabel());
     text->setAlignment(Qt::AlignCenter);
 
+    step_ = SkinStyle::MakeLabel(QStringLiteral("KrokLbl"), QString(), this, SkinStyle::Small);
+    step_->setGeometry(SkinLayout::SplashStep());
+    step_->setAlignment(Qt::AlignCenter);
+
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
@@ -49,4 +53,15 @@ void TSplashFrm::SetPosition(int position)
 int TSplashFrm::Position() const
 {
     return bar_->value();
+}
+
+void TSplashFrm::SetStep(const QString& text)
+{
+    step_->setText(text);
+    repaint();
+}
+
+QString TSplashFrm::Step() const
+{
+    return step_->text();
 }

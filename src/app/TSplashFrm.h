@@ -18,7 +18,11 @@ public:
     // Moves the bar and repaints at once: start-up blocks the event loop.
     void SetPosition(int position);
     int Position() const;
+    // Names the step start-up waits on (empty: none), repainted at once.
+    void SetStep(const QString& text);
+    QString Step() const;
 
 private:
     QProgressBar* bar_;
+    QLabel* step_;
 };

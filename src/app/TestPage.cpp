@@ -22,7 +22,8 @@ QProgressBar* MakeProgress(const QString& name, int maximum, int top, QWidget* p
 
 } // namespace
 
-TestPage::TestPage(const QString& name, int group, PictureButton::PictureSource pictures, QWidget* parent)
+TestPage::TestPage(const QString& name, int group, PictureButton::PictureSource pictures,
+                   ResultSlotView::FrameSource hourglassFrames, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(name);
@@ -37,7 +38,7 @@ TestPage::TestPage(const QString& name, int group, PictureButton::PictureSource 
     for (const ResultSlots::SlotInfo& slot : ResultSlots::All()) {
         if (slot.group != group)
             continue;
-        slots_.emplace(slot.number, std::make_unique<ResultSlotView>(slot, top, pictures, this));
+        slots_.emplace(slot.number, std::make_unique<ResultSlotView>(slot, top, pictures, hourglassFrames, this));
         top += ResultSlotView::kRowHeight;
     }
     if (group == 1)
@@ -50,4 +51,10 @@ ResultSlotView* TestPage::Slot(int number) const
 {
     const auto it = slots_.find(number);
     return it == slots_.end() ? nullptr : it->second.get();
+}
+
+void TestPage::StopAnimations()
+{
+    for (const auto& [number, slot] : slots_)
+        slot->StopAnimation();
 }

@@ -18,7 +18,10 @@ class TestPage : public QWidget
 
 public:
     // group: 1 CPU, 2 RAM, 3 disk, 4 2D, 5 3D.
-    TestPage(const QString& name, int group, PictureButton::PictureSource pictures, QWidget* parent);
+    TestPage(const QString& name, int group, PictureButton::PictureSource pictures,
+             ResultSlotView::FrameSource hourglassFrames, QWidget* parent);
+    // The run is over: no hourglass of this page moves any more.
+    void StopAnimations();
 
     ResultSlotView* Slot(int number) const;
     const std::map<int, std::unique_ptr<ResultSlotView>>& Slots() const { return slots_; }

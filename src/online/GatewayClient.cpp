@@ -3,6 +3,7 @@
 #include "online/FormEncoding.h"
 #include "online/GatewayReply.h"
 #include "online/ServiceTls.h"
+#include "platform/WaitCursor.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>
@@ -32,6 +33,8 @@ bool GatewayClient::Usable(const QUrl& url) const
 void GatewayClient::Wait(QNetworkReply* reply)
 {
     busy_ = true;
+    // The user cannot do anything meanwhile: say so.
+    const WaitCursor waiting;
     QEventLoop loop;
     QTimer total;
     total.setSingleShot(true);

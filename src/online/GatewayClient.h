@@ -16,7 +16,7 @@
 // reply body, or nothing on any failure (no connection, TLS, error status,
 // redirect limit, a redirect to another address, time-out, oversized reply). Synchronous for the caller: a
 // local event loop runs meanwhile that lets timers and painting through but
-// no user input. Cookies are kept in memory for the client's life.
+// no user input, under the wait cursor. Cookies are kept in memory for the client's life.
 class GatewayClient : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "sysinfo/ReportPanel.h"
 
 #include "common/ProgramNames.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -94,9 +95,8 @@ bool ReportPanel::OpenReport(bool tabAlreadyActive)
 {
     if (tabAlreadyActive)
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor waiting;
     ZbadajSystem();
-    QApplication::restoreOverrideCursor();
     return true;
 }
 

@@ -114,8 +114,9 @@ void GlyphPainter::Draw(QPainter& painter, const QRectF& r, Glyph glyph, const Q
     painter.restore();
 }
 
-void GlyphPainter::Hourglass(QPainter& painter, const QRectF& r)
+void GlyphPainter::Hourglass(QPainter& painter, const QRectF& r, double fallen)
 {
+    fallen = std::clamp(fallen, 0.0, 1.0);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const double unit = std::min(r.width(), r.height());
@@ -131,16 +132,24 @@ void GlyphPainter::Hourglass(QPainter& painter, const QRectF& r)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(220, 240, 255, 90));
     painter.drawPath(glass);
-    // Sand: a little left on top, a heap below, a thin falling stream.
+    // Sand: the top's surface sinks towards the waist while the heap below
+    // grows, joined by a thin falling stream until the top is empty.
+    const double surface = 0.2 + 0.27 * fallen;
+    const double halfWidth = 0.02 + 0.16 * (0.47 - surface) / 0.27;
+    const double peak = 0.84 - 0.3 * fallen;
     QPainterPath sand;
-    sand.moveTo(At(r, 0.34, 0.3));
-    sand.lineTo(At(r, 0.66, 0.3));
-    sand.quadTo(At(r, 0.58, 0.42), At(r, 0.5, 0.47));
-    sand.quadTo(At(r, 0.42, 0.42), At(r, 0.34, 0.3));
-    sand.moveTo(At(r, 0.28, 0.84));
-    sand.quadTo(At(r, 0.5, 0.58), At(r, 0.72, 0.84));
-    sand.closeSubpath();
-    sand.addRect(Part(r, 0.485, 0.47, 0.03, 0.3));
+    if (fallen < 1.0) {
+        sand.moveTo(At(r, 0.5 - halfWidth, surface));
+        sand.lineTo(At(r, 0.5 + halfWidth, surface));
+        sand.quadTo(At(r, 0.5 + halfWidth * 0.5, (surface + 0.47) / 2 + 0.03), At(r, 0.5, 0.47));
+        sand.quadTo(At(r, 0.5 - halfWidth * 0.5, (surface + 0.47) / 2 + 0.03), At(r, 0.5 - halfWidth, surface));
+        sand.addRect(Part(r, 0.485, 0.47, 0.03, peak - 0.47));
+    }
+    if (fallen > 0.0) {
+        sand.moveTo(At(r, 0.28, 0.84));
+        sand.quadTo(At(r, 0.5, 2 * peak - 0.84), At(r, 0.72, 0.84));
+        sand.closeSubpath();
+    }
     painter.setBrush(SkinPalette::Gold());
     painter.drawPath(sand);
     painter.setBrush(Qt::NoBrush);

@@ -14,8 +14,9 @@ public:
 
     // A one-colour symbol filling rect.
     static void Draw(QPainter& painter, const QRectF& rect, Glyph glyph, const QColor& color);
-    // The pending-slot hourglass in full colour.
-    static void Hourglass(QPainter& painter, const QRectF& rect);
+    // The pending-slot hourglass in full colour; fallen (0..1) is how much of
+    // the sand has run down, so a row of them animates a running test.
+    static void Hourglass(QPainter& painter, const QRectF& rect, double fallen = 0.4);
     // The finished-slot tick in full colour.
     static void Tick(QPainter& painter, const QRectF& rect);
 };

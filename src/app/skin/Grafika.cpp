@@ -57,6 +57,15 @@ QImage Mark(bool finished)
     return image;
 }
 
+QImage HourglassAt(double fallen)
+{
+    QImage image(kMark, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    GlyphPainter::Hourglass(painter, QRectF(0, 0, kMark.width(), kMark.height()), fallen);
+    return image;
+}
+
 QImage Device(DeviceIcons::Device device, bool highlighted)
 {
     const QSize size = device == DeviceIcons::Device::Computer ? kComputer : kPart;
@@ -143,6 +152,14 @@ void Grafika::AddMarks()
 {
     images_[65] = Mark(false);
     images_[66] = Mark(true);
+    // From a full top to a full bottom, both ends included.
+    for (int frame = 0; frame < kHourglassFrames; ++frame)
+        hourglassFrames_.push_back(QPixmap::fromImage(HourglassAt(double(frame) / (kHourglassFrames - 1))));
+}
+
+QPixmap Grafika::HourglassFrame(int frame) const
+{
+    return hourglassFrames_[((frame % kHourglassFrames) + kHourglassFrames) % kHourglassFrames];
 }
 
 QImage Grafika::Image(int entry) const

@@ -19,6 +19,9 @@ class Grafika
 {
 public:
     static constexpr int kTestPicture = 73;
+    // The pending-slot hourglass while its test runs: the sand runs down over
+    // this many frames, then the glass starts again.
+    static constexpr int kHourglassFrames = 8;
 
     Grafika();
     ~Grafika();
@@ -29,6 +32,9 @@ public:
     QPixmap Picture(int entry) const;
     QImage Image(int entry) const;
     bool Has(int entry) const;
+    // Frame 0 .. kHourglassFrames - 1 of the running hourglass (entry 65's size);
+    // other numbers wrap round.
+    QPixmap HourglassFrame(int frame) const;
 
     // Every entry the program uses, ascending.
     static std::vector<int> Entries();
@@ -38,6 +44,7 @@ private:
     void AddInfoPanel();
     void AddMarks();
 
+    std::vector<QPixmap> hourglassFrames_;
     std::map<int, QImage> images_;
     mutable std::map<int, QPixmap> pixmaps_; // converted on first use
     mutable std::shared_future<QImage> testPicture_;

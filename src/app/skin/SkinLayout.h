@@ -30,6 +30,11 @@ inline QRect SplashBar()
 {
     return QRect(44, 124, 265, 9);
 }
+// The step the start-up waits on, between the logo and the bar.
+inline QRect SplashStep()
+{
+    return QRect(0, 100, 353, 16);
+}
 inline QRect SplashLabel()
 {
     return QRect(0, 140, 353, 18);

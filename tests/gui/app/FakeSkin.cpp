@@ -14,6 +14,14 @@ QPixmap FakeSkin::Art(const QString& name) const
     return pixmap;
 }
 
+QPixmap FakeSkin::HourglassFrame(int frame) const
+{
+    QPixmap pixmap(8, 8);
+    const int level = 10 * (((frame % 8) + 8) % 8);
+    pixmap.fill(QColor(level, level, level));
+    return pixmap;
+}
+
 QImage FakeSkin::TestPicture() const
 {
     QImage image(64, 48, QImage::Format_RGBA8888);

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "app/ResultSlotView.h"
 #include "app/ResultsPage.h"
 #include "run/RunError.h"
 
@@ -7,13 +8,16 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 void MainWindowFixture::MoveOver(QWidget* widget) const
 {
@@ -27,6 +31,12 @@ namespace {
 bool SlotShown(const MainWindowFixture& f, const QString& n)
 {
     return !f.Label(QStringLiteral("WynikLbl") + n)->isHidden();
+}
+
+// The fake skin's hourglass frames are greys of level 10 * frame.
+int ShownFrameLevel(const MainWindowFixture& f, const QString& n)
+{
+    return f.Label(QStringLiteral("WynikImg") + n)->pixmap().toImage().pixelColor(0, 0).red();
 }
 
 bool SlotFinished(const MainWindowFixture& f, const QString& n)
@@ -111,6 +121,37 @@ TEST_F(MainWindowFixture, SecondRunResetsSlotsAndScores)
     EXPECT_EQ(gfx3[2].runs, 2);
 }
 
+TEST_F(MainWindowFixture, RunningSlotsHourglassMovesWhileTheWorkersBusyWait)
+{
+    // The workers of the first CPU test run until the hourglass has been looked
+    // at twice, so both looks fall inside the batch's busy wait.
+    std::atomic<bool> looked{false};
+    std::vector<int> levels;
+    units.cpuTests[0].before = [this, &looked, &levels](RunContext&) {
+        levels.push_back(ShownFrameLevel(*this, QStringLiteral("0")));
+        for (int delay : {4, 9})
+            QTimer::singleShot(delay * ResultSlotView::kFrameIntervalMs, window.get(), [this, &looked, &levels] {
+                levels.push_back(ShownFrameLevel(*this, QStringLiteral("0")));
+                looked = levels.size() == 3;
+            });
+    };
+    units.cpuTests[0].work = [&looked](int) {
+        for (int i = 0; i < 1000 && !looked; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    Plug();
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0], 0);
+    EXPECT_NE(levels[1], levels[0]);
+    EXPECT_NE(levels[2], levels[1]);
+    // Reported: the tick stays, no frame comes over it.
+    EXPECT_TRUE(SlotFinished(*this, QStringLiteral("0")));
+    const QImage tick = Label(QStringLiteral("WynikImg0"))->pixmap().toImage();
+    QTest::qWait(3 * ResultSlotView::kFrameIntervalMs);
+    EXPECT_EQ(Label(QStringLiteral("WynikImg0"))->pixmap().toImage(), tick);
+}
+
 TEST_F(MainWindowFixture, StopDuringCpuTestLetsItFinishAndSkipsTheRest)
 {
     // The stop button is pressed while test 4 (slot 3) runs its workers.
@@ -162,6 +203,10 @@ TEST_F(MainWindowFixture, StopDuringDiskTestClosesItAndLeavesSlotsPending)
         EXPECT_EQ(Label(QStringLiteral("WynikLbl") + QString::fromLatin1(n))->text(), QStringLiteral("w trakcie"));
     }
     EXPECT_EQ(window->Sequencer().Table().Scores[ScoreTable::kDiskComponent], 0);
+    // The run is over: the pending hourglasses stand still on the plain picture.
+    EXPECT_EQ(Label(QStringLiteral("WynikImg14"))->pixmap().toImage(), skin.Picture(65).toImage());
+    QTest::qWait(3 * ResultSlotView::kFrameIntervalMs);
+    EXPECT_EQ(Label(QStringLiteral("WynikImg14"))->pixmap().toImage(), skin.Picture(65).toImage());
     EXPECT_EQ(gfx1.runs, 0);
     EXPECT_FALSE(SlotShown(*this, QStringLiteral("16")));
     EXPECT_EQ(window->CurrentStage(), 1);

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -144,6 +145,38 @@ TEST_F(GrafikaTest, PairedLooksDiffer)
                                          {52, 53}, {54, 55}, {65, 66}, {56, 57}, {57, 58}, {58, 59}, {59, 60}};
     for (const auto& [a, b] : pairs)
         EXPECT_GT(PixelProbe::MeanDifference(At(a), At(b)), 2.0) << a << " vs " << b;
+}
+
+// Sand-coloured pixels (golden: much more red than blue) in rows [top, bottom).
+int SandPixels(const QImage& image, int top, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.alpha() > 128 && c.red() > 150 && c.red() - c.blue() > 90 && c.green() > c.blue();
+        }
+    return count;
+}
+
+TEST_F(GrafikaTest, HourglassFramesRunTheSandDown)
+{
+    std::vector<QImage> frames;
+    for (int frame = 0; frame < Grafika::kHourglassFrames; ++frame)
+        frames.push_back(grafika->HourglassFrame(frame).toImage());
+    EXPECT_EQ(grafika->HourglassFrame(Grafika::kHourglassFrames).toImage(), frames[0]);
+    for (int frame = 0; frame < Grafika::kHourglassFrames; ++frame) {
+        const QImage& image = frames[frame];
+        ASSERT_EQ(image.size(), At(65).size()) << frame;
+        // Every step, the loop back to the start included, shows.
+        EXPECT_GE(PixelProbe::DifferingPixels(image, frames[(frame + 1) % frames.size()]), 3) << frame;
+    }
+    // Caps excluded: the top bulb empties while the heap below grows.
+    const int half = At(65).height() / 2;
+    EXPECT_GT(SandPixels(frames.front(), 3, half), SandPixels(frames.back(), 3, half) + 10);
+    EXPECT_LT(SandPixels(frames.front(), half, 17) + 10, SandPixels(frames.back(), half, 17));
+    for (int frame = 1; frame < Grafika::kHourglassFrames; ++frame)
+        EXPECT_LE(SandPixels(frames[frame], 3, half), SandPixels(frames[frame - 1], 3, half)) << frame;
 }
 
 TEST_F(GrafikaTest, ButtonWordsRender)
