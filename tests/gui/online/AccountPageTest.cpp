@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "support/NoKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace TestPeers;
 
@@ -168,6 +171,32 @@ TEST_F(AccountPageTest, EnterInAnEditSendsTheLoginAndRoutesTheMessage)
     EXPECT_EQ(messages_, QStringList{QStringLiteral("Nie ma takiego użytkownika!")});
     EXPECT_FALSE(session_->LoggedIn());
     EXPECT_EQ(Find<QLabel>("ZalogujBtn")->y(), 304);
+}
+
+TEST_F(AccountPageTest, LoginToAServiceThatNeverAnswersShowsTheWaitCursor)
+{
+    SilentPort silent;
+    UserPrompt prompt;
+    prompt.Inform = [this](const QString& text) { messages_ << text; };
+    OnlineSession session(SettingsFor(silent.Port(), certs_->CaFile()), keys_,
+                          folder_.filePath(QStringLiteral("s.sqlite3")), prompt);
+    session.Client().SetTimeouts(600, 900);
+    AccountPage page(session, &Plain);
+    page.show();
+    page.findChild<QLineEdit*>(QStringLiteral("LoginEdt"))->setText(QStringLiteral("jan@poczta.pl"));
+
+    // Looked at from inside the request's wait, then again once it gave up.
+    std::optional<Qt::CursorShape> during;
+    QTimer::singleShot(300, &page, [&during] {
+        during = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    });
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    page.ZalogujBtnClick();
+    ASSERT_TRUE(during.has_value());
+    EXPECT_EQ(*during, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(session.LoggedIn());
+    EXPECT_EQ(messages_.size(), 1);
 }
 
 TEST_F(AccountPageTest, LogInAndOutSwitchTheTabStates)
