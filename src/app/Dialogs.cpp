@@ -2,7 +2,9 @@
 
 #include "common/ProgramNames.h"
 
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -52,6 +54,30 @@ void Dialogs::Tell(QWidget* owner, const QString& caption, const QString& text, 
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     FitCaption(box);
     box.exec();
+}
+
+QString Dialogs::NoBrowserText(const QString& address)
+{
+    return QStringLiteral("Nie udało się uruchomić przeglądarki internetowej. Otwórz ten adres samodzielnie:\n\n") +
+           address;
+}
+
+void Dialogs::ShowAddress(QWidget* owner, const QString& address)
+{
+    const QString caption = QString::fromLatin1(ProgramNames::Product);
+    if (g_unattended) {
+        ToStandardError(caption, NoBrowserText(address));
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, caption, NoBrowserText(address), QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton* copy = box.addButton(QStringLiteral("Kopiuj adres"), QMessageBox::ActionRole);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    FitCaption(box);
+    box.exec();
+    if (box.clickedButton() == copy)
+        QGuiApplication::clipboard()->setText(address);
 }
 
 void Dialogs::Error(QWidget* owner, const QString& text)

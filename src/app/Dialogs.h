@@ -18,6 +18,11 @@ public:
     // A message with an OK button.
     static void Tell(QWidget* owner, const QString& caption, const QString& text,
                      QMessageBox::Icon icon = QMessageBox::NoIcon);
+    // No browser could be started: the address in a box whose text can be
+    // selected, with a button that copies it to the clipboard.
+    static void ShowAddress(QWidget* owner, const QString& address);
+    // The box's text for address.
+    static QString NoBrowserText(const QString& address);
     // The standard error box, with the program's title.
     static void Error(QWidget* owner, const QString& text);
 

@@ -45,6 +45,7 @@ UserPrompt WindowPrompt(QWidget* owner)
         Dialogs::Tell(owner, QString::fromLatin1(ProgramNames::Product), text);
     };
     prompt.Ask = [owner](const QString& text) { return Dialogs::Ask(owner, QStringLiteral("Potwierdzenie"), text); };
+    prompt.NoBrowser = [owner](const QString& address) { Dialogs::ShowAddress(owner, address); };
     return prompt;
 }
 

@@ -18,7 +18,7 @@ bool IsLoginFailure(const QString& reply)
 OnlineSession::OnlineSession(const ServiceSettings& settings, PasswordKeyStore& keys, const QString& registryPath,
                              UserPrompt prompt)
     : settings_(settings), client_(settings), store_(registryPath, settings.StoreKey, keys), prompt_(std::move(prompt)),
-      openUrl_([](const QString& address) { Shell::OpenUrl(address); })
+      openUrl_([](const QString& address) { return Shell::OpenUrl(address); })
 {
 }
 
@@ -31,6 +31,12 @@ void OnlineSession::Inform(const QString& text)
 bool OnlineSession::Ask(const QString& text)
 {
     return prompt_.Ask && prompt_.Ask(text);
+}
+
+void OnlineSession::OpenAddress(const QString& address)
+{
+    if (!openUrl_(address) && prompt_.NoBrowser)
+        prompt_.NoBrowser(address);
 }
 
 bool OnlineSession::PostPing()
@@ -103,7 +109,7 @@ bool OnlineSession::SprawdzWersje(const QString& localVersion)
         return false;
     if (!Ask(QStringLiteral("Dostępna jest nowa wersja programu. Czy chcesz ją pobrać?")))
         return false;
-    openUrl_(settings_.DownloadPageAddress());
+    OpenAddress(settings_.DownloadPageAddress());
     return true;
 }
 
@@ -195,17 +201,17 @@ bool OnlineSession::MojeWynikiBtnClick()
     const std::optional<QString> address = ResultsPageAddress();
     if (!address)
         return false;
-    openUrl_(*address);
+    OpenAddress(*address);
     return true;
 }
 
 void OnlineSession::DralminBtnClick()
 {
-    openUrl_(settings_.SiblingPageAddress());
+    OpenAddress(settings_.SiblingPageAddress());
 }
 
 void OnlineSession::OpenFrontPage()
 {
     if (!loggedIn_)
-        openUrl_(settings_.FrontPageAddress());
+        OpenAddress(settings_.FrontPageAddress());
 }

@@ -23,8 +23,9 @@ public:
     const ServiceSettings& Settings() const { return settings_; }
     GatewayClient& Client() { return client_; }
     void SetPrompt(UserPrompt prompt) { prompt_ = std::move(prompt); }
-    // Where web addresses go; the desktop's browser unless replaced.
-    void SetUrlOpener(std::function<void(const QString&)> opener) { openUrl_ = std::move(opener); }
+    // Where web addresses go; the desktop's browser unless replaced. False
+    // from the opener: nothing could show the address (the prompt says so).
+    void SetUrlOpener(std::function<bool(const QString&)> opener) { openUrl_ = std::move(opener); }
 
     bool LoggedIn() const { return loggedIn_; }
     const QString& UserId() const { return userId_; }
@@ -84,13 +85,14 @@ public:
 private:
     void Inform(const QString& text);
     bool Ask(const QString& text);
+    void OpenAddress(const QString& address);
     bool ApplyLoginReply(const QString& email, const std::optional<QString>& reply);
 
     ServiceSettings settings_;
     GatewayClient client_;
     StoredLogin store_;
     UserPrompt prompt_;
-    std::function<void(const QString&)> openUrl_;
+    std::function<bool(const QString&)> openUrl_;
     bool loggedIn_ = false;
     QString userId_;
     QString userEmail_;

@@ -11,4 +11,7 @@ struct UserPrompt {
     std::function<void(const QString& text)> Inform;
     // A Yes/No question captioned "Potwierdzenie"; true for Yes.
     std::function<bool(const QString& text)> Ask;
+    // No browser could be started for a web address: show the address so the
+    // user can copy it.
+    std::function<void(const QString& address)> NoBrowser;
 };

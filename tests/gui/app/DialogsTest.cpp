@@ -1,9 +1,12 @@
 #include "app/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -45,6 +48,31 @@ TEST(DialogsTest, MessageBoxesLeaveRoomForTheirCaption)
     const QString text(120, u'x');
     const int wide = ShownWidth([&] { Dialogs::Tell(nullptr, QStringLiteral("K"), text); });
     EXPECT_GE(wide, QFontMetrics(QApplication::font()).horizontalAdvance(QString(60, u'x')));
+}
+
+TEST(DialogsTest, AddressWithoutABrowserCanBeSelectedAndCopied)
+{
+    const QString address = QStringLiteral("https://kestrova.pl/api/gateway/results/31/ab12");
+    QApplication::clipboard()->setText(QStringLiteral("przedtem"));
+    QString text;
+    Qt::TextInteractionFlags flags;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        text = box->text();
+        flags = box->textInteractionFlags();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("Kopiuj adres"))
+                button->click();
+    });
+    Dialogs::SetUnattended(false);
+    Dialogs::ShowAddress(nullptr, address);
+    Dialogs::SetUnattended(true);
+    EXPECT_EQ(text, QStringLiteral("Nie udało się uruchomić przeglądarki internetowej. Otwórz ten adres samodzielnie:\n\n") +
+                        address);
+    EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
+    EXPECT_EQ(QApplication::clipboard()->text(), address);
 }
 
 } // namespace

@@ -71,7 +71,10 @@ protected:
         prompt.Inform = [this](const QString& text) { messages_ << text; };
         session_ = std::make_unique<OnlineSession>(SettingsFor(gateway_->Port(), certs_->CaFile()), keys_,
                                                    folder_.filePath(QStringLiteral("r.sqlite3")), prompt);
-        session_->SetUrlOpener([this](const QString& address) { opened_ << address; });
+        session_->SetUrlOpener([this](const QString& address) {
+            opened_ << address;
+            return true;
+        });
         page_ = std::make_unique<AccountPage>(*session_, &Plain);
         page_->show();
     }

@@ -49,8 +49,12 @@ protected:
             questions_ << text;
             return answer_;
         };
+        prompt.NoBrowser = [this](const QString& address) { unopened_ << address; };
         auto session = std::make_unique<OnlineSession>(settings, keys_, registry_.filePath("registry.sqlite3"), prompt);
-        session->SetUrlOpener([this](const QString& address) { opened_ << address; });
+        session->SetUrlOpener([this](const QString& address) {
+            opened_ << address;
+            return browser_;
+        });
         session->Client().SetTimeouts(2000, 3000);
         return session;
     }
@@ -78,6 +82,8 @@ protected:
     QStringList messages_;
     QStringList questions_;
     QStringList opened_;
+    QStringList unopened_; // what the prompt showed for want of a browser
+    bool browser_ = true;
     bool answer_ = false;
 };
 Certificates* GatewayTest::certs_ = nullptr;
@@ -339,6 +345,22 @@ TEST_F(GatewayTest, ResultsPageAndSiblingAddresses)
     const QString expected = session_->Settings().BaseAddress + QStringLiteral("/api/gateway/results/31/") +
                              Md5Hex(QStringLiteral("31") + session_->Settings().ServiceSalt);
     EXPECT_EQ(opened_, QStringList{expected});
+    EXPECT_TRUE(unopened_.isEmpty());
+}
+
+TEST_F(GatewayTest, AddressesNoBrowserCouldOpenAreShownToTheUser)
+{
+    browser_ = false;
+    session_->OpenFrontPage();
+    session_->DralminBtnClick();
+    ReplyAfterPing("31");
+    session_->Start1({}, {});
+    ASSERT_TRUE(session_->LoggedIn());
+    EXPECT_TRUE(session_->MojeWynikiBtnClick());
+    const QStringList expected = {session_->Settings().FrontPageAddress(), QStringLiteral("https://sibling.example/p/777"),
+                                  session_->ResultsPageAddress().value()};
+    EXPECT_EQ(opened_, expected);
+    EXPECT_EQ(unopened_, expected);
 }
 
 } // namespace

@@ -66,7 +66,10 @@ protected:
         prompt.Ask = [](const QString&) { return false; };
         auto session =
             std::make_unique<OnlineSession>(settings, keys_, folder_.filePath(QStringLiteral("r.sqlite3")), prompt);
-        session->SetUrlOpener([this](const QString& address) { opened_ << address; });
+        session->SetUrlOpener([this](const QString& address) {
+            opened_ << address;
+            return true;
+        });
         return session;
     }
 
