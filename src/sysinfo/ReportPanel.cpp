@@ -2,15 +2,18 @@
 
 #include "common/ProgramNames.h"
 #include "platform/WaitCursor.h"
+#include "sysinfo/FadingNote.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -25,8 +28,30 @@ constexpr int kCopyPicture = 68, kSavePicture = 69, kCopyHover = 70, kSaveHover 
 const QColor kGridBackground(0x0E, 0x76, 0xCD);
 const QColor kAlternateRow(0x1F, 0x7C, 0xCE);
 const QColor kColumnColour(0x6F, 0xB4, 0xF0);
-const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 constexpr int kCaptionWidth = 222, kValueWidth = 283;
+
+// The grid in the skin's colours: dark blue lines and frame, a selection in
+// the skin's lime that shows on both row colours, and a blue scroll bar.
+const char* const kGridStyle = R"(
+QTableWidget#SystemInfoTabelka {
+    background: #0e76cd; gridline-color: #0a5698; border: 1px solid #073362;
+    selection-background-color: #a6f01e; selection-color: black;
+}
+QTableWidget#SystemInfoTabelka QScrollBar:vertical {
+    background: #0a5698; width: 12px; margin: 0; border: none;
+}
+QTableWidget#SystemInfoTabelka QScrollBar::handle:vertical {
+    background: #6fb4f0; border: 1px solid #073362; border-radius: 5px; min-height: 24px;
+}
+QTableWidget#SystemInfoTabelka QScrollBar::handle:vertical:hover { background: #a6caf0; }
+QTableWidget#SystemInfoTabelka QScrollBar::add-line:vertical,
+QTableWidget#SystemInfoTabelka QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }
+QTableWidget#SystemInfoTabelka QScrollBar::add-page:vertical,
+QTableWidget#SystemInfoTabelka QScrollBar::sub-page:vertical { background: none; }
+)";
+
+// Where the confirmations stand: just above the grid's bottom edge.
+constexpr int kNoteBottom = 368;
 
 } // namespace
 
@@ -53,22 +78,19 @@ ReportPanel::ReportPanel(PictureLabel::PictureSource pictures, RowSource rows, Q
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setWordWrap(false);
     table_->setShowGrid(true);
-    table_->setHorizontalHeaderLabels({QString(), QString()});
+    // Neither a header line nor a row-number column: the rows speak for themselves.
+    table_->horizontalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->horizontalHeader()->setFixedHeight(20);
-    table_->horizontalHeader()->setHighlightSections(false);
+    table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(22);
-    table_->verticalHeader()->setFixedWidth(14);
-    table_->verticalHeader()->setHighlightSections(false);
     table_->setCornerButtonEnabled(false);
     QPalette palette = table_->palette();
     palette.setColor(QPalette::Base, kGridBackground);
     palette.setColor(QPalette::Window, kGridBackground);
-    palette.setColor(QPalette::Highlight, kSkyBlue);
-    palette.setColor(QPalette::HighlightedText, Qt::black);
     palette.setColor(QPalette::Text, Qt::black);
     table_->setPalette(palette);
+    table_->setStyleSheet(QString::fromLatin1(kGridStyle));
     table_->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     table_->viewport()->installEventFilter(this);
 
@@ -80,6 +102,8 @@ ReportPanel::ReportPanel(PictureLabel::PictureSource pictures, RowSource rows, Q
         button->setCursor(Qt::PointingHandCursor);
     copyButton_->SetPicture(kCopyPicture);
     saveButton_->SetPicture(kSavePicture);
+
+    note_ = new FadingNote(this);
 
     connect(copyButton_, &PictureLabel::hovered, this, &ReportPanel::KopiujBtnMouseMove);
     connect(saveButton_, &PictureLabel::hovered, this, &ReportPanel::ZapiszBtnMouseMove);
@@ -111,8 +135,6 @@ void ReportPanel::ShowRows(const ReportRows& rows)
 {
     table_->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
-        // The gutter stays blank: no row numbers.
-        table_->setVerticalHeaderItem(row, new QTableWidgetItem(QString()));
         const QColor background = row % 2 == 0 ? kColumnColour : kAlternateRow;
         const QString texts[2] = {rows[row].caption, rows[row].value};
         for (int column = 0; column < 2; ++column) {
@@ -170,8 +192,10 @@ QString ReportPanel::SelectionText() const
 void ReportPanel::KopiujBtnClick()
 {
     const QString text = SelectionText();
-    if (!text.isEmpty())
-        QApplication::clipboard()->setText(text);
+    if (text.isEmpty())
+        return;
+    QApplication::clipboard()->setText(text);
+    note_->Flash(QStringLiteral("Skopiowano do schowka"), kNoteBottom);
 }
 
 QFileDialog* ReportPanel::SaveDialog()
@@ -200,9 +224,12 @@ void ReportPanel::ZapiszBtnClick()
         return;
     const QString path = dialog->selectedFiles().constFirst();
     QString error;
-    if (!SaveTo(path, &error))
+    if (!SaveTo(path, &error)) {
         QMessageBox::critical(this, QString::fromLatin1(ProgramNames::Product),
                               QStringLiteral("Nie można utworzyć pliku \"%1\".\n%2").arg(path, error));
+        return;
+    }
+    note_->Flash(QStringLiteral("Zapisano: ") + QFileInfo(path).fileName(), kNoteBottom);
 }
 
 bool ReportPanel::SaveTo(const QString& path, QString* error)

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class FadingNote;
 class QFileDialog;
 class QLabel;
 class QTableWidget;
@@ -31,8 +32,10 @@ public:
 
     // The selected cells: columns joined by a tab, every row ended by CR LF.
     QString SelectionText() const;
+    // Copies SelectionText to the clipboard and says so briefly.
     void KopiujBtnClick();
-    // Asks for a file and saves the report there; a failure is shown in a message box.
+    // Asks for a file and saves the report there; a failure is shown in a
+    // message box, a success said briefly.
     void ZapiszBtnClick();
     // Walks the grid and writes "caption: value" lines (CR LF, UTF-8), replacing
     // the file. An existing file is left as it was when writing fails.
@@ -64,6 +67,7 @@ private:
     QTableWidget* table_;
     PictureLabel* copyButton_;
     PictureLabel* saveButton_;
+    FadingNote* note_;
     QFileDialog* saveDialog_ = nullptr;
     bool hoverLatch_ = false;
 };

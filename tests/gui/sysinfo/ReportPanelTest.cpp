@@ -1,6 +1,7 @@
 #include "TestApp.h"
 
 #include "common/PolishQtTranslations.h"
+#include "sysinfo/FadingNote.h"
 #include "sysinfo/ReportPanel.h"
 
 #include <QClipboard>
@@ -8,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +78,10 @@ TEST(ReportPanel, ControlsAndGrid)
     // Alternate rows take the second colour.
     EXPECT_NE(f.table()->item(0, 0)->background().color(), f.table()->item(1, 0)->background().color());
     EXPECT_EQ(f.table()->item(0, 1)->background().color(), f.table()->item(2, 1)->background().color());
+
+    // Rows only: no header line above them, no row-number column beside them.
+    EXPECT_TRUE(f.table()->horizontalHeader()->isHidden());
+    EXPECT_TRUE(f.table()->verticalHeader()->isHidden());
 
     // A fresh report replaces the old one rather than adding to it.
     f.panel.ZbadajSystem();
@@ -215,6 +224,69 @@ TEST(ReportPanel, SaveDialogIsPolishAndOpensInTheDocumentsFolder)
     auto* name = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), QStringLiteral("Nazwa &pliku:"));
+}
+
+// Accepts the save dialog with path as soon as it is shown.
+void SaveThroughTheDialog(Fixture& f, const QString& path)
+{
+    QFileDialog* dialog = f.panel.SaveDialog();
+    QTimer::singleShot(0, dialog, [dialog, path] {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    f.panel.ZapiszBtnClick();
+}
+
+TEST(ReportPanel, CopyAndSaveConfirmBrieflyThenTheNoteFades)
+{
+    TestApp();
+    Fixture f;
+    f.panel.show();
+    f.panel.ZbadajSystem();
+    auto* note = f.panel.findChild<QLabel*>(QStringLiteral("PotwierdzenieLbl"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+
+    f.table()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
+    f.panel.KopiujBtnClick();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Skopiowano do schowka"));
+    EXPECT_TRUE(f.panel.rect().contains(note->geometry()));
+    EXPECT_TRUE(QTest::qWaitFor([note] { return !note->isVisible(); }, 4000));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("moj-raport.txt"));
+    SaveThroughTheDialog(f, path);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Zapisano: moj-raport.txt"));
+    // Still there a little before the fade, gone after it.
+    QTest::qWait(FadingNote::kHoldMs - 300);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([note] { return !note->isVisible(); }, FadingNote::kFadeMs + 2000));
+}
+
+TEST(ReportPanel, FailedSaveSaysSoInPolishAndConfirmsNothing)
+{
+    TestApp();
+    ASSERT_TRUE(PolishQtTranslations::Install());
+    Fixture f;
+    f.panel.show();
+    f.panel.ZbadajSystem();
+    // No file can be created in /sys, not even by root.
+    const QString path = QStringLiteral("/sys/raport.txt");
+    QString text;
+    QTimer::singleShot(200, [&text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    SaveThroughTheDialog(f, path);
+    const QString reason = QCoreApplication::translate("QIODevice", "Permission denied");
+    ASSERT_NE(reason, QStringLiteral("Permission denied"));
+    EXPECT_EQ(text, QStringLiteral("Nie można utworzyć pliku \"%1\".\n%2").arg(path, reason)) << text.toStdString();
+    EXPECT_FALSE(f.panel.findChild<QLabel*>(QStringLiteral("PotwierdzenieLbl"))->isVisible());
 }
 
 TEST(ReportPanel, HoverPicturesAndTheirLatch)
