@@ -54,11 +54,6 @@ void ResultSlotView::StopAnimation()
     SetPicture(kHourglass);
 }
 
-bool ResultSlotView::Animating() const
-{
-    return animation_->isActive();
-}
-
 void ResultSlotView::Reset()
 {
     StopAnimation();

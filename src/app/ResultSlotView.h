@@ -37,9 +37,6 @@ public:
     void Report(std::int32_t score, const QString& detail);
     // The run ended without this slot's report: the hourglass stands still.
     void StopAnimation();
-    bool Animating() const;
-    // The hourglass frame shown last.
-    int Frame() const { return frame_; }
 
     QLabel* image() const { return image_; }
     QLabel* caption() const { return caption_; }

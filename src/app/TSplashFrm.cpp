@@ -60,8 +60,3 @@ void TSplashFrm::SetStep(const QString& text)
     step_->setText(text);
     repaint();
 }
-
-QString TSplashFrm::Step() const
-{
-    return step_->text();
-}

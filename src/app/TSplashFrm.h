@@ -20,7 +20,6 @@ public:
     int Position() const;
     // Names the step start-up waits on (empty: none), repainted at once.
     void SetStep(const QString& text);
-    QString Step() const;
 
 private:
     QProgressBar* bar_;
