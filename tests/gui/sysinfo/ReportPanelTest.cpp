@@ -275,13 +275,19 @@ TEST(ReportPanel, FailedSaveSaysSoInPolishAndConfirmsNothing)
     f.panel.ZbadajSystem();
     // No file can be created in /sys, not even by root.
     const QString path = QStringLiteral("/sys/raport.txt");
+    // The error box comes after the save dialog has closed, however long that
+    // takes on a busy machine: look until it is there.
     QString text;
-    QTimer::singleShot(200, [&text] {
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&text, &look] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             text = box->text();
+            look.stop();
             box->accept();
         }
     });
+    look.start();
     SaveThroughTheDialog(f, path);
     const QString reason = QCoreApplication::translate("QIODevice", "Permission denied");
     ASSERT_NE(reason, QStringLiteral("Permission denied"));
