@@ -1,5 +1,6 @@
 #include "sysinfo/ReportPanel.h"
 
+#include "common/PolishSystemError.h"
 #include "common/ProgramNames.h"
 #include "platform/WaitCursor.h"
 #include "sysinfo/FadingNote.h"
@@ -13,8 +14,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 
@@ -247,7 +248,7 @@ bool ReportPanel::SaveTo(const QString& path, QString* error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         if (error != nullptr)
-            *error = file.errorString();
+            *error = PolishSystemError::Of(file.errorString());
         return false;
     }
     return true;

@@ -180,6 +180,31 @@ TEST(ReportPanel, FailedSaveKeepsTheOldFile)
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+TEST(ReportPanel, SaveErrorsQtLeavesToTheSystemReadInPolish)
+{
+    TestApp();
+    Fixture f;
+    f.panel.ZbadajSystem();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plik"));
+    {
+        QFile plain(file);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {file + QStringLiteral("/raport.txt"), QStringLiteral("To nie jest katalog")},
+        {dir.filePath(QString(300, u'r') + QStringLiteral(".txt")), QStringLiteral("Zbyt długa nazwa pliku")},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(f.panel.SaveTo(c.path, &error)) << c.path.toStdString();
+        EXPECT_EQ(error, c.reason) << c.path.toStdString();
+    }
+}
+
 TEST(ReportPanel, SaveDialogSettings)
 {
     TestApp();
