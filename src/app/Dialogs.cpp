@@ -4,10 +4,10 @@
 
 #include <QClipboard>
 #include <QFont>
-#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QSpacerItem>
 
