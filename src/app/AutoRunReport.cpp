@@ -21,9 +21,7 @@ QStringList AutoRunReport::Lines(const TMainFrm& window)
     }
     const RunSequencer& sequencer = window.Sequencer();
     const ScoreTable& table = sequencer.Table();
-    const std::int32_t components[5] = {table.Scores[ScoreTable::kCpuComponent], table.Scores[ScoreTable::kRamComponent],
-                                        table.Scores[ScoreTable::kDiskComponent], table.Scores[ScoreTable::k2dComponent],
-                                        table.Score3d()};
+    const std::array<std::int32_t, 5> components = table.Components();
     const char* const labels[5] = {"CPU", "RAM", "HDD", "2D", "3D"};
     // A run of some groups reports their components only, and no overall score.
     for (int group = 1; group <= 5; ++group)

@@ -2,7 +2,8 @@
 
 #include "run/ResultSlots.h"
 
-namespace {
+namespace
+{
 
 // "cpu,2d" -> the groups' bits; false with a message on an unknown or empty name.
 bool ParseGroups(const QString& text, unsigned& groups, QString& error)
@@ -94,37 +95,36 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
 
 QString CommandLine::HelpText()
 {
-    return QStringLiteral(
-        "Usage: Benchmark [--autorun [--only GROUPS] [--json FILE] [--quiet]]\n"
-        "       Benchmark --report FILE | --help | --version\n"
-        "\n"
-        "Kestrova Test: the PC benchmark.\n"
-        "\n"
-        "  --autorun       run the tests once, unattended: no question waits for an answer\n"
-        "                  (the version prompt counts as No) and messages go to standard error.\n"
-        "                  Prints one line per finished result slot,\n"
-        "                  slot<TAB>caption<TAB>score<TAB>detail, then the component scores and\n"
-        "                  \"Ogólny wynik: n\". While it runs, standard error shows which test\n"
-        "                  runs (\"[n/N] caption\"). Exits with 0 after a complete run, 1 after a\n"
-        "                  stopped one, 3 when another Benchmark is already running.\n"
-        "  --only GROUPS   with --autorun: run only these groups, in their usual order, and\n"
-        "                  report only their slots and component scores; no overall score and\n"
-        "                  nothing is sent to the service. GROUPS is a comma-separated list of\n"
-        "                  cpu, ram, hdd, 2d, 3d.\n"
-        "  --json FILE     with --autorun: also write the results as one JSON object to FILE\n"
-        "                  (\"-\" for standard output, which then carries only the JSON),\n"
-        "                  complete or not; see docs/results-json.md. Exit code 5 when it\n"
-        "                  cannot be written.\n"
-        "  --quiet, -q     with --autorun: no progress lines on standard error.\n"
-        "  --report FILE   write the \"Mój komputer\" report to FILE (\"-\" for standard output),\n"
-        "                  as its save button does, without showing a window, and exit;\n"
-        "                  5 when the file cannot be written.\n"
-        "  --help          show this help\n"
-        "  --version       print the version\n"
-        "\n"
-        "Exit code 2: an unknown option or a wrong combination; 4: the single-instance lock\n"
-        "cannot be used (without XDG_RUNTIME_DIR it lives in a folder of the user's own,\n"
-        "mode 0700, under the temporary folder).\n"
-        "\n"
-        "Settings: kestrova.ini beside the program, or the file named by KESTROVA_CONFIG.\n");
+    return QStringLiteral("Usage: Benchmark [--autorun [--only GROUPS] [--json FILE] [--quiet]]\n"
+                          "       Benchmark --report FILE | --help | --version\n"
+                          "\n"
+                          "Kestrova Test: the PC benchmark.\n"
+                          "\n"
+                          "  --autorun       run the tests once, unattended: no question waits for an answer\n"
+                          "                  (the version prompt counts as No) and messages go to standard error.\n"
+                          "                  Prints one line per finished result slot,\n"
+                          "                  slot<TAB>caption<TAB>score<TAB>detail, then the component scores and\n"
+                          "                  \"Ogólny wynik: n\". While it runs, standard error shows which test\n"
+                          "                  runs (\"[n/N] caption\"). Exits with 0 after a complete run, 1 after a\n"
+                          "                  stopped one, 3 when another Benchmark is already running.\n"
+                          "  --only GROUPS   with --autorun: run only these groups, in their usual order, and\n"
+                          "                  report only their slots and component scores; no overall score and\n"
+                          "                  nothing is sent to the service. GROUPS is a comma-separated list of\n"
+                          "                  cpu, ram, hdd, 2d, 3d.\n"
+                          "  --json FILE     with --autorun: also write the results as one JSON object to FILE\n"
+                          "                  (\"-\" for standard output, which then carries only the JSON),\n"
+                          "                  complete or not; see docs/results-json.md. Exit code 5 when it\n"
+                          "                  cannot be written.\n"
+                          "  --quiet, -q     with --autorun: no progress lines on standard error.\n"
+                          "  --report FILE   write the \"Mój komputer\" report to FILE (\"-\" for standard output),\n"
+                          "                  as its save button does, without showing a window, and exit;\n"
+                          "                  5 when the file cannot be written.\n"
+                          "  --help          show this help\n"
+                          "  --version       print the version\n"
+                          "\n"
+                          "Exit code 2: an unknown option or a wrong combination; 4: the single-instance lock\n"
+                          "cannot be used (without XDG_RUNTIME_DIR it lives in a folder of the user's own,\n"
+                          "mode 0700, under the temporary folder).\n"
+                          "\n"
+                          "Settings: kestrova.ini beside the program, or the file named by KESTROVA_CONFIG.\n");
 }

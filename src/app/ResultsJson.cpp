@@ -26,9 +26,7 @@ ResultsJson::Run ResultsJson::Collect(const TMainFrm& window, const QDateTime& s
     for (int group = 1; group <= 5; ++group)
         if (!sequencer.GroupSelected(group))
             run.groups &= ~(1u << (group - 1));
-    run.components = {table.Scores[ScoreTable::kCpuComponent], table.Scores[ScoreTable::kRamComponent],
-                      table.Scores[ScoreTable::kDiskComponent], table.Scores[ScoreTable::k2dComponent],
-                      table.Score3d()};
+    run.components = table.Components();
     run.overall = table.Overall();
     run.complete = complete;
     return run;
@@ -67,8 +65,7 @@ QJsonObject ResultsJson::Build(const Run& run)
     QJsonObject components;
     for (int group = 1; group <= 5; ++group)
         if (ran[group - 1] && (run.groups >> (group - 1) & 1u) != 0)
-            components.insert(QString::fromLatin1(ResultSlots::kComponentNames[group - 1]),
-                              run.components[group - 1]);
+            components.insert(QString::fromLatin1(ResultSlots::kComponentNames[group - 1]), run.components[group - 1]);
 
     QJsonObject object;
     object.insert(QStringLiteral("version"), run.version);

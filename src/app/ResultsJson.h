@@ -17,8 +17,7 @@ class TMainFrm;
 class ResultsJson
 {
 public:
-    struct Run
-    {
+    struct Run {
         QString version;
         QDateTime started;
         QDateTime finished;

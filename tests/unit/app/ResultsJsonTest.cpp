@@ -7,7 +7,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 ResultsJson::Run FakeRun()
 {
@@ -16,7 +17,7 @@ ResultsJson::Run FakeRun()
     run.started = QDateTime(QDate(2026, 3, 1), QTime(10, 0, 5), Qt::OffsetFromUTC, 3600);
     run.finished = QDateTime(QDate(2026, 3, 1), QTime(10, 4, 6), Qt::OffsetFromUTC, -5400);
     run.computer = {QStringLiteral("Procesor X"), QStringLiteral("16000 MB "), QStringLiteral("Karta Y"),
-                    QStringLiteral("Dysk A"), QStringLiteral("Dysk B"), QStringLiteral("System Z")};
+                    QStringLiteral("Dysk A"),     QStringLiteral("Dysk B"),    QStringLiteral("System Z")};
     // Reported out of page order; the seek slot writes entry 25.
     run.results = {{25, 6001, QStringLiteral("10,50 ms"), 10.5},
                    {0, 5101, QStringLiteral("17001 ms"), 17001},
@@ -80,8 +81,8 @@ TEST(ResultsJson, NoOverallScoreWhenStoppedOrOnlySomeGroupsRan)
     EXPECT_EQ(someJson.value(QStringLiteral("components")).toObject(),
               Parse(R"json({"cpu": 5011, "gfx3d": 5055})json"));
     EXPECT_EQ(someJson.value(QStringLiteral("slots")).toArray().size(), 2);
-    EXPECT_EQ(someJson.keys(), (QStringList{"complete", "components", "computer", "finished", "slots", "started",
-                                            "version"}));
+    EXPECT_EQ(someJson.keys(),
+              (QStringList{"complete", "components", "computer", "finished", "slots", "started", "version"}));
 }
 
 TEST(ResultsJson, TimestampsAlwaysCarryANumericOffset)
