@@ -161,6 +161,7 @@ int StartUp::Run(int argc, char** argv)
             if (!mainFrm.Sequencer().RozpocznijTestyBtnClick())
                 finish(false, false);
         });
+        // The progress counter lives in this block: the loop runs here.
         return app.exec();
     }
     return app.exec();

@@ -192,6 +192,20 @@ TEST_F(ProgramTest, JsonOnStandardOutputStandsAloneAndQuietSilencesProgress)
     EXPECT_FALSE(json.contains(QStringLiteral("overall")));
 }
 
+TEST_F(ProgramTest, JsonThatCannotBeWrittenIsNotAnEndLikeSuccess)
+{
+    const QString missing = scratch.filePath(QStringLiteral("brak/wyniki.json"));
+    QProcess run;
+    Start(run, {QStringLiteral("--autorun"), QStringLiteral("--only"), QStringLiteral("ram"), QStringLiteral("--json"),
+                missing, QStringLiteral("-q")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    EXPECT_EQ(run.exitCode(), 5);
+    EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError())
+                    .contains(QStringLiteral("Nie można utworzyć pliku \"%1\".").arg(missing)));
+    // The results were measured: they are still printed.
+    EXPECT_TRUE(run.readAllStandardOutput().startsWith("12\tTest prędkości pamięci RAM\t"));
+}
+
 TEST_F(ProgramTest, ReportGoesToStandardOutputOrAFileWithoutAWindow)
 {
     QProcess out;
