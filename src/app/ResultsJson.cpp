@@ -16,7 +16,14 @@ ResultsJson::Run ResultsJson::Collect(const TMainFrm& window, const QDateTime& s
                                       bool complete)
 {
     const RunSequencer& sequencer = window.Sequencer();
-    const ScoreTable& table = sequencer.Table();
+    // A run ended by an error skips the rest of its stage, and with it the
+    // stage's component: computed here again from the slots that reported
+    // (the same figures where every stage ended normally).
+    ScoreTable table = sequencer.Table();
+    table.ComputeCpu();
+    table.ComputeRam();
+    table.ComputeDisk();
+    table.Compute2d();
     Run run;
     run.version = GetVersionString();
     run.started = started;

@@ -1,11 +1,13 @@
 #include "MainWindowFixture.h"
 
 #include "app/AutoRunReport.h"
+#include "app/ResultsJson.h"
 #include "app/ResultsPage.h"
 #include "run/RunError.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -287,6 +289,26 @@ TEST_F(MainWindowFixture, ErrorInsideAStageEndsTheRunUsable)
     EXPECT_EQ(window->CurrentStage(), 1);
     EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
     EXPECT_FALSE(Button(QStringLiteral("StopBtn"))->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowFixture, JsonOfARunEndedByAnErrorScoresTheGroupThatRan)
+{
+    // The run ends inside the CPU stage, before the stage has computed its
+    // component: the JSON's CPU component still counts the nine reported tests.
+    units.cpuTests[9].after = [](RunContext&) { throw RunError(QStringLiteral("Cannot create file \"x\". full")); };
+    Plug();
+    EXPECT_FALSE(RunToEnd());
+    std::int64_t sum = 0;
+    for (const RunSequencer::SlotResult& r : window->Sequencer().Results())
+        sum += r.score;
+    ASSERT_EQ(window->Sequencer().Results().size(), 9u);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QJsonObject json = ResultsJson::Build(ResultsJson::Collect(*window, now, now, false));
+    const QJsonObject components = json.value(QStringLiteral("components")).toObject();
+    EXPECT_EQ(components.keys(), QStringList{QStringLiteral("cpu")});
+    EXPECT_NE(sum / 12, 0);
+    EXPECT_EQ(components.value(QStringLiteral("cpu")).toInt(), sum / 12);
+    EXPECT_FALSE(json.contains(QStringLiteral("overall")));
 }
 
 TEST_F(MainWindowFixture, LogoFilesThatCannotBeWrittenStopTheStart)
