@@ -5,7 +5,6 @@
 #include "app/SkinStyle.h"
 #include "app/TMainFrm.h"
 #include "app/TestPage.h"
-#include "common/Version.h"
 #include "sysinfo/InfoPanel.h"
 #include "sysinfo/ReportExport.h"
 #include "sysinfo/ReportPanel.h"
@@ -50,9 +49,7 @@ void TMainFrm::BuildPages()
 
     QWidget* computerTab = plainPage(QStringLiteral("MojKomputerTab"));
     reportPanel_ = new ReportPanel(
-        pictures,
-        [this] { return ReportExport::Rows(*survey_); },
-        computerTab);
+        pictures, [this] { return ReportExport::Rows(*survey_); }, computerTab);
     connect(reportPanel_, &ReportPanel::backgroundMouseMoved, this, &TMainFrm::TloImgMouseMove);
     hoverResets_.push_back([this] { reportPanel_->ResetHover(); });
     tabs_->addWidget(computerTab);

@@ -43,8 +43,7 @@ public:
     bool FullRun() const { return groups_ == kAllGroups; }
 
     // One result the current (or last) run reported, in report order.
-    struct SlotResult
-    {
+    struct SlotResult {
         int slot;
         std::int32_t score;
         QString detail;
