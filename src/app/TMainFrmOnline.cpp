@@ -62,7 +62,8 @@ void TMainFrm::RunEnded(bool complete, std::int32_t score3d)
     // A stopped run leaves slots without a report: their hourglasses stop with it.
     for (TestPage* page : testPages_)
         page->StopAnimations();
-    if (!complete)
+    // A run of some groups only has no overall score to send.
+    if (!complete || !sequencer_->FullRun())
         return;
     const ScoreTable& table = sequencer_->Table();
     if (online_->UploadCompletedRun(table.Scores[ScoreTable::kCpuComponent], table.Scores[ScoreTable::kDiskComponent],

@@ -5,8 +5,8 @@
 #include "app/SkinStyle.h"
 #include "app/TMainFrm.h"
 #include "app/TestPage.h"
-#include "common/Version.h"
 #include "sysinfo/InfoPanel.h"
+#include "sysinfo/ReportExport.h"
 #include "sysinfo/ReportPanel.h"
 #include "sysinfo/SystemSurvey.h"
 
@@ -51,13 +51,7 @@ void TMainFrm::BuildPages()
 
     QWidget* computerTab = plainPage(QStringLiteral("MojKomputerTab"));
     reportPanel_ = new ReportPanel(
-        pictures,
-        [this] {
-            SystemSurvey::ReportOptions options;
-            options.programVersion = GetVersionString();
-            return survey_->ZbadajSystem(options);
-        },
-        computerTab);
+        pictures, [this] { return ReportExport::Rows(*survey_); }, computerTab);
     connect(reportPanel_, &ReportPanel::backgroundMouseMoved, this, &TMainFrm::TloImgMouseMove);
     hoverResets_.push_back([this] { reportPanel_->ResetHover(); });
     tabs_->addWidget(computerTab);

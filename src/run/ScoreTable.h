@@ -40,4 +40,9 @@ public:
     std::int32_t Compute2d();
     std::int32_t Score3d() const;
     std::int32_t Overall() const;
+    // The five component scores in group order: CPU, RAM, disk, 2D, 3D.
+    std::array<std::int32_t, 5> Components() const
+    {
+        return {Scores[kCpuComponent], Scores[kRamComponent], Scores[kDiskComponent], Scores[k2dComponent], Score3d()};
+    }
 };

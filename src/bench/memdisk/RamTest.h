@@ -28,6 +28,8 @@ public:
     // Milliseconds measured by the last Run (0 when nothing was measured).
     std::int32_t LastTime() const { return lastTime_; }
 
+    // The rate DetailText shows; NaN when nothing was measured.
+    static double MegabytesPerSecond(std::int32_t ms);
     // "2900.23 MB/s" for 3448 ms: the passes count as 10,000 MB. "? MB/s"
     // when nothing was measured.
     static QString DetailText(std::int32_t ms);
