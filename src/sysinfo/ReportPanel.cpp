@@ -244,7 +244,8 @@ bool ReportPanel::SaveTo(const QString& path, QString* error)
         };
         rows.push_back({cell(0), cell(1)});
     }
-#include <QScrollBar>
+    // Replaced in one step, so a failed save leaves an old file whole.
+    return OutputFile::Replace(path, ReportExport::Text(rows), error);
 }
 
 void ReportPanel::KopiujBtnMouseMove()
