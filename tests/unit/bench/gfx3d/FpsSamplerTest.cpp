@@ -12,8 +12,7 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 // Polls until the condition holds or five seconds have passed.
-template <typename Condition>
-bool WaitFor(Condition condition)
+template <typename Condition> bool WaitFor(Condition condition)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (!condition()) {

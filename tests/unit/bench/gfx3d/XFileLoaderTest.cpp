@@ -183,8 +183,10 @@ TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirName)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("xof 0303txt 0032\nFrame A {\n  Mesh {\n 3;\n");
     broken.close();
-    // The fixture's animation key breaks off inside its values; the importer
+    // One fixture's animation key breaks off inside its values: the importer
     // gives up halfway through the file (and must not leave memory behind).
+    // In the other, the material list's only material has a damaged name, so
+    // the list holds none: the importer would read past it and crash.
     const QString fixtures = QStringLiteral(KESTROVA_GFX3D_FIXTURES);
     const struct {
         QString path;
@@ -193,6 +195,7 @@ TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirName)
         {dir.filePath(QStringLiteral("absent.x")), "absent.x"},
         {broken.fileName(), "broken.x"},
         {fixtures + QStringLiteral("/broken-animation-key.x"), "broken-animation-key.x"},
+        {fixtures + QStringLiteral("/unknown-object-in-material-list.x"), "unknown-object-in-material-list.x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
