@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <vector>
 
 namespace kit
 {
@@ -148,6 +149,61 @@ void ReadFrame(const aiScene& scene, const aiNode& node, FrameData& frame, std::
         ReadFrame(scene, *node.mChildren[c], frame.children[c], meshes);
 }
 
+// assimp 5.2 reads past the end of a mesh's materials when its material list
+// gives face indices but holds no material (nor a reference to one) and
+// crashes; such a text file is refused before it gets there. Walks the
+// braces of the text form, skipping strings and comments.
+bool EveryMaterialListHasAMaterial(const QByteArray& bytes)
+{
+    struct Object {
+        QByteArray name;
+        int materials = 0;
+    };
+    std::vector<Object> open;
+    QByteArray word;
+    QByteArray name;
+    const auto endWord = [&] {
+        if (name.isEmpty())
+            name = word;
+        word.clear();
+    };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '"') {
+            endWord();
+            while (++i < bytes.size() && bytes[i] != '"') {
+            }
+        } else if (c == '#' || (c == '/' && i + 1 < bytes.size() && bytes[i + 1] == '/')) {
+            endWord();
+            while (i < bytes.size() && bytes[i] != '\n')
+                ++i;
+        } else if (c == '{') {
+            endWord();
+            // A nameless object is a reference to one defined elsewhere.
+            if (!open.empty() && open.back().name == "MeshMaterialList" && (name.isEmpty() || name == "Material"))
+                ++open.back().materials;
+            open.push_back({name, 0});
+            name.clear();
+        } else if (c == '}') {
+            endWord();
+            if (!open.empty()) {
+                if (open.back().name == "MeshMaterialList" && open.back().materials == 0)
+                    return false;
+                open.pop_back();
+            }
+            name.clear();
+        } else if (c == ';' || c == ',') {
+            endWord();
+            name.clear();
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            endWord();
+        } else {
+            word += c;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool XFileLoader::Load(const QString& path, XFileData& out, QString& error)
@@ -159,6 +215,10 @@ bool XFileLoader::Load(const QString& path, XFileData& out, QString& error)
         return false;
     }
     const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("xof ") && bytes.mid(8, 3) == "txt" && !EveryMaterialListHasAMaterial(bytes)) {
+        error = QStringLiteral("%1: a material list without materials").arg(QFileInfo(path).fileName());
+        return false;
+    }
     Assimp::Importer importer;
     // The importer turns the file's left-handed data right-handed; converting
     // back gives the data exactly as written.

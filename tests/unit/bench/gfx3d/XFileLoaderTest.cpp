@@ -179,14 +179,30 @@ TEST_F(XFileLoaderTest, DataArriveAsTheFileWritesThem)
 
 TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirName)
 {
-    XFileData data;
-    QString error;
-    EXPECT_FALSE(XFileLoader::Load(dir.filePath(QStringLiteral("absent.x")), data, error));
-    EXPECT_TRUE(error.startsWith(QLatin1String("absent.x"))) << error.toStdString();
     QFile broken(dir.filePath(QStringLiteral("broken.x")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("xof 0303txt 0032\nFrame A {\n  Mesh {\n 3;\n");
     broken.close();
-    EXPECT_FALSE(XFileLoader::Load(broken.fileName(), data, error));
-    EXPECT_TRUE(error.startsWith(QLatin1String("broken.x"))) << error.toStdString();
+    // One fixture's animation key breaks off inside its values: the importer
+    // gives up halfway through the file (and must not leave memory behind).
+    // In the other, the material list's only material has a damaged name, so
+    // the list holds none: the importer would read past it and crash.
+    const QString fixtures = QStringLiteral(KESTROVA_GFX3D_FIXTURES);
+    const struct {
+        QString path;
+        const char* name;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("absent.x")), "absent.x"},
+        {broken.fileName(), "broken.x"},
+        {fixtures + QStringLiteral("/broken-animation-key.x"), "broken-animation-key.x"},
+        {fixtures + QStringLiteral("/unknown-object-in-material-list.x"), "unknown-object-in-material-list.x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XFileData data;
+        QString error;
+        EXPECT_FALSE(XFileLoader::Load(c.path, data, error));
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.name))) << error.toStdString();
+        EXPECT_TRUE(data.meshes.empty());
+    }
 }
