@@ -8,6 +8,7 @@
 #include "app/TMainFrm.h"
 #include "app/TSplashFrm.h"
 #include "app/skin/ProgramIcon.h"
+#include "common/DataFolder.h"
 #include "common/PolishQtTranslations.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramNames.h"
@@ -20,7 +21,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 QStringList Arguments(int argc, char** argv)
 {
@@ -43,7 +45,8 @@ int StartUp::Run(int argc, char** argv)
     // Options first: --help and --version need no display.
     const CommandLine options = CommandLine::Parse(Arguments(argc, argv));
     if (!options.error.isEmpty()) {
-        Print(stderr, QStringLiteral("Benchmark: unknown option '%1'\n\n").arg(options.error) + CommandLine::HelpText());
+        Print(stderr,
+              QStringLiteral("Benchmark: unknown option '%1'\n\n").arg(options.error) + CommandLine::HelpText());
         return CommandLine::kExitBadOption;
     }
     if (options.help) {
@@ -87,8 +90,10 @@ int StartUp::Run(int argc, char** argv)
 
     ProgramWindows windows;
     windows.CreateTestWindows([&splash](int position) { splash.SetPosition(position); });
-    mainFrm.Sequencer().SetUnits(
-        windows.Units(mainFrm.Sequencer().Memo1(), [&mainFrm] { return mainFrm.DiskModel(0); }));
+    // The disk test measures the disk that holds the data folder.
+    const QString dataFolder = DataFolder::ForProgram(frmOptions.programFolder).Root();
+    mainFrm.Sequencer().SetUnits(windows.Units(
+        mainFrm.Sequencer().Memo1(), [&mainFrm, dataFolder] { return mainFrm.DiskModelHolding(dataFolder); }));
 
     mainFrm.Start1();
     splash.SetPosition(8);
@@ -114,6 +119,8 @@ int StartUp::Run(int argc, char** argv)
 void StartUp::NameApplication()
 {
     QApplication::setApplicationName(QString::fromLatin1(ProgramNames::Product));
+    // Ties the windows to the installed menu entry (its icon and name in task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral("pl.kestrova.KestrovaTest"));
 }
 
 void StartUp::PrepareApplication()

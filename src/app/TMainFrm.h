@@ -35,8 +35,7 @@ class TMainFrm : public QWidget, public RunView
     Q_OBJECT
 
 public:
-    struct Options
-    {
+    struct Options {
         // Nothing waits for a person: the start question counts as Yes.
         bool unattended = false;
         // Closing ends the process at once (off in tests).
@@ -46,8 +45,18 @@ public:
     };
 
     // Pages of Tabs by index.
-    enum Page { InfoTab, CpuTab, RamTab, HddTab, Gpu2dTab, Gpu3dTab, WynikiTab, MojKomputerTab, MojeKontoTab,
-                InformacjeTab };
+    enum Page {
+        InfoTab,
+        CpuTab,
+        RamTab,
+        HddTab,
+        Gpu2dTab,
+        Gpu3dTab,
+        WynikiTab,
+        MojKomputerTab,
+        MojeKontoTab,
+        InformacjeTab
+    };
 
     TMainFrm(const SkinSource& skin, Options options);
     ~TMainFrm() override;
@@ -87,7 +96,8 @@ public:
     // The computer survey, filled once at start-up.
     void GetComputerInfo();
     const ComputerSummary& Summary() const { return summary_; }
-    QString DiskModel(int n) const;
+    // The model of the disk that holds path (the first disk where none does).
+    QString DiskModelHolding(const QString& path) const;
     void OdblokujMenuGorne();
 
     // RunView
