@@ -21,8 +21,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 QStringList Arguments(int argc, char** argv)
 {
@@ -45,8 +44,7 @@ int StartUp::Run(int argc, char** argv)
     // Options first: --help and --version need no display.
     const CommandLine options = CommandLine::Parse(Arguments(argc, argv));
     if (!options.error.isEmpty()) {
-        Print(stderr,
-              QStringLiteral("Benchmark: unknown option '%1'\n\n").arg(options.error) + CommandLine::HelpText());
+        Print(stderr, QStringLiteral("Benchmark: unknown option '%1'\n\n").arg(options.error) + CommandLine::HelpText());
         return CommandLine::kExitBadOption;
     }
     if (options.help) {

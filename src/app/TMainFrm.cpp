@@ -8,11 +8,11 @@
 #include "app/TestPage.h"
 #include "common/ProgramNames.h"
 #include "common/Version.h"
-#include "online/AccountPage.h"
-#include "online/KeychainKeyStore.h"
-#include "online/OnlineSession.h"
 #include "platform/UserRegistry.h"
 #include "run/WorkerHandles.h"
+#include "online/KeychainKeyStore.h"
+#include "online/AccountPage.h"
+#include "online/OnlineSession.h"
 #include "sysinfo/SystemSurvey.h"
 
 #include <QCloseEvent>
@@ -23,8 +23,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 const char* const kMainNames[] = {"RozpocznijTestyBtn", "MojeWynikiBtn", "MojKomputerBtn", "MojeKontoBtn",
                                   "InformacjeBtn"};
@@ -98,8 +97,7 @@ TMainFrm::~TMainFrm() = default;
 
 PictureButton* TMainFrm::MakeButton(const QString& name, const QRect& geometry, const QString& hint)
 {
-    auto* button = new PictureButton(
-        name, geometry, [this](int entry) { return skin_.Picture(entry); }, this);
+    auto* button = new PictureButton(name, geometry, [this](int entry) { return skin_.Picture(entry); }, this);
     if (!hint.isEmpty())
         button->setToolTip(hint);
     return button;
@@ -126,8 +124,8 @@ void TMainFrm::BuildMenus()
         topMenu_[j] = MakeButton(QString::fromLatin1(kTopNames[j]), QRect(QPoint(kTopX[j], 84), size), QString());
         topMenu_[j]->SetPicture(Navigation::TopNormal(j + 1));
     }
-    minimizeBtn_ =
-        MakeButton(QStringLiteral("MinimizeBtn"), QRect(780, 3, 29, 31), QStringLiteral("Minimalizuje aplikację"));
+    minimizeBtn_ = MakeButton(QStringLiteral("MinimizeBtn"), QRect(780, 3, 29, 31),
+                              QStringLiteral("Minimalizuje aplikację"));
     minimizeBtn_->SetPicture(kMinimizeNormal);
     exitBtn_ = MakeButton(QStringLiteral("ExitBtn"), QRect(810, 2, 30, 30), QStringLiteral("Zamyka aplikację"));
     exitBtn_->SetPicture(kExitNormal);

@@ -35,7 +35,8 @@ class TMainFrm : public QWidget, public RunView
     Q_OBJECT
 
 public:
-    struct Options {
+    struct Options
+    {
         // Nothing waits for a person: the start question counts as Yes.
         bool unattended = false;
         // Closing ends the process at once (off in tests).
@@ -45,18 +46,8 @@ public:
     };
 
     // Pages of Tabs by index.
-    enum Page {
-        InfoTab,
-        CpuTab,
-        RamTab,
-        HddTab,
-        Gpu2dTab,
-        Gpu3dTab,
-        WynikiTab,
-        MojKomputerTab,
-        MojeKontoTab,
-        InformacjeTab
-    };
+    enum Page { InfoTab, CpuTab, RamTab, HddTab, Gpu2dTab, Gpu3dTab, WynikiTab, MojKomputerTab, MojeKontoTab,
+                InformacjeTab };
 
     TMainFrm(const SkinSource& skin, Options options);
     ~TMainFrm() override;

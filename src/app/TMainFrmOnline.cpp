@@ -9,8 +9,7 @@
 
 void TMainFrm::BuildAccountPage()
 {
-    accountPage_ = new AccountPage(
-        *online_, [this](int entry) { return skin_.Picture(entry); }, accountTab_);
+    accountPage_ = new AccountPage(*online_, [this](int entry) { return skin_.Picture(entry); }, accountTab_);
     connect(accountPage_, &AccountPage::AccountStateChanged, this, &TMainFrm::MojeKontoBtnClick);
     connect(accountPage_, &AccountPage::BackgroundMouseMoved, this, &TMainFrm::TloImgMouseMove);
     hoverResets_.push_back([this] { accountPage_->ResetHover(); });
@@ -64,7 +63,7 @@ void TMainFrm::RunEnded(bool complete, std::int32_t score3d)
     const ScoreTable& table = sequencer_->Table();
     if (online_->UploadCompletedRun(table.Scores[ScoreTable::kCpuComponent], table.Scores[ScoreTable::kDiskComponent],
                                     table.Scores[ScoreTable::kRamComponent], table.Scores[ScoreTable::k2dComponent],
-                                    score3d, summary_.CpuName, summary_.RamInfo, summary_.DiskInfo1, summary_.GpuName,
-                                    summary_.OsName))
+                                    score3d, summary_.CpuName, summary_.RamInfo, summary_.DiskInfo1,
+                                    summary_.GpuName, summary_.OsName))
         results_->ShowUploadNote(online_->ResultsAssignedCaption());
 }

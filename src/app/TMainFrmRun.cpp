@@ -78,8 +78,8 @@ void TMainFrm::HideUploadNote()
     results_->HideUploadNote();
 }
 
-void TMainFrm::FillResults(std::int32_t cpu, std::int32_t ram, std::int32_t hdd, std::int32_t gfx2d, std::int32_t gfx3d,
-                           std::int32_t overall)
+void TMainFrm::FillResults(std::int32_t cpu, std::int32_t ram, std::int32_t hdd, std::int32_t gfx2d,
+                           std::int32_t gfx3d, std::int32_t overall)
 {
     results_->Fill(cpu, ram, hdd, gfx2d, gfx3d, overall);
 }
