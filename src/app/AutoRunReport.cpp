@@ -19,12 +19,17 @@ QStringList AutoRunReport::Lines(const TMainFrm& window)
             continue;
         lines << n + u'\t' + QString::fromUtf8(slot.caption) + u'\t' + score->text() + u'\t' + detail->text();
     }
-    const ScoreTable& table = window.Sequencer().Table();
-    lines << QStringLiteral("CPU: %1").arg(table.Scores[ScoreTable::kCpuComponent])
-          << QStringLiteral("RAM: %1").arg(table.Scores[ScoreTable::kRamComponent])
-          << QStringLiteral("HDD: %1").arg(table.Scores[ScoreTable::kDiskComponent])
-          << QStringLiteral("2D: %1").arg(table.Scores[ScoreTable::k2dComponent])
-          << QStringLiteral("3D: %1").arg(table.Score3d())
-          << QStringLiteral("Ogólny wynik: %1").arg(table.Overall());
+    const RunSequencer& sequencer = window.Sequencer();
+    const ScoreTable& table = sequencer.Table();
+    const std::int32_t components[5] = {table.Scores[ScoreTable::kCpuComponent], table.Scores[ScoreTable::kRamComponent],
+                                        table.Scores[ScoreTable::kDiskComponent], table.Scores[ScoreTable::k2dComponent],
+                                        table.Score3d()};
+    const char* const labels[5] = {"CPU", "RAM", "HDD", "2D", "3D"};
+    // A run of some groups reports their components only, and no overall score.
+    for (int group = 1; group <= 5; ++group)
+        if (sequencer.GroupSelected(group))
+            lines << QStringLiteral("%1: %2").arg(QLatin1String(labels[group - 1])).arg(components[group - 1]);
+    if (sequencer.FullRun())
+        lines << QStringLiteral("Ogólny wynik: %1").arg(table.Overall());
     return lines;
 }

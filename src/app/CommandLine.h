@@ -11,11 +11,18 @@ struct CommandLine
     static constexpr int kExitBadOption = 2;
     static constexpr int kExitAlreadyRunning = 3; // with --autorun
     static constexpr int kExitNoLock = 4;         // the single-instance lock cannot be used
+    static constexpr int kExitWriteFailed = 5;    // --report or --json could not write its file
 
     bool autorun = false;
     bool help = false;
     bool version = false;
-    QString error; // an unknown option
+    bool quiet = false;
+    // Groups of --only, bit (group - 1) for the groups 1..5 of ResultSlots; 0 runs all.
+    unsigned onlyGroups = 0;
+    QString jsonPath;   // --json: a file, or "-" for standard output
+    QString reportPath; // --report: a file, or "-" for standard output
+    bool report = false;
+    QString error; // what is wrong with the options, ready to print
 
     static CommandLine Parse(const QStringList& arguments);
     static QString HelpText();

@@ -1,9 +1,11 @@
 #include "app/StartUp.h"
 
+#include "app/AutoRunProgress.h"
 #include "app/AutoRunReport.h"
 #include "app/CommandLine.h"
 #include "app/Dialogs.h"
 #include "app/GrafikaSkin.h"
+#include "app/ResultsJson.h"
 #include "app/ProgramWindows.h"
 #include "app/TMainFrm.h"
 #include "app/TSplashFrm.h"
@@ -14,8 +16,11 @@
 #include "common/ProgramNames.h"
 #include "common/Version.h"
 #include "platform/SingleInstance.h"
+#include "sysinfo/ReportExport.h"
+#include "sysinfo/SystemSurvey.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QStringList>
 #include <QTimer>
 
@@ -37,6 +42,27 @@ void Print(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+bool HasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// --report: the survey needs an application object (its OpenGL fall-back),
+// never a window, so a machine without a display gets the off-screen platform.
+int WriteReport(int argc, char** argv, const QString& target)
+{
+    if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    StartUp::PrepareApplication();
+    QString error;
+    if (!ReportExport::Write(target, ReportExport::Rows(SystemSurvey()), &error)) {
+        Print(stderr, QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". %2\n").arg(target, error));
+        return CommandLine::kExitWriteFailed;
+    }
+    return 0;
+}
+
 } // namespace
 
 int StartUp::Run(int argc, char** argv)
@@ -44,7 +70,7 @@ int StartUp::Run(int argc, char** argv)
     // Options first: --help and --version need no display.
     const CommandLine options = CommandLine::Parse(Arguments(argc, argv));
     if (!options.error.isEmpty()) {
-        Print(stderr, QStringLiteral("Benchmark: unknown option '%1'\n\n").arg(options.error) + CommandLine::HelpText());
+        Print(stderr, QStringLiteral("Benchmark: %1\nTry 'Benchmark --help' for the options.\n").arg(options.error));
         return CommandLine::kExitBadOption;
     }
     if (options.help) {
@@ -55,6 +81,8 @@ int StartUp::Run(int argc, char** argv)
         Print(stdout, QStringLiteral("%1 %2\n").arg(QString::fromLatin1(ProgramNames::Product), GetVersionString()));
         return 0;
     }
+    if (options.report)
+        return WriteReport(argc, argv, options.reportPath);
 
     QApplication app(argc, argv);
     PrepareApplication();
@@ -102,14 +130,41 @@ int StartUp::Run(int argc, char** argv)
     mainFrm.show();
 
     if (options.autorun) {
-        QObject::connect(&mainFrm, &TMainFrm::runEnded, &app, [&mainFrm](bool complete) {
-            Print(stdout, AutoRunReport::Lines(mainFrm).join(u'\n') + u'\n');
-            QApplication::exit(complete ? 0 : 1);
-        });
-        QTimer::singleShot(0, &mainFrm, [&mainFrm] {
+        const unsigned groups = options.onlyGroups != 0 ? options.onlyGroups : RunSequencer::kAllGroups;
+        mainFrm.Sequencer().SelectGroups(groups);
+        AutoRunProgress progress(groups);
+        if (!options.quiet)
+            QObject::connect(&mainFrm.Sequencer(), &RunSequencer::slotStarted, &app, [&progress](int slot) {
+                const QString line = progress.Started(slot);
+                if (!line.isEmpty())
+                    Print(stderr, line + u'\n');
+            });
+        const QDateTime started = QDateTime::currentDateTime();
+        // The JSON is written for a stopped run too (and for one that could
+        // not start), saying so.
+        const auto finish = [&mainFrm, &options, started](bool ran, bool complete) {
+            int code = complete ? 0 : 1;
+            // With the JSON on standard output the text lines would spoil it.
+            if (ran && options.jsonPath != QLatin1String("-"))
+                Print(stdout, AutoRunReport::Lines(mainFrm).join(u'\n') + u'\n');
+            if (!options.jsonPath.isEmpty()) {
+                const ResultsJson::Run run =
+                    ResultsJson::Collect(mainFrm, started, QDateTime::currentDateTime(), complete);
+                QString error;
+                if (!ResultsJson::Write(options.jsonPath, ResultsJson::Build(run), &error)) {
+                    Print(stderr, QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". %2\n")
+                                      .arg(options.jsonPath, error));
+                    code = CommandLine::kExitWriteFailed;
+                }
+            }
+            QApplication::exit(code);
+        };
+        QObject::connect(&mainFrm, &TMainFrm::runEnded, &app, [finish](bool complete) { finish(true, complete); });
+        QTimer::singleShot(0, &mainFrm, [&mainFrm, finish] {
             if (!mainFrm.Sequencer().RozpocznijTestyBtnClick())
-                QApplication::exit(1);
+                finish(false, false);
         });
+        return app.exec();
     }
     return app.exec();
 }

@@ -58,7 +58,8 @@ void TMainFrm::ClearResultsUploaded()
 
 void TMainFrm::RunEnded(bool complete, std::int32_t score3d)
 {
-    if (!complete)
+    // A run of some groups only has no overall score to send.
+    if (!complete || !sequencer_->FullRun())
         return;
     const ScoreTable& table = sequencer_->Table();
     if (online_->UploadCompletedRun(table.Scores[ScoreTable::kCpuComponent], table.Scores[ScoreTable::kDiskComponent],

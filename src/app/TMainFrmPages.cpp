@@ -7,6 +7,7 @@
 #include "app/TestPage.h"
 #include "common/Version.h"
 #include "sysinfo/InfoPanel.h"
+#include "sysinfo/ReportExport.h"
 #include "sysinfo/ReportPanel.h"
 #include "sysinfo/SystemSurvey.h"
 
@@ -49,11 +50,7 @@ void TMainFrm::BuildPages()
     QWidget* computerTab = plainPage(QStringLiteral("MojKomputerTab"));
     reportPanel_ = new ReportPanel(
         pictures,
-        [this] {
-            SystemSurvey::ReportOptions options;
-            options.programVersion = GetVersionString();
-            return survey_->ZbadajSystem(options);
-        },
+        [this] { return ReportExport::Rows(*survey_); },
         computerTab);
     connect(reportPanel_, &ReportPanel::backgroundMouseMoved, this, &TMainFrm::TloImgMouseMove);
     hoverResets_.push_back([this] { reportPanel_->ResetHover(); });

@@ -10,39 +10,45 @@ namespace ResultSlots {
 
 inline constexpr int kSeek = 25;
 
+// The groups 1..5 by the names the command line uses, and by the names of
+// their component scores.
+inline constexpr const char* kGroupNames[5] = {"cpu", "ram", "hdd", "2d", "3d"};
+inline constexpr const char* kComponentNames[5] = {"cpu", "ram", "hdd", "gfx2d", "gfx3d"};
+
 struct SlotInfo
 {
     int number;        // Scores entry
     const char* name;  // suffix of the control names: "7", "15b"
     const char* caption;
     int group;         // WyczyscWyniki group 1..5
+    const char* unit;  // of the measurement the slot shows
 };
 
 // Every slot in page order.
 inline const std::array<SlotInfo, 21>& All()
 {
     static const std::array<SlotInfo, 21> table = {{
-        {0, "0", "Liczenie całek", 1},
-        {1, "1", "Wyznaczanie liczby PI", 1},
-        {2, "2", "Operacje matematyczne", 1},
-        {3, "3", "Kompresowanie danych graficznych", 1},
-        {4, "4", "Dekompresowanie danych graficznych", 1},
-        {5, "5", "Podstawowe operacje graficzne (konwersja)", 1},
-        {6, "6", "Podstawowe operacje graficzne (kompresja JPEG)", 1},
-        {7, "7", "Testowanie pętli", 1},
-        {8, "8", "Randomizacja danych", 1},
-        {9, "9", "Wyznaczanie liczb pierwszych", 1},
-        {10, "10", "Kompresowanie danych tekstowych", 1},
-        {11, "11", "Dekompresowanie danych tekstowych", 1},
-        {12, "12", "Test prędkości pamięci RAM", 2},
-        {14, "14", "Zapis danych", 3},
-        {15, "15", "Odczyt danych", 3},
-        {kSeek, "15b", "Seek time", 3},
-        {16, "16", "Testowanie grafiki dwuwymiarowej (1)", 4},
-        {17, "17", "Testowanie grafiki dwuwymiarowej (2)", 4},
-        {18, "18", "Testowanie grafiki trójwymiarowej (1)", 5},
-        {19, "19", "Testowanie grafiki trójwymiarowej (2)", 5},
-        {20, "20", "Testowanie grafiki trójwymiarowej (3)", 5},
+        {0, "0", "Liczenie całek", 1, "ms"},
+        {1, "1", "Wyznaczanie liczby PI", 1, "ms"},
+        {2, "2", "Operacje matematyczne", 1, "ms"},
+        {3, "3", "Kompresowanie danych graficznych", 1, "ms"},
+        {4, "4", "Dekompresowanie danych graficznych", 1, "ms"},
+        {5, "5", "Podstawowe operacje graficzne (konwersja)", 1, "ms"},
+        {6, "6", "Podstawowe operacje graficzne (kompresja JPEG)", 1, "ms"},
+        {7, "7", "Testowanie pętli", 1, "ms"},
+        {8, "8", "Randomizacja danych", 1, "ms"},
+        {9, "9", "Wyznaczanie liczb pierwszych", 1, "ms"},
+        {10, "10", "Kompresowanie danych tekstowych", 1, "ms"},
+        {11, "11", "Dekompresowanie danych tekstowych", 1, "ms"},
+        {12, "12", "Test prędkości pamięci RAM", 2, "MB/s"},
+        {14, "14", "Zapis danych", 3, "MB/s"},
+        {15, "15", "Odczyt danych", 3, "MB/s"},
+        {kSeek, "15b", "Seek time", 3, "ms"},
+        {16, "16", "Testowanie grafiki dwuwymiarowej (1)", 4, "ms"},
+        {17, "17", "Testowanie grafiki dwuwymiarowej (2)", 4, "ms"},
+        {18, "18", "Testowanie grafiki trójwymiarowej (1)", 5, "fps"},
+        {19, "19", "Testowanie grafiki trójwymiarowej (2)", 5, "fps"},
+        {20, "20", "Testowanie grafiki trójwymiarowej (3)", 5, "fps"},
     }};
     return table;
 }

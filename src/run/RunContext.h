@@ -19,7 +19,9 @@ public:
     // Makes the slot's four controls visible (hourglass, "w trakcie", "...").
     virtual void ShowResultSlot(int slot) = 0;
     // Tick picture, Scores[slot] = score, the score label and the detail text.
-    virtual void ReportResult(int slot, std::int32_t score, const QString& detail) = 0;
+    // value is the measurement in the slot's unit (ResultSlots), NaN when the
+    // test could not measure.
+    virtual void ReportResult(int slot, std::int32_t score, const QString& detail, double value) = 0;
     // The progress bar of the running stage (CpuProgress, RamProgress).
     virtual void SetProgress(int value) = 0;
     // Handles pending window events and hand-overs from worker threads once.

@@ -100,6 +100,7 @@ bool RunSequencer::RozpocznijTestyBtnClick()
     for (int group = 1; group <= 5; ++group)
         view_.WyczyscWyniki(group);
     table_.Reset();
+    results_.clear();
 
     view_.SetTopSelection(1);
     view_.ZmienKarte(kStageInfo);
@@ -126,7 +127,7 @@ void RunSequencer::CpuStartTests()
     stage_ = kStageCpu;
     view_.ShowProgress(kStageCpu, true);
     for (const CpuTestDefinition& test : units_.cpuTests) {
-        if (stopRequested_)
+        if (stopRequested_ || !GroupSelected(1))
             break;
         if (!Guard([&] { WorkerBatch::Run(test, *this); }))
             return;
@@ -142,7 +143,7 @@ void RunSequencer::RamStartTests()
     stage_ = kStageRam;
     view_.ShowProgress(kStageRam, true);
     WorkerHandles::StopAllWorkers();
-    if (!stopRequested_ && units_.ram) {
+    if (!stopRequested_ && units_.ram && GroupSelected(2)) {
         if (!Guard([&] { units_.ram->Run(*this); }))
             return;
     }
@@ -157,6 +158,10 @@ void RunSequencer::HddStartTests()
     stage_ = kStageHdd;
     if (stopRequested_) {
         EndTests();
+        return;
+    }
+    if (!GroupSelected(3)) {
+        FinishDiskStage();
         return;
     }
     if (units_.disk) {
@@ -187,6 +192,12 @@ void RunSequencer::HddCheckTimer()
             return;
         }
     }
+    FinishDiskStage();
+}
+
+void RunSequencer::FinishDiskStage()
+{
+    // The run's data files go here whether the disk was tested or not.
     if (units_.removeTemporaryData)
         units_.removeTemporaryData();
     table_.ComputeDisk();
@@ -215,7 +226,7 @@ void RunSequencer::GpuStartTests()
 void RunSequencer::gfx2dTest()
 {
     Test2dUnit* unit = units_.test2d[0];
-    if (!unit)
+    if (!unit || !GroupSelected(4))
         return;
     ShowResultSlot(16);
     if (stopRequested_)
@@ -227,7 +238,7 @@ void RunSequencer::gfx2dTest()
 void RunSequencer::gfx2d2Test()
 {
     Test2dUnit* unit = units_.test2d[1];
-    if (!unit)
+    if (!unit || !GroupSelected(4))
         return;
     ShowResultSlot(17);
     if (stopRequested_)
@@ -256,8 +267,8 @@ void RunSequencer::Start3d(int index)
         else
             Start3d(index + 1);
     };
-    if (!unit) {
-        // Not built: pass straight on.
+    if (!unit || !GroupSelected(5)) {
+        // Not built or not chosen: pass straight on.
         next();
         return;
     }
@@ -319,13 +330,15 @@ void RunSequencer::StopBtnClick()
 void RunSequencer::ShowResultSlot(int slot)
 {
     view_.ShowResultSlot(slot);
+    emit slotStarted(slot);
 }
 
-void RunSequencer::ReportResult(int slot, std::int32_t score, const QString& detail)
+void RunSequencer::ReportResult(int slot, std::int32_t score, const QString& detail, double value)
 {
     if (slot < 0 || slot >= ScoreTable::kScoreCount)
         return;
     table_.Scores[slot] = score;
+    results_.push_back({slot, score, detail, value});
     view_.ShowSlotResult(slot, score, detail);
 }
 

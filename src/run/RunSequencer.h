@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class RunView;
 
@@ -34,6 +35,22 @@ public:
     // The test picture written as data/logo0..7.png at each run start.
     void SetTestPicture(std::function<QImage()> picture) { testPicture_ = std::move(picture); }
     void SetOptimizerFlag(bool flag) { optimizerFlag_ = flag; }
+    // The groups (1..5 of ResultSlots) a run goes through, bit (group - 1)
+    // each; the others pass straight on. All of them unless told otherwise.
+    static constexpr unsigned kAllGroups = 0x1F;
+    void SelectGroups(unsigned groups) { groups_ = groups & kAllGroups; }
+    bool GroupSelected(int group) const { return group >= 1 && group <= 5 && (groups_ >> (group - 1) & 1u) != 0; }
+    bool FullRun() const { return groups_ == kAllGroups; }
+
+    // One result the current (or last) run reported, in report order.
+    struct SlotResult
+    {
+        int slot;
+        std::int32_t score;
+        QString detail;
+        double value; // in the slot's unit; NaN when not measured
+    };
+    const std::vector<SlotResult>& Results() const { return results_; }
 
     ScoreTable& Table() { return table_; }
     const ScoreTable& Table() const { return table_; }
@@ -64,16 +81,19 @@ public:
     void RequestStop() override { stopRequested_ = true; }
     bool OptimizerFlag() const override { return optimizerFlag_; }
     void ShowResultSlot(int slot) override;
-    void ReportResult(int slot, std::int32_t score, const QString& detail) override;
+    void ReportResult(int slot, std::int32_t score, const QString& detail, double value) override;
     void SetProgress(int value) override;
     void ProcessEvents() override;
     void ShowMessage(const QString& text) override;
 
 signals:
     void runFinished(bool complete);
+    // A slot's test begins (its controls are shown).
+    void slotStarted(int slot);
 
 private:
     void PrepareDataFiles();
+    void FinishDiskStage();
     void Start3d(int index);
     // Runs one step; a RunError ends the run in its stopped form after its message.
     bool Guard(const std::function<void()>& step);
@@ -86,6 +106,8 @@ private:
     QTimer hddCheck_;
     QString programFolder_;
     std::function<QImage()> testPicture_;
+    std::vector<SlotResult> results_;
+    unsigned groups_ = kAllGroups;
     bool optimizerFlag_ = false;
     bool stopRequested_ = false;
     bool running_ = false;

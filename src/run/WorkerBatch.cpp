@@ -45,6 +45,6 @@ std::uint32_t WorkerBatch::Run(const CpuTestDefinition& test, RunContext& contex
     const std::int32_t score = ScoreRules::TimeScore(measured, ScoreTable::ScoreReferences[test.slot],
                                                      ScoreTable::ScoreScales[test.slot], ScoreRules::Cpu,
                                                      context.OptimizerFlag());
-    context.ReportResult(test.slot, score, QString::number(elapsed) + QStringLiteral(" ms"));
+    context.ReportResult(test.slot, score, QString::number(elapsed) + QStringLiteral(" ms"), elapsed);
     return elapsed;
 }

@@ -1,6 +1,8 @@
 #include "sysinfo/ReportPanel.h"
 
+#include "common/OutputFile.h"
 #include "common/ProgramNames.h"
+#include "sysinfo/ReportExport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,7 +12,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableWidget>
 
@@ -207,23 +208,17 @@ void ReportPanel::ZapiszBtnClick()
 
 bool ReportPanel::SaveTo(const QString& path, QString* error)
 {
-    QString text;
+    ReportRows rows;
     for (int row = 0; row < table_->rowCount(); ++row) {
         // The selection runs down the grid as the lines are gathered.
         table_->setCurrentCell(row, 0);
         const auto cell = [&](int column) {
             return table_->item(row, column) ? table_->item(row, column)->text() : QString();
         };
-        text += cell(0) + QStringLiteral(": ") + cell(1) + QStringLiteral("\r\n");
+        rows.push_back({cell(0), cell(1)});
     }
-    // Written beside the target and renamed over it, so a failed save leaves an old file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        if (error != nullptr)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    // Replaced in one step, so a failed save leaves an old file whole.
+    return OutputFile::Replace(path, ReportExport::Text(rows), error);
 }
 
 void ReportPanel::KopiujBtnMouseMove()

@@ -20,6 +20,7 @@ public:
         int slot;
         std::int32_t score;
         QString detail;
+        double value = 0;
     };
 
     bool stop = false;
@@ -51,12 +52,12 @@ public:
         callers.push_back(std::this_thread::get_id());
         shown.push_back(slot);
     }
-    void ReportResult(int slot, std::int32_t score, const QString& detail) override
+    void ReportResult(int slot, std::int32_t score, const QString& detail, double value) override
     {
         callers.push_back(std::this_thread::get_id());
         if (slot >= 0 && slot < ScoreTable::kScoreCount)
             table.Scores[slot] = score;
-        reports.push_back({slot, score, detail});
+        reports.push_back({slot, score, detail, value});
     }
     void SetProgress(int value) override
     {

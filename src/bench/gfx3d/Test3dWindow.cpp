@@ -121,7 +121,7 @@ void Test3dWindow::StopTest()
     m_sampler.Stop();
     const Result result =
         ScoreResult(m_sampler.FpsSum(), m_settings.sampling.samples, m_settings.slot, context.OptimizerFlag());
-    context.ReportResult(m_settings.slot, result.score, result.detail);
+    context.ReportResult(m_settings.slot, result.score, result.detail, result.fps);
 
     // The kit closes the render window (which hides this window) while its
     // device still exists, then releases the scene's device objects.

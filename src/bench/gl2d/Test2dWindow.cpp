@@ -246,7 +246,7 @@ void Test2dWindow::StartTest(RunContext& context)
     const std::uint32_t elapsed = TickCounter::Elapsed(start, TickCounter::Milliseconds());
 
     context.ReportResult(m_settings.slot, Score(elapsed, context.OptimizerFlag()),
-                         QString::number(elapsed) + QStringLiteral(" ms"));
+                         QString::number(elapsed) + QStringLiteral(" ms"), elapsed);
     close(); // refused by closeEvent: the window stays until the run hides it
 }
 

@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -92,14 +93,14 @@ void DiskTest::RateTest(RunContext& context, std::int32_t ms, int slot)
     const std::int32_t score =
         ScoreRules::TimeScore(ms, ScoreTable::ScoreReferences[slot], ScoreTable::ScoreScales[slot], ScoreRules::Disk,
                               context.OptimizerFlag());
-    context.ReportResult(slot, score, RateText(ms));
+    context.ReportResult(slot, score, RateText(ms), MegabytesPerSecond(ms));
 }
 
 void DiskTest::seekTest(RunContext& context, std::int32_t totalMs)
 {
     const std::int32_t score = ScoreRules::SeekScore(ScoreTable::ScoreScales[ScoreTable::kSeekReference],
                                                      ScoreTable::ScoreReferences[ScoreTable::kSeekReference], totalMs);
-    context.ReportResult(kSeekSlot, score, SeekText(totalMs));
+    context.ReportResult(kSeekSlot, score, SeekText(totalMs), SeekMilliseconds(totalMs));
 }
 
 std::int32_t DiskTest::ReadDiskResult(const QString& name) const
@@ -131,14 +132,26 @@ std::int32_t DiskTest::ReadDiskResult(const QString& name) const
     throw RunError(message);
 }
 
+double DiskTest::MegabytesPerSecond(std::int32_t ms)
+{
+    // The program moves 1024 MB in each direction.
+    return ms <= 0 ? std::numeric_limits<double>::quiet_NaN() : 1024.0 / (ms / 1000.0);
+}
+
+double DiskTest::SeekMilliseconds(std::int32_t totalMs)
+{
+    // The total is of 500 seeks.
+    return totalMs / 500.0;
+}
+
 QString DiskTest::RateText(std::int32_t ms)
 {
     if (ms <= 0)
         return QStringLiteral("? MB/s");
-    return NumberFormat::Rate(1024.0 / (ms / 1000.0)) + QStringLiteral(" MB/s");
+    return NumberFormat::Rate(MegabytesPerSecond(ms)) + QStringLiteral(" MB/s");
 }
 
 QString DiskTest::SeekText(std::int32_t totalMs)
 {
-    return NumberFormat::Fixed(totalMs / 500.0) + QStringLiteral(" ms");
+    return NumberFormat::Fixed(SeekMilliseconds(totalMs)) + QStringLiteral(" ms");
 }

@@ -46,6 +46,9 @@ public:
     // RunError when the store, the value or its type fails.
     std::int32_t ReadDiskResult(const QString& name) const;
 
+    // The measurements the texts show: NaN for a rate that was not measured.
+    static double MegabytesPerSecond(std::int32_t ms);
+    static double SeekMilliseconds(std::int32_t totalMs);
     // "102.40 MB/s" for 10,000 ms per 1024 MB; "? MB/s" for a time that is
     // not positive, where the rate would be infinite or negative.
     static QString RateText(std::int32_t ms);

@@ -10,6 +10,8 @@
 #include "run/ScoreRules.h"
 #include "run/ScoreTable.h"
 
+#include <limits>
+
 #include <pthread.h>
 #include <unistd.h>
 
@@ -74,7 +76,8 @@ void RamTest::Run(RunContext& context)
         record.time = 0; // no thread, nothing measured
 
     lastTime_ = record.time;
-    context.ReportResult(kSlot, Score(record.time, context.OptimizerFlag()), DetailText(record.time));
+    context.ReportResult(kSlot, Score(record.time, context.OptimizerFlag()), DetailText(record.time),
+                         MegabytesPerSecond(record.time));
 }
 
 bool RamTest::RunThread(TParametry& record, RunContext& context)
@@ -104,11 +107,16 @@ bool RamTest::RunThread(TParametry& record, RunContext& context)
     return true;
 }
 
+double RamTest::MegabytesPerSecond(std::int32_t ms)
+{
+    return ms <= 0 ? std::numeric_limits<double>::quiet_NaN() : 10000.0 / ms * 1000.0;
+}
+
 QString RamTest::DetailText(std::int32_t ms)
 {
     if (ms <= 0)
         return QStringLiteral("? MB/s");
-    return NumberFormat::Rate(10000.0 / ms * 1000.0) + QStringLiteral(" MB/s");
+    return NumberFormat::Rate(MegabytesPerSecond(ms)) + QStringLiteral(" MB/s");
 }
 
 std::int32_t RamTest::Score(std::int32_t ms, bool optimizer)

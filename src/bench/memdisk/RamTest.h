@@ -30,6 +30,8 @@ public:
 
     // "2900.23 MB/s" for 3448 ms: the passes count as 10,000 MB. "? MB/s"
     // when nothing was measured.
+    // The rate DetailText shows; NaN when nothing was measured.
+    static double MegabytesPerSecond(std::int32_t ms);
     static QString DetailText(std::int32_t ms);
     static std::int32_t Score(std::int32_t ms, bool optimizer);
 

@@ -12,7 +12,7 @@ void FakeRam::Run(RunContext& context)
     context.ShowResultSlot(12);
     context.SetProgress(50);
     context.SetProgress(100);
-    context.ReportResult(12, 3000, QStringLiteral("2900.29 MB/s"));
+    context.ReportResult(12, 3000, QStringLiteral("2900.29 MB/s"), 2900.29);
 }
 
 void FakeDisk::Start()
@@ -41,9 +41,9 @@ void FakeDisk::ReadResults(RunContext& context)
     ++reads;
     if (!failure.isEmpty())
         throw RunError(failure);
-    context.ReportResult(14, 4000, QStringLiteral("70.00 MB/s"));
-    context.ReportResult(15, 4400, QStringLiteral("80.00 MB/s"));
-    context.ReportResult(25, 6000, QStringLiteral("10.00 ms"));
+    context.ReportResult(14, 4000, QStringLiteral("70.00 MB/s"), 70.0);
+    context.ReportResult(15, 4400, QStringLiteral("80.00 MB/s"), 80.0);
+    context.ReportResult(25, 6000, QStringLiteral("10.00 ms"), 10.0);
 }
 
 void Fake2d::StartTest(RunContext& context)
@@ -51,7 +51,7 @@ void Fake2d::StartTest(RunContext& context)
     ++runs;
     if (during)
         during(context);
-    context.ReportResult(slot, slot * 130, QStringLiteral("22100 ms"));
+    context.ReportResult(slot, slot * 130, QStringLiteral("22100 ms"), 22100);
 }
 
 void Fake3d::StartTest(RunContext& context, std::function<void()> finished)
@@ -61,7 +61,7 @@ void Fake3d::StartTest(RunContext& context, std::function<void()> finished)
     QTimer::singleShot(5, [this, &context, finished] {
         if (pressEscape)
             context.RequestStop();
-        context.ReportResult(slot, slot * 100, QStringLiteral("100 fps"));
+        context.ReportResult(slot, slot * 100, QStringLiteral("100 fps"), 100);
         finished();
     });
 }

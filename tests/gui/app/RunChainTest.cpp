@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "app/AutoRunReport.h"
 #include "app/ResultsPage.h"
 #include "run/RunError.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 void MainWindowFixture::MoveOver(QWidget* widget) const
 {
@@ -208,6 +210,68 @@ TEST_F(MainWindowFixture, MissingTestsPassStraightOn)
     EXPECT_EQ(window->CurrentStage(), 7);
     EXPECT_EQ(Label(QStringLiteral("OgolnyWynikLbl"))->text(), QStringLiteral("0"));
     EXPECT_FALSE(SlotShown(*this, QStringLiteral("18")));
+}
+
+TEST_F(MainWindowFixture, ChosenGroupsRunAloneAndReportNoOverallScore)
+{
+    struct Case {
+        unsigned groups;
+        std::vector<int> reportedSlots; // in run order
+        int ram, diskStarts, gfx2d, gfx3d;
+        QStringList scoreLines; // after the slot lines
+    };
+    const std::vector<int> cpuSlots = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const Case cases[] = {
+        {0x2 | 0x8, {12, 16, 17}, 1, 0, 1, 0, {"RAM: 3000", "2D: 2145"}},
+        {0x4 | 0x10, {14, 15, 25, 18, 19, 20}, 0, 1, 0, 1, {"HDD: 4560", "3D: 1900"}},
+        {0x1, cpuSlots, 0, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        // A fresh window and fresh counters for each case.
+        ram.runs = disk.starts = gfx1.runs = gfx3[2].runs = cleanUps = 0;
+        SetUp();
+        window->Sequencer().SelectGroups(c.groups);
+        EXPECT_FALSE(window->Sequencer().FullRun());
+        ASSERT_TRUE(RunToEnd());
+        std::vector<int> reported;
+        for (const RunSequencer::SlotResult& r : window->Sequencer().Results())
+            reported.push_back(r.slot);
+        EXPECT_EQ(reported, c.reportedSlots);
+        EXPECT_EQ(ram.runs, c.ram);
+        EXPECT_EQ(disk.starts, c.diskStarts);
+        EXPECT_EQ(gfx1.runs, c.gfx2d);
+        EXPECT_EQ(gfx3[2].runs, c.gfx3d);
+        // The data files go after the disk stage, tested or not.
+        EXPECT_EQ(cleanUps, 2);
+
+        const QStringList lines = AutoRunReport::Lines(*window);
+        ASSERT_EQ(lines.size(), static_cast<qsizetype>(c.reportedSlots.size()) + (c.groups == 0x1 ? 1 : 2));
+        if (c.groups == 0x1) {
+            EXPECT_EQ(lines.last(),
+                      QStringLiteral("CPU: %1").arg(window->Sequencer().Table().Scores[ScoreTable::kCpuComponent]));
+        } else {
+            EXPECT_EQ(lines.mid(lines.size() - 2), c.scoreLines);
+        }
+    }
+}
+
+TEST_F(MainWindowFixture, ResultsKeepTheMeasurementsOfTheRun)
+{
+    ASSERT_TRUE(RunToEnd());
+    const auto& results = window->Sequencer().Results();
+    ASSERT_EQ(results.size(), 21u);
+    EXPECT_EQ(results[12].slot, 12);
+    EXPECT_EQ(results[12].score, 3000);
+    EXPECT_EQ(results[12].detail, QStringLiteral("2900.29 MB/s"));
+    EXPECT_DOUBLE_EQ(results[12].value, 2900.29);
+    EXPECT_EQ(results[15].slot, 25);
+    EXPECT_DOUBLE_EQ(results[15].value, 10.0);
+    // A CPU slot's value is the time its detail shows.
+    EXPECT_EQ(results[0].detail, QString::number(results[0].value) + QStringLiteral(" ms"));
+    EXPECT_TRUE(window->Sequencer().FullRun());
+    EXPECT_EQ(AutoRunReport::Lines(*window).last(),
+              QStringLiteral("Ogólny wynik: %1").arg(window->Sequencer().Table().Overall()));
 }
 
 TEST_F(MainWindowFixture, ErrorInsideAStageEndsTheRunUsable)

@@ -1,6 +1,7 @@
 #include "TestApp.h"
 
 #include "common/PolishQtTranslations.h"
+#include "sysinfo/ReportExport.h"
 #include "sysinfo/ReportPanel.h"
 
 #include <QClipboard>
@@ -14,6 +15,10 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +142,37 @@ TEST(ReportPanel, SavesCaptionValueLines)
     EXPECT_EQ(ReadAll(path), expected);
     // The walk leaves the last row current.
     EXPECT_EQ(f.table()->currentRow(), 5);
+}
+
+TEST(ReportPanel, CommandLineReportWritesWhatTheSaveButtonDoes)
+{
+    TestApp();
+    Fixture f;
+    f.panel.ZbadajSystem();
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("raport.txt"));
+    ASSERT_TRUE(f.panel.SaveTo(saved));
+
+    // --report - writes to standard output: caught in a file for the comparison.
+    QTemporaryFile capture;
+    ASSERT_TRUE(capture.open());
+    std::fflush(stdout);
+    const int kept = ::dup(1);
+    ::dup2(capture.handle(), 1);
+    const bool written = ReportExport::Write(QStringLiteral("-"), SampleRows());
+    std::fflush(stdout);
+    ::dup2(kept, 1);
+    ::close(kept);
+    ASSERT_TRUE(written);
+    capture.seek(0);
+    const QByteArray printed = capture.readAll();
+    EXPECT_EQ(printed, ReadAll(saved));
+    EXPECT_TRUE(printed.startsWith("Wersja programu: 1.2.0.0\r\nZainstalowany dysk (2): ST2000DM008-2FR102\r\n"));
+
+    // --report FILE: the same bytes.
+    const QString file = dir.filePath(QStringLiteral("z-wiersza.txt"));
+    ASSERT_TRUE(ReportExport::Write(file, SampleRows()));
+    EXPECT_EQ(ReadAll(file), printed);
 }
 
 TEST(ReportPanel, FailedSaveKeepsTheOldFile)

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
@@ -110,4 +113,112 @@ TEST_F(ProgramTest, HelpVersionAndUnknownOptions)
     ASSERT_TRUE(bad.waitForFinished(10000));
     EXPECT_EQ(bad.exitCode(), 2);
     EXPECT_TRUE(bad.readAllStandardError().contains("--frobnicate"));
+
+    // An unknown group is refused before anything runs, naming the valid ones.
+    QProcess group;
+    Start(group, {QStringLiteral("--autorun"), QStringLiteral("--only"), QStringLiteral("cpu,gpu")});
+    ASSERT_TRUE(group.waitForFinished(10000));
+    EXPECT_EQ(group.exitCode(), 2);
+    EXPECT_TRUE(group.readAllStandardError().contains("unknown test group 'gpu' in --only; the groups are: cpu, ram, "
+                                                      "hdd, 2d, 3d"));
+    EXPECT_TRUE(group.readAllStandardOutput().isEmpty());
+}
+
+// The memory group is the shortest (a few seconds): it stands for every group here.
+TEST_F(ProgramTest, OnlyOneGroupWritesItsResultsAsJson)
+{
+    const QString path = scratch.filePath(QStringLiteral("wyniki.json"));
+    QProcess run;
+    Start(run, {QStringLiteral("--autorun"), QStringLiteral("--only"), QStringLiteral("ram"), QStringLiteral("--json"),
+                path});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QByteArray err = run.readAllStandardError();
+    ASSERT_EQ(run.exitCode(), 0) << err.constData();
+    EXPECT_TRUE(err.contains("[1/1] Test prędkości pamięci RAM\n")) << err.constData();
+
+    // Standard output: the one slot and its component, no overall score.
+    const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+    const QStringList slot = lines[0].split(u'\t');
+    ASSERT_EQ(slot.size(), 4);
+    EXPECT_EQ(slot[0], QStringLiteral("12"));
+    EXPECT_EQ(slot[1], QStringLiteral("Test prędkości pamięci RAM"));
+    EXPECT_EQ(lines[1], QStringLiteral("RAM: ") + slot[2]);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonParseError error{};
+    const QJsonObject json = QJsonDocument::fromJson(file.readAll(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(json.keys(), (QStringList{"complete", "components", "computer", "finished", "slots", "started",
+                                        "version"}));
+    EXPECT_EQ(json.value(QStringLiteral("version")).toString(), QStringLiteral("1.2.0.0"));
+    EXPECT_EQ(json.value(QStringLiteral("complete")), QJsonValue(true));
+    const QDateTime started = QDateTime::fromString(json.value(QStringLiteral("started")).toString(), Qt::ISODate);
+    const QDateTime finished = QDateTime::fromString(json.value(QStringLiteral("finished")).toString(), Qt::ISODate);
+    ASSERT_TRUE(started.isValid() && finished.isValid());
+    EXPECT_LE(started, finished);
+    EXPECT_EQ(json.value(QStringLiteral("computer")).toObject().keys(),
+              (QStringList{"cpu", "disk1", "disk2", "gpu", "os", "ram"}));
+    EXPECT_EQ(json.value(QStringLiteral("components")).toObject(), (QJsonObject{{"ram", slot[2].toInt()}}));
+
+    const QJsonArray reported = json.value(QStringLiteral("slots")).toArray();
+    ASSERT_EQ(reported.size(), 1);
+    const QJsonObject ram = reported[0].toObject();
+    EXPECT_EQ(ram.value(QStringLiteral("slot")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(ram.value(QStringLiteral("caption")).toString(), slot[1]);
+    EXPECT_EQ(ram.value(QStringLiteral("unit")).toString(), QStringLiteral("MB/s"));
+    EXPECT_EQ(ram.value(QStringLiteral("score")).toInt(), slot[2].toInt());
+    EXPECT_EQ(ram.value(QStringLiteral("detail")).toString(), slot[3]);
+    // The detail shows the value with two decimals (the locale's separator).
+    ASSERT_TRUE(ram.value(QStringLiteral("value")).isDouble());
+    EXPECT_EQ(QString::number(ram.value(QStringLiteral("value")).toDouble(), 'f', 2) + QStringLiteral(" MB/s"),
+              QString(slot[3]).replace(u',', u'.'));
+}
+
+TEST_F(ProgramTest, JsonOnStandardOutputStandsAloneAndQuietSilencesProgress)
+{
+    QProcess run;
+    Start(run, {QStringLiteral("--autorun"), QStringLiteral("--only=ram"), QStringLiteral("--json"),
+                QStringLiteral("-"), QStringLiteral("--quiet")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QByteArray err = run.readAllStandardError();
+    ASSERT_EQ(run.exitCode(), 0) << err.constData();
+    EXPECT_FALSE(err.contains("[1/1]")) << err.constData();
+    QJsonParseError error{};
+    const QJsonObject json = QJsonDocument::fromJson(run.readAllStandardOutput(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(json.value(QStringLiteral("slots")).toArray().size(), 1);
+    EXPECT_FALSE(json.contains(QStringLiteral("overall")));
+}
+
+TEST_F(ProgramTest, ReportGoesToStandardOutputOrAFileWithoutAWindow)
+{
+    QProcess out;
+    Start(out, {QStringLiteral("--report"), QStringLiteral("-")});
+    ASSERT_TRUE(out.waitForFinished(30000));
+    EXPECT_EQ(out.exitCode(), 0) << out.readAllStandardError().constData();
+    const QByteArray text = out.readAllStandardOutput();
+    EXPECT_TRUE(text.startsWith("Wersja programu: 1.2.0.0\r\n")) << text.left(200).constData();
+    EXPECT_TRUE(text.endsWith("\r\n"));
+    EXPECT_TRUE(text.contains("\r\nNazwa komputera: "));
+
+    const QString path = scratch.filePath(QStringLiteral("raport.txt"));
+    QProcess toFile;
+    Start(toFile, {QStringLiteral("--report"), path});
+    ASSERT_TRUE(toFile.waitForFinished(30000));
+    EXPECT_EQ(toFile.exitCode(), 0);
+    EXPECT_TRUE(toFile.readAllStandardOutput().isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Another survey: the same rows, though measured figures may differ.
+    EXPECT_EQ(file.readAll().count("\r\n"), text.count("\r\n"));
+
+    QProcess failed;
+    const QString missing = scratch.filePath(QStringLiteral("brak/raport.txt"));
+    Start(failed, {QStringLiteral("--report"), missing});
+    ASSERT_TRUE(failed.waitForFinished(30000));
+    EXPECT_EQ(failed.exitCode(), 5);
+    EXPECT_TRUE(QString::fromUtf8(failed.readAllStandardError())
+                    .contains(QStringLiteral("Nie można utworzyć pliku \"%1\".").arg(missing)));
 }

@@ -29,7 +29,7 @@ public:
     void RequestStop() override {}
     bool OptimizerFlag() const override { return false; }
     void ShowResultSlot(int) override {}
-    void ReportResult(int, std::int32_t, const QString&) override {}
+    void ReportResult(int, std::int32_t, const QString&, double) override {}
     void SetProgress(int value) override { progress.push_back(value); }
     void ProcessEvents() override {}
     void ShowMessage(const QString&) override {}

@@ -104,6 +104,10 @@ TEST_F(DiskTestTest, ResultsBecomeRatesSeekTimeAndScores)
         EXPECT_EQ(context.reports[0].detail, QString::fromLatin1(c.writeText));
         EXPECT_EQ(context.reports[1].detail, QString::fromLatin1(c.readText));
         EXPECT_EQ(context.reports[2].detail, QString::fromLatin1(c.seekText));
+        // The measurements behind the texts, unrounded.
+        EXPECT_DOUBLE_EQ(context.reports[0].value, 1024.0 * 1000.0 / c.write);
+        EXPECT_DOUBLE_EQ(context.reports[1].value, 1024.0 * 1000.0 / c.read);
+        EXPECT_DOUBLE_EQ(context.reports[2].value, c.seek / 500.0);
         if (c.group >= 0) {
             EXPECT_EQ(context.table.ComputeDisk(), c.group);
         }

@@ -138,6 +138,7 @@ TEST(RamTest, PassesRunOnTheirOwnThreadAndLeaveTheCodeAlone)
     ASSERT_EQ(context.reports.size(), 1u);
     EXPECT_EQ(context.reports[0].slot, 12);
     EXPECT_EQ(context.reports[0].detail, RamTest::DetailText(test.LastTime()));
+    EXPECT_DOUBLE_EQ(context.reports[0].value, 10000.0 * 1000.0 / test.LastTime());
     EXPECT_TRUE(context.reports[0].detail.endsWith(QStringLiteral(" MB/s")));
     EXPECT_NE(context.reports[0].detail, QStringLiteral("? MB/s"));
     EXPECT_EQ(CodeBytes(), before);

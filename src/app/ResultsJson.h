@@ -1,0 +1,41 @@
+#pragma once
+
+#include "run/RunSequencer.h"
+#include "sysinfo/ComputerSummary.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TMainFrm;
+
+// The results of an unattended run as one JSON object (docs/results-json.md).
+class ResultsJson
+{
+public:
+    struct Run
+    {
+        QString version;
+        QDateTime started;
+        QDateTime finished;
+        ComputerSummary computer;
+        std::vector<RunSequencer::SlotResult> results; // as reported
+        unsigned groups = RunSequencer::kAllGroups;    // the groups chosen, bit (group - 1)
+        std::array<std::int32_t, 5> components{};      // cpu, ram, hdd, 2d, 3d
+        std::int32_t overall = 0;
+        bool complete = false;
+    };
+
+    // What the window's last run left.
+    static Run Collect(const TMainFrm& window, const QDateTime& started, const QDateTime& finished, bool complete);
+    static QJsonObject Build(const Run& run);
+    // Writes the object to the file, replacing it in one step, or to standard
+    // output for "-". False with a reason when it cannot.
+    static bool Write(const QString& path, const QJsonObject& object, QString* error);
+    // ISO 8601 with the time's offset: "2026-12-15T09:41:07+01:00".
+    static QString Timestamp(const QDateTime& time);
+};

@@ -1,0 +1,79 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CommandLine Parse(QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("Benchmark"));
+    return CommandLine::Parse(arguments);
+}
+
+constexpr unsigned kCpu = 1, kRam = 2, kHdd = 4, k2d = 8, k3d = 16;
+
+} // namespace
+
+TEST(CommandLine, ValidCombinations)
+{
+    struct Case {
+        QStringList arguments;
+        bool autorun, quiet, report;
+        unsigned groups;
+        const char* json;
+        const char* reportPath;
+    };
+    const Case cases[] = {
+        {{}, false, false, false, 0, "", ""},
+        {{"--autorun"}, true, false, false, 0, "", ""},
+        {{"--autorun", "--only", "cpu,2d"}, true, false, false, kCpu | k2d, "", ""},
+        {{"--only=ram,hdd", "--autorun"}, true, false, false, kRam | kHdd, "", ""},
+        // Names in any case, spaces around them, repeats.
+        {{"--autorun", "--only", "3D, Cpu,cpu"}, true, false, false, kCpu | k3d, "", ""},
+        {{"--autorun", "--only", "cpu,ram,hdd,2d,3d"}, true, false, false, kCpu | kRam | kHdd | k2d | k3d, "", ""},
+        {{"--autorun", "--json", "out.json", "--quiet"}, true, true, false, 0, "out.json", ""},
+        {{"--autorun", "--json=-", "-q"}, true, true, false, 0, "-", ""},
+        {{"--report", "-"}, false, false, true, 0, "", "-"},
+        {{"--report=/tmp/raport.txt"}, false, false, true, 0, "", "/tmp/raport.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CommandLine line = Parse(c.arguments);
+        EXPECT_EQ(line.error, QString());
+        EXPECT_EQ(line.autorun, c.autorun);
+        EXPECT_EQ(line.quiet, c.quiet);
+        EXPECT_EQ(line.report, c.report);
+        EXPECT_EQ(line.onlyGroups, c.groups);
+        EXPECT_EQ(line.jsonPath, QString::fromLatin1(c.json));
+        EXPECT_EQ(line.reportPath, QString::fromLatin1(c.reportPath));
+    }
+}
+
+TEST(CommandLine, WrongOptionsAndCombinationsSaySo)
+{
+    const QString groups = QStringLiteral("the groups are: cpu, ram, hdd, 2d, 3d");
+    struct Case {
+        QStringList arguments;
+        QString error;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, QStringLiteral("unknown option '--frobnicate'")},
+        {{"--autorun=yes"}, QStringLiteral("unknown option '--autorun=yes'")},
+        {{"--autorun", "--only", "gpu"}, QStringLiteral("unknown test group 'gpu' in --only; ") + groups},
+        {{"--autorun", "--only", "cpu,"}, QStringLiteral("unknown test group '' in --only; ") + groups},
+        {{"--autorun", "--only"}, QStringLiteral("--only needs a value")},
+        {{"--autorun", "--only="}, QStringLiteral("--only needs a value")},
+        {{"--autorun", "--json"}, QStringLiteral("--json needs a value")},
+        {{"--report"}, QStringLiteral("--report needs a value")},
+        {{"--only", "cpu"}, QStringLiteral("--only works with --autorun only")},
+        {{"--json", "out.json"}, QStringLiteral("--json works with --autorun only")},
+        {{"--quiet"}, QStringLiteral("--quiet works with --autorun only")},
+        {{"--autorun", "--report", "-"}, QStringLiteral("--report and --autorun cannot be used together")},
+        // The first fault is the one named.
+        {{"--bad", "--only", "gpu"}, QStringLiteral("unknown option '--bad'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(Parse(c.arguments).error, c.error);
+    }
+}
