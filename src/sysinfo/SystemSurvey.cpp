@@ -176,7 +176,12 @@ QString SystemSurvey::DiskModelHolding(const QString& path) const
     if (!device.isEmpty() && source_.Exists(device + QStringLiteral("/partition")))
         device = device.left(device.lastIndexOf(u'/'));
     const QString name = device.mid(device.lastIndexOf(u'/') + 1);
-    if (name.isEmpty() || !DiskList::WholeDisks(source_).contains(name))
+    // A removable disk is no installed one, yet the program may well run from
+    // it (a USB stick), and then it is the disk measured.
+    const bool disk =
+        !name.isEmpty() && (DiskList::WholeDisks(source_).contains(name) ||
+                            source_.ReadLine(QStringLiteral("/sys/block/%1/removable").arg(name)) == u"1");
+    if (!disk)
         return GetDiskModel(0);
     return DiskList::Model(source_, name, Pci());
 }

@@ -98,9 +98,9 @@ TEST(DiskList, DiskHoldingAFolderIsFoundThroughPartitionsAndDeviceMapper)
         {"8:1", "Samsung SSD 860 EVO 500GB"}, // sda1
         {"8:17", "ST2000DM008-2FR102"},       // sdb1
         {"253:0", "WDC WD10EZEX-08W"},        // dm-0 on sdc1
-        // Not on an installed disk (a USB stick, a loop image, a memory file
-        // system, no answer): the first disk, nvme0n1, as before.
-        {"8:49", "Samsung SSD 980 PRO 2TB"},
+        {"8:49", "DataTraveler 3.0"},         // sdd1, a removable USB stick
+        // Not on a disk (a loop image, a memory file system, no answer): the
+        // first installed disk, nvme0n1, as before.
         {"7:3", "Samsung SSD 980 PRO 2TB"},
         {"0:45", "Samsung SSD 980 PRO 2TB"},
         {"", "Samsung SSD 980 PRO 2TB"},
