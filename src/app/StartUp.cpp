@@ -116,10 +116,12 @@ int StartUp::Run(int argc, char** argv)
 
     ProgramWindows windows;
     windows.CreateTestWindows([&splash](int position) { splash.SetPosition(position); });
-    // The disk test measures the disk that holds the data folder.
-    const QString dataFolder = DataFolder::ForProgram(frmOptions.programFolder).Root();
-    mainFrm.Sequencer().SetUnits(windows.Units(
-        mainFrm.Sequencer().Memo1(), [&mainFrm, dataFolder] { return mainFrm.DiskModelHolding(dataFolder); }));
+    // The disk test measures the disk that holds the data folder, chosen as
+    // the run chooses it.
+    mainFrm.Sequencer().SetUnits(
+        windows.Units(mainFrm.Sequencer().Memo1(), [&mainFrm, programFolder = frmOptions.programFolder] {
+            return mainFrm.DiskModelHolding(DataFolder::ForProgram(programFolder).Root());
+        }));
 
     mainFrm.Start1();
     splash.SetPosition(8);
