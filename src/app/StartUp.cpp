@@ -10,6 +10,7 @@
 #include "app/TMainFrm.h"
 #include "app/TSplashFrm.h"
 #include "app/skin/ProgramIcon.h"
+#include "common/DataFolder.h"
 #include "common/PolishQtTranslations.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramNames.h"
@@ -118,8 +119,12 @@ int StartUp::Run(int argc, char** argv)
 
     ProgramWindows windows;
     windows.CreateTestWindows([&splash](int position) { splash.SetPosition(position); });
+    // The disk test measures the disk that holds the data folder, chosen as
+    // the run chooses it.
     mainFrm.Sequencer().SetUnits(
-        windows.Units(mainFrm.Sequencer().Memo1(), [&mainFrm] { return mainFrm.DiskModel(0); }));
+        windows.Units(mainFrm.Sequencer().Memo1(), [&mainFrm, programFolder = frmOptions.programFolder] {
+            return mainFrm.DiskModelHolding(DataFolder::ForProgram(programFolder).Root());
+        }));
 
     // The two requests may wait for a slow service: the splash says what for.
     splash.SetStep(QStringLiteral("Łączenie z serwerem…"));
@@ -177,6 +182,8 @@ int StartUp::Run(int argc, char** argv)
 void StartUp::NameApplication()
 {
     QApplication::setApplicationName(QString::fromLatin1(ProgramNames::Product));
+    // Ties the windows to the installed menu entry (its icon and name in task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral("pl.kestrova.KestrovaTest"));
 }
 
 void StartUp::PrepareApplication()

@@ -87,7 +87,8 @@ public:
     // The computer survey, filled once at start-up.
     void GetComputerInfo();
     const ComputerSummary& Summary() const { return summary_; }
-    QString DiskModel(int n) const;
+    // The model of the disk that holds path (the first disk where none does).
+    QString DiskModelHolding(const QString& path) const;
     void OdblokujMenuGorne();
 
     // RunView

@@ -10,7 +10,6 @@
 #include "sysinfo/ReportPanel.h"
 #include "sysinfo/SystemSurvey.h"
 
-
 void TMainFrm::BuildPages()
 {
     tabs_ = new QStackedWidget(this);
@@ -74,9 +73,9 @@ void TMainFrm::GetComputerInfo()
     infoPanel_->SetSummary(summary_);
 }
 
-QString TMainFrm::DiskModel(int n) const
+QString TMainFrm::DiskModelHolding(const QString& path) const
 {
-    return survey_->GetDiskModel(n);
+    return survey_->DiskModelHolding(path);
 }
 
 void TMainFrm::MojKomputerBtnClick()

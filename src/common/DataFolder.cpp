@@ -2,6 +2,7 @@
 
 #include "common/ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -90,20 +91,39 @@ int Walk(const QString& root, const QStringList& parts, qsizetype count, bool cr
 
 } // namespace
 
-DataFolder::DataFolder(const QString& programFolder) : fixedFolder_(programFolder)
+DataFolder::DataFolder(const QString& baseFolder) : fixedFolder_(baseFolder)
 {
     if (!fixedFolder_.isEmpty() && !fixedFolder_.endsWith(u'/'))
         fixedFolder_.append(u'/');
 }
 
-QString DataFolder::ProgramRoot() const
+DataFolder DataFolder::ForProgram(const QString& programFolder)
 {
-    return fixedFolder_.isEmpty() ? ProgramFolder() : fixedFolder_;
+    return DataFolder(BaseFor(programFolder));
+}
+
+QString DataFolder::BaseFor(const QString& programFolder)
+{
+    QString program = programFolder;
+    if (!program.endsWith(u'/'))
+        program.append(u'/');
+    if (FolderIsWritable(program))
+        return program;
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    // The base directory specification ignores a relative path.
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return QDir::cleanPath(cache) + QStringLiteral("/kestrova-test/");
+}
+
+QString DataFolder::Base() const
+{
+    return fixedFolder_.isEmpty() ? BaseFor(ProgramFolder()) : fixedFolder_;
 }
 
 QString DataFolder::Root() const
 {
-    return ProgramRoot() + QStringLiteral("data/");
+    return Base() + QStringLiteral("data/");
 }
 
 QString DataFolder::Path(const QString& relative) const
@@ -113,11 +133,11 @@ QString DataFolder::Path(const QString& relative) const
 
 QStringList DataFolder::Components(const QString& path, QString* error) const
 {
-    const QString root = ProgramRoot();
+    const QString root = Base();
     const QStringList parts =
         path.startsWith(root) ? path.mid(root.size()).split(u'/', Qt::SkipEmptyParts) : QStringList();
     if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral("."))) {
-        Say(error, QStringLiteral("%1 is not below the program folder %2.").arg(Quoted(path), Quoted(root)));
+        Say(error, QStringLiteral("%1 is not below the folder %2.").arg(Quoted(path), Quoted(root)));
         return {};
     }
     return parts;
@@ -125,7 +145,7 @@ QStringList DataFolder::Components(const QString& path, QString* error) const
 
 int DataFolder::OpenParent(const QStringList& parts, QString* error) const
 {
-    return Walk(ProgramRoot(), parts, parts.size() - 1, false, error);
+    return Walk(Base(), parts, parts.size() - 1, false, error);
 }
 
 bool DataFolder::MakeFolders(const QString& folder, QString* error) const
@@ -133,7 +153,14 @@ bool DataFolder::MakeFolders(const QString& folder, QString* error) const
     const QStringList parts = Components(folder, error);
     if (parts.isEmpty())
         return false;
-    const int fd = Walk(ProgramRoot(), parts, parts.size(), true, error);
+    // The base itself is the program folder or the user's own cache folder,
+    // trusted as it is; the cache folder may not exist yet.
+    const QString base = Base();
+    if (!QDir().mkpath(base)) {
+        Say(error, QStringLiteral("Cannot create folder %1.").arg(Quoted(base)));
+        return false;
+    }
+    const int fd = Walk(base, parts, parts.size(), true, error);
     if (fd < 0)
         return false;
     ::close(fd);

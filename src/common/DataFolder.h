@@ -7,28 +7,39 @@
 
 class QFile;
 
-// The data folder beside the program, and the one way files below the
-// program folder are created, written and removed. Every component after the
-// program folder is opened relative to its parent's descriptor without
+// The data folder of the program, and the one way files below it are
+// created, written and removed. Every component after the base folder (the one
+// that holds data/) is opened relative to its parent's descriptor without
 // following a link, and a file is written in place only when it is a regular
 // file with a single name, so a link planted under data/ can never make the
 // program write or delete a file elsewhere. Refusals name the refused file.
 class DataFolder
 {
 public:
-    // Below ProgramFolder(), read again at each use.
+    // The data folder of the running program: BaseFor(ProgramFolder()), read
+    // again at each use, so Benchmark and hdd always agree.
     DataFolder() = default;
     // Below a fixed folder (with or without a trailing '/'), trusted as it is.
-    explicit DataFolder(const QString& programFolder);
+    explicit DataFolder(const QString& baseFolder);
+    // The data folder of the program in programFolder, chosen once.
+    static DataFolder ForProgram(const QString& programFolder);
+
+    // The folder that holds data/ for a program folder, with a trailing '/':
+    // the program folder itself while its user may write to it, else the
+    // user's cache folder, $XDG_CACHE_HOME/kestrova-test/ (by default
+    // ~/.cache/kestrova-test/), as for a system-wide installation. The
+    // permission bits decide, not root's power to override them, so a folder
+    // made read-only is never written even by root.
+    static QString BaseFor(const QString& programFolder);
 
     // With a trailing '/'.
-    QString ProgramRoot() const;
-    // "<program folder>data/".
+    QString Base() const;
+    // "<base>data/".
     QString Root() const;
     QString Path(const QString& relative) const;
 
-    // The paths below take absolute paths below ProgramRoot(); anything else
-    // is refused. error, when given, receives a sentence naming the file.
+    // The paths below take absolute paths below Base(); anything else is
+    // refused. error, when given, receives a sentence naming the file.
 
     // Creates the folder and every missing folder above it.
     bool MakeFolders(const QString& folder, QString* error = nullptr) const;
@@ -77,5 +88,5 @@ private:
     // The folder that holds the last component, as a descriptor, or -1.
     int OpenParent(const QStringList& parts, QString* error) const;
 
-    QString fixedFolder_;
+    QString fixedFolder_; // empty: BaseFor(ProgramFolder())
 };

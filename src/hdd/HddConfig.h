@@ -13,7 +13,7 @@ struct HddConfig {
     static constexpr int kSeekFileMiB = 256;
 
     DataFolder data; // the files are opened and removed through it
-    QString folder;  // data/hdd/ of the program folder, with a trailing '/'
+    QString folder;  // hdd/ of the data folder, with a trailing '/'
     std::uint64_t sequentialBytes = std::uint64_t{kFullSizeMiB} * kMiB;
     std::uint64_t seekFileBytes = std::uint64_t{kSeekFileMiB} * kMiB;
     std::uint32_t blockBytes = kMiB;

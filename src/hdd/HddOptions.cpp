@@ -26,7 +26,9 @@ void Describe(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Test dysku programu Kestrova Test. Uruchamiany przez program Benchmark bez argumentów "
-                       "mierzy w folderze data/hdd/ obok programu zapis i odczyt %1 MiB (testdata1.dat) oraz "
+                       "mierzy w folderze data/hdd/ obok programu (gdy folder programu jest tylko do odczytu: "
+                       "w $XDG_CACHE_HOME/kestrova-test/data/hdd/, domyślnie ~/.cache/kestrova-test/data/hdd/) "
+                       "zapis i odczyt %1 MiB (testdata1.dat) oraz "
                        "czas 500 odczytów po 4 KiB (testdata2.dat, %2 MiB), a wyniki zapisuje w ustawieniach "
                        "użytkownika (Software\\KestrovaTest: wynik1, wynik2, wynik3 w milisekundach).")
             .arg(HddConfig::kFullSizeMiB)

@@ -58,7 +58,7 @@ void RunSequencer::AbortRun(const QString& message)
 
 void RunSequencer::PrepareDataFiles()
 {
-    const DataFolder folder(programFolder_);
+    const DataFolder folder = DataFolder::ForProgram(programFolder_);
     QString reason;
     if (!folder.MakeFolders(folder.Path(QStringLiteral("hdd/")), &reason))
         throw RunError(reason);

@@ -12,7 +12,9 @@
 #include <QOpenGLFunctions>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -74,6 +76,15 @@ bool SurveySource::FileSystemSpace(const QString& mountPoint, quint64& total, qu
     total = static_cast<quint64>(info.f_blocks) * info.f_frsize;
     available = static_cast<quint64>(info.f_bavail) * info.f_frsize;
     return true;
+}
+
+QString SurveySource::DeviceNumberOf(const QString& path) const
+{
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(major(info.st_dev)).arg(minor(info.st_dev));
 }
 
 QString SurveySource::UserName() const

@@ -29,6 +29,9 @@ public:
 
     // Size and space left to an ordinary user of the file system mounted there, in bytes.
     virtual bool FileSystemSpace(const QString& mountPoint, quint64& total, quint64& available) const;
+    // The block device holding the file or folder at path (on the real
+    // system, not below the root), as "major:minor"; empty when unknown.
+    virtual QString DeviceNumberOf(const QString& path) const;
     // The login name of the user running the program.
     virtual QString UserName() const;
     // The kernel's machine type ("x86_64", "aarch64").

@@ -161,6 +161,31 @@ QString SystemSurvey::GetDiskModel(int n) const
     return DiskList::Model(source_, disks[n], Pci());
 }
 
+QString SystemSurvey::DiskModelHolding(const QString& path) const
+{
+    const QString number = source_.DeviceNumberOf(path);
+    QString device = number.isEmpty() ? QString() : source_.ResolvedPath(QStringLiteral("/sys/dev/block/") + number);
+    // Device mapper and md stack on other devices: the first one below, a
+    // few levels deep at most.
+    for (int level = 0; level < 8 && !device.isEmpty(); ++level) {
+        const QStringList below = source_.ListDir(device + QStringLiteral("/slaves"));
+        if (below.isEmpty())
+            break;
+        device = source_.ResolvedPath(device + QStringLiteral("/slaves/") + below.first());
+    }
+    if (!device.isEmpty() && source_.Exists(device + QStringLiteral("/partition")))
+        device = device.left(device.lastIndexOf(u'/'));
+    const QString name = device.mid(device.lastIndexOf(u'/') + 1);
+    // A removable disk is no installed one, yet the program may well run from
+    // it (a USB stick), and then it is the disk measured.
+    const bool disk =
+        !name.isEmpty() && (DiskList::WholeDisks(source_).contains(name) ||
+                            source_.ReadLine(QStringLiteral("/sys/block/%1/removable").arg(name)) == u"1");
+    if (!disk)
+        return GetDiskModel(0);
+    return DiskList::Model(source_, name, Pci());
+}
+
 QString SystemSurvey::ProcessorId() const
 {
     std::uint32_t eax = 0, edx = 0;

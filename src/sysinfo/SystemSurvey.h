@@ -44,6 +44,11 @@ public:
     ComputerSummary GetComputerInfo() const;
     // Model of installed disk n, counting from 0; empty when there is no such disk.
     QString GetDiskModel(int n) const;
+    // The model of the disk that holds path: through its partition and
+    // through device mapper or md to the first disk below; an installed disk
+    // or a removable one. Where no disk holds it (a loop image, a memory or
+    // network file system), the first installed disk's, as GetDiskModel(0).
+    QString DiskModelHolding(const QString& path) const;
     // Models of all installed disks, in order.
     QStringList DiskModels() const;
     // MD5 of the processor id, the first disk's model and the board serial.

@@ -1,12 +1,14 @@
 #include "updater/TAktualizacjaFrm.h"
 
 #include "common/FindProcessByName.h"
+#include "common/ProgramFolder.h"
 #include "common/ProgramNames.h"
 #include "platform/ProcessTable.h"
 #include "platform/Shell.h"
 #include "updater/UpdateInstaller.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -108,6 +110,12 @@ void TAktualizacjaFrm::AktualizujBtnClick()
 {
     if (download_.Running())
         return;
+    // A system-wide installation belongs to the system's package manager:
+    // nothing is downloaded that could not be put in place.
+    if (!FolderIsWritable(options_.programFolder)) {
+        options_.inform(ReadOnlyFolderText(options_.programFolder));
+        return;
+    }
     if (PostPing() && CheckArchiveAvailable()) {
         if (!download_.Start(QString::fromLatin1(ArchivePath), LocalArchive(), ArchiveUserAgent))
             ProgramGetError();
@@ -175,6 +183,13 @@ void TAktualizacjaFrm::EndMainProgram()
 void TAktualizacjaFrm::StartMainProgram()
 {
     Shell::StartProgram(options_.programFolder + QString::fromLatin1(ProgramNames::Benchmark));
+}
+
+QString TAktualizacjaFrm::ReadOnlyFolderText(const QString& programFolder)
+{
+    return QStringLiteral("Folder programu %1 jest tylko do odczytu, więc program nie może się w nim zaktualizować. "
+                          "Zaktualizuj go tak, jak został zainstalowany, np. menedżerem pakietów systemu.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(programFolder)));
 }
 
 QString TAktualizacjaFrm::LocalArchive() const

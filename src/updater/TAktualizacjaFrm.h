@@ -33,6 +33,8 @@ public:
     static constexpr const char* ArchiveFileName = "kestrova.7z";
     // How long the main program gets to end before it is killed.
     static constexpr int CloseTimeoutMs = 5000;
+    // What the tool says instead of updating a read-only program folder.
+    static QString ReadOnlyFolderText(const QString& programFolder);
 
     // arguments: the command line, program name first.
     TAktualizacjaFrm(Options options, const QStringList& arguments, QWidget* parent = nullptr);

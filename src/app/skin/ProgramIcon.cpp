@@ -7,18 +7,27 @@
 #include <QPainter>
 #include <QPixmap>
 
+QImage ProgramIcon::Picture(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    Draw(painter, size);
+    painter.end();
+    return image;
+}
+
+void ProgramIcon::Draw(QPainter& painter, int size)
+{
+    SkinArt::LogoMark(painter, QRectF(0, 0, size, size));
+}
+
 QIcon ProgramIcon::Make()
 {
     QIcon icon;
     // Drawn at each size rather than scaled, so the small ones stay sharp.
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        SkinArt::LogoMark(painter, QRectF(0, 0, size, size));
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
+    for (int size : Sizes())
+        icon.addPixmap(QPixmap::fromImage(Picture(size)));
     return icon;
 }
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-DataFiles::DataFiles(const QString& programFolder) : folder_(programFolder) {}
+DataFiles::DataFiles(const QString& programFolder) : folder_(DataFolder::ForProgram(programFolder)) {}
 
 QString DataFiles::DataFolder() const
 {

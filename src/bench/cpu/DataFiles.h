@@ -5,20 +5,22 @@
 #include <QString>
 #include <QStringList>
 
-// The test data files under the program folder's "data" subfolder. Every
-// path is built anew from the program folder at each use.
+// The test data files in the data folder (DataFolder: inside the program
+// folder, or the user's cache folder when that one is read-only). Every path
+// is built anew at each use.
 class DataFiles
 {
 public:
-    // Files under ProgramFolder(), read again for every path.
+    // Files in the running program's data folder, chosen again for every path.
     DataFiles() = default;
-    // Files under a fixed folder (with or without a trailing '/'), for tests and benchmarks.
+    // Files in the data folder of the program in programFolder (with or
+    // without a trailing '/'), for tests and benchmarks.
     explicit DataFiles(const QString& programFolder);
 
     // Where the files are, and the way they are written and removed.
     const ::DataFolder& Folder() const { return folder_; }
 
-    // "<program folder>data/", with a trailing '/'.
+    // The data folder, "<base>data/", with a trailing '/'.
     QString DataFolder() const;
     QString Path(const QString& relative) const;
 

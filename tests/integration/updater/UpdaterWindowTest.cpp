@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
@@ -135,6 +136,25 @@ TEST_F(UpdaterWindowTest, UnavailableServiceOrArchiveShowsTheMessageAndDownloads
     auto window = Window({"Aktualizacja"});
     window->AktualizujBtn()->trigger();
     EXPECT_EQ(messages_, QStringList{kUnavailable});
+}
+
+// A read-only program folder (a system-wide installation) is never updated
+// halfway: the tool says why and asks nothing of the service.
+TEST_F(UpdaterWindowTest, ReadOnlyProgramFolderIsExplainedAndNothingIsAsked)
+{
+    gateway_->ReplyAlways("OK");
+    const QString folder = program_.Folder();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    auto window = Window({"Aktualizacja", "download"});
+    Settle(300);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Folder programu %1 jest tylko do odczytu, więc program nie może "
+                                                    "się w nim zaktualizować. Zaktualizuj go tak, jak został "
+                                                    "zainstalowany, np. menedżerem pakietów systemu.")
+                                         .arg(QDir::cleanPath(folder))});
+    EXPECT_TRUE(gateway_->Requests().empty());
+    EXPECT_FALSE(window->Downloading());
+    EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
 }
 
 // Over plain HTTP the tool sends nothing at all: a service there that

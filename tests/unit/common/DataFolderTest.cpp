@@ -197,3 +197,54 @@ TEST(DataFolder, FolderThatCannotBeCreatedIsNamedWithTheReason)
                          .arg(readOnly.filePath(QStringLiteral("data"))));
     ::chmod(QFile::encodeName(readOnly.path()).constData(), 0700);
 }
+
+TEST(DataFolder, ReadOnlyProgramFolderKeepsItsDataInTheUsersCacheFolder)
+{
+    QTemporaryDir scratch;
+    const QString program = scratch.filePath(QStringLiteral("program"));
+    const QString home = scratch.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    struct Case {
+        const char* what;
+        mode_t mode;
+        const char* cache; // XDG_CACHE_HOME; nullptr: unset
+        QString base;
+    };
+    const Case cases[] = {
+        {"writable", 0755, "/elsewhere", program + u'/'},
+        {"read-only", 0555, "/var/tmp/cache", QStringLiteral("/var/tmp/cache/kestrova-test/")},
+        {"read-only, cache with a trailing slash", 0555, "/var/tmp/cache//",
+         QStringLiteral("/var/tmp/cache/kestrova-test/")},
+        {"read-only, no cache variable", 0555, nullptr, home + QStringLiteral("/.cache/kestrova-test/")},
+        {"read-only, relative cache variable", 0555, "cache", home + QStringLiteral("/.cache/kestrova-test/")},
+        {"no write bit even for its owner", 0500, "/c", QStringLiteral("/c/kestrova-test/")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), c.mode), 0);
+        if (c.cache)
+            qputenv("XDG_CACHE_HOME", c.cache);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+        EXPECT_EQ(DataFolder::BaseFor(program), c.base) << c.what;
+        EXPECT_EQ(DataFolder::ForProgram(program).Root(), c.base + QStringLiteral("data/")) << c.what;
+    }
+    ::chmod(QFile::encodeName(program).constData(), 0755);
+    qputenv("HOME", savedHome);
+    if (savedCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", savedCache);
+}
+
+TEST(DataFolder, MissingCacheFolderIsMadeBeforeTheDataFolder)
+{
+    QTemporaryDir scratch;
+    const DataFolder folder(scratch.filePath(QStringLiteral("cache/kestrova-test")));
+    QString error;
+    ASSERT_TRUE(folder.MakeFolders(folder.Path(QStringLiteral("hdd/")), &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(scratch.filePath(QStringLiteral("cache/kestrova-test/data/hdd"))).isDir());
+    EXPECT_EQ(folder.Root(), scratch.filePath(QStringLiteral("cache/kestrova-test/data/")));
+}

@@ -164,6 +164,29 @@ TEST_F(HddProgramTest, KilledMidWayLeavesNoResultsAndTheStoreIntact)
     EXPECT_EQ(store.ReadString(kKey, QStringLiteral("Login")), QStringLiteral("ania"));
 }
 
+// Installed system-wide the program folder is read-only: hdd measures in the
+// user's cache folder, the same data folder Benchmark prepares.
+TEST_F(HddProgramTest, ReadOnlyProgramFolderMeasuresInTheCacheFolder)
+{
+    const QString folder = scratch.filePath(QStringLiteral("installed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::rename(program, folder + QStringLiteral("/hdd")));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
+    process.setProcessEnvironment(env);
+    process.setProgram(folder + QStringLiteral("/hdd"));
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("256")});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    const bool measured = WaitForFile(scratch.filePath(QStringLiteral("cache/kestrova-test/data/hdd/testdata1.dat")));
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    process.waitForFinished(3000);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(measured) << process.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/data")));
+}
+
 TEST_F(HddProgramTest, HelpAndBadArguments)
 {
     process.setArguments({QStringLiteral("--help")});

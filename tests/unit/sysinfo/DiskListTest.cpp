@@ -88,3 +88,29 @@ TEST(DiskList, SummaryTextsForOneThreeAndFourDisks)
         EXPECT_EQ(summary.DiskInfo2, QString::fromUtf8(c.info2)) << c.models.size();
     }
 }
+
+TEST(DiskList, DiskHoldingAFolderIsFoundThroughPartitionsAndDeviceMapper)
+{
+    const struct {
+        const char* device;
+        const char* model;
+    } cases[] = {
+        {"8:1", "Samsung SSD 860 EVO 500GB"}, // sda1
+        {"8:17", "ST2000DM008-2FR102"},       // sdb1
+        {"253:0", "WDC WD10EZEX-08W"},        // dm-0 on sdc1
+        {"8:49", "DataTraveler 3.0"},         // sdd1, a removable USB stick
+        // Not on a disk (a loop image, a memory file system, no answer): the
+        // first installed disk, nvme0n1, as before.
+        {"7:3", "Samsung SSD 980 PRO 2TB"},
+        {"0:45", "Samsung SSD 980 PRO 2TB"},
+        {"", "Samsung SSD 980 PRO 2TB"},
+    };
+    for (const auto& c : cases) {
+        FixtureSource::Facts facts;
+        facts.devices.insert(QStringLiteral("/home/ania/.cache/kestrova-test/"), QString::fromLatin1(c.device));
+        const FixtureSource source(QStringLiteral("desktop-sata"), facts);
+        EXPECT_EQ(SystemSurvey(source).DiskModelHolding(QStringLiteral("/home/ania/.cache/kestrova-test/")),
+                  QString::fromLatin1(c.model))
+            << c.device;
+    }
+}

@@ -19,6 +19,7 @@ public:
         double mhz = 0;
         QString glRenderer;
         QMap<QString, std::pair<quint64, quint64>> space; // mount point -> total, available
+        QMap<QString, QString> devices;                   // path -> "major:minor" of its file system
     };
 
     FixtureSource(const QString& machine, Facts facts);
@@ -26,6 +27,7 @@ public:
     static QString FixtureRoot();
 
     bool FileSystemSpace(const QString& mountPoint, quint64& total, quint64& available) const override;
+    QString DeviceNumberOf(const QString& path) const override { return facts_.devices.value(path); }
     QString UserName() const override { return facts_.userName; }
     QString MachineType() const override { return facts_.machineType; }
     bool ProcessorSignature(std::uint32_t& eax, std::uint32_t& edx) const override;
