@@ -184,7 +184,8 @@ TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirName)
     broken.write("xof 0303txt 0032\nFrame A {\n  Mesh {\n 3;\n");
     broken.close();
     // One fixture's animation key breaks off inside its values: the importer
-    // gives up halfway through the file (and must not leave memory behind).
+    // gives up halfway through the file (the half-built scene it loses then is
+    // its own, suppressed in the sanitizer build; nothing of ours may leak).
     // In the other, the material list's only material has a damaged name, so
     // the list holds none: the importer would read past it and crash.
     const QString fixtures = QStringLiteral(KESTROVA_GFX3D_FIXTURES);
