@@ -82,6 +82,9 @@ for ((i = 1; i <= iterations; i++)); do
     clear_results
     "$scratch/hdd" --size "$size" || { echo "trial: the run after a kill failed" >&2; failures=$((failures + 1)); }
     [ "$(results)" -eq 3 ] || { echo "trial: the run after a kill stored no results" >&2; failures=$((failures + 1)); }
+    # What a killed run left behind is gone once a run has finished.
+    [ -z "$(ls -A "$scratch/data/hdd" 2>/dev/null)" ] ||
+      { echo "trial: data files left after the run that followed a kill" >&2; failures=$((failures + 1)); }
   fi
 done
 echo "trial: $iterations runs: killed before storing $killed_without, killed after storing $killed_with," \

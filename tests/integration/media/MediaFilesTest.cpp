@@ -5,6 +5,8 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include "bench/gfx3d/kit/XFileLoader.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -87,6 +89,19 @@ TEST(MediaFiles, EveryMeshLoadsAndItsTexturesExist)
                 EXPECT_TRUE(fs::is_regular_file((kMediaDir / name).parent_path() / texture.C_Str())) << texture.C_Str();
             }
         }
+        // The kit's own loader (with its checks ahead of assimp) takes every
+        // triangle the importer found.
+        std::size_t triangles = 0;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+            triangles += scene->mMeshes[m]->mNumFaces;
+        kit::XFileData data;
+        QString error;
+        ASSERT_TRUE(kit::XFileLoader::Load(QString::fromStdString((kMediaDir / name).string()), data, error))
+            << error.toStdString();
+        std::size_t indices = 0;
+        for (const kit::MeshData& mesh : data.meshes)
+            indices += mesh.indices.size();
+        EXPECT_EQ(indices, 3 * triangles);
     }
 }
 

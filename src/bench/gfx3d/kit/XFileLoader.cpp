@@ -215,7 +215,13 @@ bool XFileLoader::Load(const QString& path, XFileData& out, QString& error)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("xof ") && bytes.mid(8, 3) == "txt" && !EveryMaterialListHasAMaterial(bytes)) {
+    // Only the text form reaches assimp, checked: a binary (or compressed)
+    // material list without materials crashes it just the same.
+    if (!bytes.startsWith("xof ") || bytes.mid(8, 4) != "txt ") {
+        error = QStringLiteral("%1: not a text .x file").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    if (!EveryMaterialListHasAMaterial(bytes)) {
         error = QStringLiteral("%1: a material list without materials").arg(QFileInfo(path).fileName());
         return false;
     }

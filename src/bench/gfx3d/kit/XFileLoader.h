@@ -16,7 +16,8 @@ namespace kit
 class XFileLoader
 {
 public:
-    // False with a message for a missing or unreadable file.
+    // False with a message for a missing or unreadable file, and for one that
+    // is not a text .x file.
     static bool Load(const QString& path, XFileData& out, QString& error);
 };
 

@@ -184,9 +184,12 @@ TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirName)
     broken.write("xof 0303txt 0032\nFrame A {\n  Mesh {\n 3;\n");
     broken.close();
     // One fixture's animation key breaks off inside its values: the importer
-    // gives up halfway through the file (and must not leave memory behind).
+    // gives up halfway through the file (the half-built scene it loses then is
+    // its own, suppressed in the sanitizer build; nothing of ours may leak).
     // In the other, the material list's only material has a damaged name, so
-    // the list holds none: the importer would read past it and crash.
+    // the list holds none: the importer would read past it and crash. The
+    // binary fixture is a material list without materials in binary form,
+    // which crashes it the same way.
     const QString fixtures = QStringLiteral(KESTROVA_GFX3D_FIXTURES);
     const struct {
         QString path;
@@ -196,6 +199,7 @@ TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirName)
         {broken.fileName(), "broken.x"},
         {fixtures + QStringLiteral("/broken-animation-key.x"), "broken-animation-key.x"},
         {fixtures + QStringLiteral("/unknown-object-in-material-list.x"), "unknown-object-in-material-list.x"},
+        {fixtures + QStringLiteral("/material-list-without-materials.bin.x"), "material-list-without-materials.bin.x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
