@@ -188,8 +188,10 @@ bool AccountPage::eventFilter(QObject* watched, QEvent* event)
             ZalogujBtnClick();
             return true;
         }
-    } else if (watched == line2_) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+    } else if (watched == line2_ &&
+               (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress)) {
+        // Only mouse events may be read as such: the line also gets cursor, paint and other events.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton && !session_.LoggedIn()) {
             session_.OpenFrontPage();
             return true;
