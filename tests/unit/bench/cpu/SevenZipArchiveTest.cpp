@@ -213,6 +213,11 @@ TEST_F(SevenZipArchiveTest, DamagedArchivesExtractNothing)
         {"packed data of the first file", flipped(40)},
         {"header", flipped(good.size() - 10)},
         {"not an archive", Text(50, 12)},
+        // Found by fuzzing: its header asks the reader for more than a terabyte.
+        {"header asking for a terabyte",
+         QByteArray::fromBase64("N3q8ryccAARpfMVzCgAAAAAAAAAAAFIAAAArAE64SJEBAAVoZWxsbwoAAQQGAAEJCgAHCwEAASEhAQAMBgAICgEgMDo2AAAF"
+                                "ARkMAAAAAAAAAAAAAAAAIQEA9Pn/7woBIDA6NgAABQEZDAAAAAAAAAAAAAAAABENAGEALgB0AHgAdAAAABQKAQCmEQ0A"
+                                "YQAuAHQAeAB0AAAAFAoBAKbAzTI3eryvYozdARUGAQAggKSBAAA=")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
