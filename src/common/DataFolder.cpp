@@ -110,7 +110,7 @@ QString DataFolder::BaseFor(const QString& programFolder)
     if (FolderIsWritable(program))
         return program;
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_CACHE_HOME is not a usable base: the default takes its place.
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
         cache = QDir::homePath() + QStringLiteral("/.cache");
     return QDir::cleanPath(cache) + QStringLiteral("/kestrova-test/");

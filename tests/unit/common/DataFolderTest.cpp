@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -174,7 +176,7 @@ TEST(DataFolder, FolderThatCannotBeCreatedIsNamedWithTheReason)
         int channel[2];
         ASSERT_EQ(::pipe(channel), 0);
         const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
+        ASSERT_NE(child, -1) << "fork failed: " << std::strerror(errno);
         if (child == 0) {
             ::close(channel[0]);
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
