@@ -11,5 +11,5 @@ program=("$build/bench/scene2_bench" --media "$build/bin" "$@")
 if [ -n "${DISPLAY:-}" ]; then
   "${program[@]}"
 else
-  xvfb-run -a -s "-screen 0 1024x768x24" "${program[@]}"
+  xvfb-run -a -s "-noreset -screen 0 1024x768x24" "${program[@]}"
 fi

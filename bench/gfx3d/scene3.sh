@@ -17,7 +17,7 @@ fi
 cmake --build "$build" -j2 --target scene3_frames >/dev/null
 program="$build/bin/scene3_frames"
 run() {
-  if [ -n "${DISPLAY:-}" ]; then "$program" "$@"; else xvfb-run -a -s "-screen 0 1024x768x24" "$program" "$@"; fi
+  if [ -n "${DISPLAY:-}" ]; then "$program" "$@"; else xvfb-run -a -s "-noreset -screen 0 1024x768x24" "$program" "$@"; fi
 }
 
 kit_rates=()
