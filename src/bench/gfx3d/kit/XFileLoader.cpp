@@ -374,7 +374,7 @@ void ReadAnimationKey(XFileTokenizer& in, AnimationTrack& track, double& duratio
         const double time = in.UInt();
         if (in.UInt() != expected)
             in.Fail(QStringLiteral("an animation key of type %1 needs %2 values").arg(type).arg(expected));
-        float v[4];
+        float v[4] = {};
         for (std::uint32_t i = 0; i < expected; ++i)
             v[i] = in.Float();
         duration = std::max(duration, time);
