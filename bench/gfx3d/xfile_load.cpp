@@ -1,4 +1,4 @@
-// Time of loading the generated .x meshes with the kit's reader, and with
+// Time of loading the generated .x meshes (every .x file of the media folder) with the kit's reader, and with
 // assimp (the reader the kit used before) in the same process: medians of
 // several runs over all meshes and their ratio.
 //   xfile_load_bench MEDIA_FOLDER [--runs N]
@@ -10,34 +10,35 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
 
-const char* const kMeshes[] = {"tiny.x",
-                               "dwarf/dwarf.x",
-                               "misc/cell.x",
-                               "misc/seafloor.x",
-                               "misc/sphere0.x",
-                               "room.x",
-                               "airplane/airplane 2.x",
-                               "misc/car.x",
-                               "misc/sphere.x",
-                               "UI/arrow.x",
-                               "ring.x",
-                               "spotlight.x"};
+// Every .x file under the folder, in a fixed order.
+std::vector<std::string> Meshes(const std::filesystem::path& folder)
+{
+    std::vector<std::string> meshes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".x")
+            meshes.push_back(entry.path().string());
+    std::sort(meshes.begin(), meshes.end());
+    return meshes;
+}
 
-template <typename Load> double Seconds(Load&& load)
+template <typename Load> double Seconds(const std::vector<std::string>& meshes, Load&& load)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (const char* name : kMeshes)
-        if (!load(std::string(name))) {
-            std::fprintf(stderr, "%s does not load\n", name);
+    for (const std::string& path : meshes)
+        if (!load(path)) {
+            std::fprintf(stderr, "%s does not load\n", path.c_str());
             std::exit(1);
         }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -51,26 +52,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s MEDIA_FOLDER [--runs N]\n", argv[0]);
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::vector<std::string> meshes = Meshes(argv[1]);
     int runs = 7;
     for (int i = 2; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::atoi(argv[i + 1]);
     std::vector<double> ours, assimp;
     for (int r = 0; r < runs; ++r) {
-        ours.push_back(Seconds([&](const std::string& name) {
+        ours.push_back(Seconds(meshes, [](const std::string& path) {
             kit::XFileData data;
             QString error;
-            return kit::XFileLoader::Load(QString::fromStdString(folder + "/" + name), data, error);
+            return kit::XFileLoader::Load(QString::fromStdString(path), data, error);
         }));
-        assimp.push_back(Seconds([&](const std::string& name) {
+        assimp.push_back(Seconds(meshes, [](const std::string& path) {
             Assimp::Importer importer;
-            return importer.ReadFile(folder + "/" + name, aiProcess_ConvertToLeftHanded | aiProcess_Triangulate) !=
-                   nullptr;
+            return importer.ReadFile(path, aiProcess_ConvertToLeftHanded | aiProcess_Triangulate) != nullptr;
         }));
     }
     const double a = Median(ours), b = Median(assimp);
-    std::printf("12 meshes, %d runs: kit reader %.1f ms, assimp %.1f ms, kit/assimp %.3f\n", runs, a * 1e3, b * 1e3,
-                a / b);
+    std::printf("%zu meshes, %d runs: kit reader %.1f ms, assimp %.1f ms, kit/assimp %.3f\n", meshes.size(), runs,
+                a * 1e3, b * 1e3, a / b);
     return 0;
 }

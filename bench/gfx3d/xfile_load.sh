@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Time of loading the 12 generated .x meshes with the kit's reader against
+# Time of loading the generated .x meshes with the kit's reader against
 # assimp in the same process (medians of several runs, their ratio). Arguments
 # go to the program (--runs N).
 set -euo pipefail
