@@ -89,6 +89,7 @@ struct FaceList {
     std::uint32_t Corners(std::size_t face) const { return starts[face + 1] - starts[face]; }
 };
 
+// matching: the mesh's own faces, when these are the faces of its normals.
 FaceList ReadFaces(XFileTokenizer& in, std::size_t vertexCount, const FaceList* matching)
 {
     FaceList faces;
@@ -109,7 +110,10 @@ FaceList ReadFaces(XFileTokenizer& in, std::size_t vertexCount, const FaceList* 
         for (std::uint32_t c = 0; c < corners; ++c) {
             const std::uint32_t index = in.UInt();
             if (index >= vertexCount)
-                in.Fail(QStringLiteral("face index %1 is past the %2 vertices").arg(index).arg(vertexCount));
+                in.Fail(QStringLiteral("face index %1 is past the %2 %3")
+                            .arg(index)
+                            .arg(vertexCount)
+                            .arg(matching ? QStringLiteral("normals") : QStringLiteral("vertices")));
             faces.corners.push_back(index);
         }
         faces.starts.push_back(static_cast<std::uint32_t>(faces.corners.size()));
