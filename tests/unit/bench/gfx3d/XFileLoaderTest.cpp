@@ -262,7 +262,7 @@ TEST_F(XFileLoaderTest, GrammarVariantsReferencesAndVerticesSplitOnlyForNormals)
 
 TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirNameAndWhy)
 {
-    // Mesh heads before the mesh's data, and a whole one-triangle mesh to break.
+    // The head of a mesh, and a whole one-triangle mesh still open, for the cases to go on from.
     const QByteArray head = "xof 0303txt 0032\nMesh M {\n";
     const QByteArray triangle = head + "3; 0;0;0;, 0;1;0;, 1;0;0;;\n1;\n3;0,1,2;;\n";
     const QString fixtures = QStringLiteral(KESTROVA_GFX3D_FIXTURES);
