@@ -63,7 +63,9 @@ XFileTokenizer::Token XFileTokenizer::Scan()
     const std::size_t start = m_pos;
     while (m_pos < m_text.size()) {
         const char w = m_text[m_pos];
-        if (Separates(w) || w == '{' || w == '}' || w == '"' || w == '#' ||
+        // "#" opens a comment only where a word could start: inside one it is
+        // a character, so "1.#QNAN" is refused as a number, not read as "1.".
+        if (Separates(w) || w == '{' || w == '}' || w == '"' ||
             (w == '/' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/'))
             break;
         ++m_pos;

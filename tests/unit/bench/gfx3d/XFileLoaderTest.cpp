@@ -301,6 +301,11 @@ TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirNameAndWhy)
         {"brace.x", triangle, "brace.x: an object is not closed (line 6)"},
         {"string.x", triangle + "SkinWeights { \"Bone;\n 1; }\n}\n", "string.x: a string is not closed (line 6)"},
         {"stray.x", "xof 0303txt 0032\n}\n", "stray.x: a \"}\" closes no object (line 2)"},
+        // A "#" inside a number is no comment: the line with the broken value is named.
+        {"nan.x",
+         "xof 0303txt 0032\nFrame F {\n FrameTransformMatrix {\n  1.#QNAN,0,0,0,\n  0,1,0,0,\n  0,0,1,0,\n  "
+         "0,0,0,1;;\n }\n}\n",
+         "nan.x: a number expected (line 4)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
