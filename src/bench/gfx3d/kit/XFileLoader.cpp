@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -241,12 +242,21 @@ MeshData BuildMesh(const QString& name, MeshParts& parts)
     std::vector<std::uint32_t> cornerVertex = parts.faces.corners;
     std::vector<std::uint32_t> copySource; // file vertex of each copy past the file's vertices
     if (parts.hasNormals) {
+        // Exporters often write one normal per corner: equal normals under
+        // different numbers need no copy, so each number stands for the
+        // first normal equal to it.
+        std::vector<std::uint32_t> sameNormal(parts.normals.size());
+        std::map<std::array<float, 3>, std::uint32_t> firstOf;
+        for (std::uint32_t i = 0; i < sameNormal.size(); ++i) {
+            const Vector3& n = parts.normals[i];
+            sameNormal[i] = firstOf.try_emplace({n.x, n.y, n.z}, i).first->second;
+        }
         std::vector<std::uint32_t> normalOf(fileVertices, kNone);
         std::vector<std::uint32_t> copyNormal;
         std::unordered_map<std::uint64_t, std::uint32_t> copies; // (vertex, normal) -> copy
         for (std::size_t c = 0; c < cornerVertex.size(); ++c) {
             const std::uint32_t v = parts.faces.corners[c];
-            const std::uint32_t n = parts.normalFaces.corners[c];
+            const std::uint32_t n = sameNormal[parts.normalFaces.corners[c]];
             if (normalOf[v] == kNone)
                 normalOf[v] = n;
             if (normalOf[v] == n)

@@ -260,6 +260,31 @@ TEST_F(XFileLoaderTest, GrammarVariantsReferencesAndVerticesSplitOnlyForNormals)
     EXPECT_EQ(animation.tracks[0].positions[0].value, Vector3(1, 2, 3));
 }
 
+// A normal for every corner, as exporters often write them: only the corner
+// of vertex 2 in the second face differs from the rest.
+TEST_F(XFileLoaderTest, CornersWithEqualNormalsShareTheirVertexWhateverTheNormalNumbers)
+{
+    const QByteArray text = "xof 0303txt 0032\n"
+                            "Mesh Quad {\n"
+                            " 4; 0;0;0;, 0;1;0;, 1;1;0;, 1;0;0;;\n"
+                            " 2; 3;0,1,2;, 3;0,2,3;;\n"
+                            " MeshNormals {\n"
+                            "  6; 0;0;-1;, 0;0;-1;, 0;0;-1;, 0;0;-1;, 0;1;0;, 0;0;-1;;\n"
+                            "  2; 3;0,1,2;, 3;3,4,5;;\n"
+                            " }\n"
+                            "}\n";
+    XFileData data;
+    QString error;
+    ASSERT_TRUE(XFileLoader::Load(Write(QStringLiteral("corners.x"), text), data, error)) << error.toStdString();
+    ASSERT_EQ(data.meshes.size(), 1u);
+    const MeshData& mesh = data.meshes[0];
+    ASSERT_EQ(mesh.positions.size(), 5u);
+    EXPECT_EQ(mesh.positions[4], Vector3(1, 1, 0));
+    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 4, 3}));
+    EXPECT_EQ(mesh.normals[2], Vector3(0, 0, -1));
+    EXPECT_EQ(mesh.normals[4], Vector3(0, 1, 0));
+}
+
 TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirNameAndWhy)
 {
     // The head of a mesh, and a whole one-triangle mesh still open, for the cases to go on from.
