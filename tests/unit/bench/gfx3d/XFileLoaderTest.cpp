@@ -285,6 +285,44 @@ TEST_F(XFileLoaderTest, CornersWithEqualNormalsShareTheirVertexWhateverTheNormal
     EXPECT_EQ(mesh.normals[4], Vector3(0, 1, 0));
 }
 
+// Numbers as exporters print them; what no float holds is refused.
+TEST_F(XFileLoaderTest, NumbersAreReadInEveryFormExportersWrite)
+{
+    const struct {
+        const char* text;
+        float value; // the first vertex's x, when it loads
+        bool loads;
+    } cases[] = {
+        {"1.", 1.0f, true},
+        {".5", 0.5f, true},
+        {"-.25", -0.25f, true},
+        {"+2", 2.0f, true},
+        {"-0", -0.0f, true},
+        {"1.5e+002", 150.0f, true},
+        {"1.4013e-045", 1.4013e-45f, true},
+        {"1e39", 0, false},
+        {"inf", 0, false},
+        {"nan", 0, false},
+        {"0x10", 0, false},
+        {"1.#INF00", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QByteArray text =
+            QByteArray("xof 0303txt 0032\nMesh M {\n 3; ") + c.text + ";0;0;, 0;1;0;, 1;0;0;;\n 1; 3;0,1,2;;\n}\n";
+        XFileData data;
+        QString error;
+        const bool loaded = XFileLoader::Load(Write(QStringLiteral("number.x"), text), data, error);
+        ASSERT_EQ(loaded, c.loads) << error.toStdString();
+        if (c.loads) {
+            EXPECT_EQ(data.meshes[0].positions[0].x, c.value);
+            EXPECT_EQ(std::signbit(data.meshes[0].positions[0].x), std::signbit(c.value));
+        } else {
+            EXPECT_EQ(error.toStdString(), "number.x: a number expected (line 3)");
+        }
+    }
+}
+
 TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirNameAndWhy)
 {
     // The head of a mesh, and a whole one-triangle mesh still open, for the cases to go on from.
