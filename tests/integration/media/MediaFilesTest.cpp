@@ -1,6 +1,7 @@
-// The generated meshes load with assimp the way the 3D kit loads them and carry what the scenes
-// rely on: bones named after frames with sound weights, a looping walk, openings in the shadow
-// character, rooms that enclose their cameras and lights, textures that exist.
+// The generated meshes load with the 3D kit's reader, which agrees with an independent one
+// (assimp) on every triangle, bone and key, and carry what the scenes rely on: bones named after frames with sound
+// weights, a looping walk, openings in the shadow character, rooms that enclose their cameras and lights, textures that
+// exist.
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -64,6 +66,14 @@ const aiNode* findNode(const aiNode* node, const std::string& name)
     return nullptr;
 }
 
+// A triangle's three corners, each position, normal and texture coordinate.
+using Corners = std::array<float, 24>;
+
+void put(Corners& triangle, unsigned corner, const std::array<float, 8>& values)
+{
+    std::copy(values.begin(), values.end(), triangle.begin() + corner * 8);
+}
+
 std::string readAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -89,19 +99,79 @@ TEST(MediaFiles, EveryMeshLoadsAndItsTexturesExist)
                 EXPECT_TRUE(fs::is_regular_file((kMediaDir / name).parent_path() / texture.C_Str())) << texture.C_Str();
             }
         }
-        // The kit's own loader (with its checks ahead of assimp) takes every
-        // triangle the importer found.
-        std::size_t triangles = 0;
-        for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-            triangles += scene->mMeshes[m]->mNumFaces;
+        // The kit's reader sees the same triangles (position, normal and texture coordinate of each
+        // corner, in the file's order) in each mesh, the same bones and the same keys.
         kit::XFileData data;
         QString error;
         ASSERT_TRUE(kit::XFileLoader::Load(QString::fromStdString((kMediaDir / name).string()), data, error))
             << error.toStdString();
-        std::size_t indices = 0;
-        for (const kit::MeshData& mesh : data.meshes)
-            indices += mesh.indices.size();
-        EXPECT_EQ(indices, 3 * triangles);
+        // assimp splits a mesh by material into parts of the same name (its frame's, not the
+        // mesh's own): the parts in a row make one mesh of ours.
+        std::vector<std::vector<Corners>> theirs, ours;
+        std::set<std::string> theirBones, ourBones;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[m];
+            if (m == 0 || mesh->mName != scene->mMeshes[m - 1]->mName)
+                theirs.emplace_back();
+            auto& triangles = theirs.back();
+            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+                Corners t{};
+                for (unsigned c = 0; c < 3; ++c) {
+                    const unsigned v = mesh->mFaces[f].mIndices[c];
+                    const aiVector3D p = mesh->mVertices[v], n = mesh->mNormals[v], uv = mesh->mTextureCoords[0][v];
+                    put(t, c, {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+                }
+                triangles.push_back(t);
+            }
+            for (unsigned b = 0; b < mesh->mNumBones; ++b)
+                theirBones.insert(mesh->mBones[b]->mName.C_Str());
+        }
+        for (const kit::MeshData& mesh : data.meshes) {
+            auto& triangles = ours.emplace_back();
+            ASSERT_TRUE(mesh.HasNormals());
+            ASSERT_EQ(mesh.texCoords.size(), mesh.positions.size());
+            for (std::size_t f = 0; f < mesh.FaceCount(); ++f) {
+                Corners t{};
+                for (unsigned c = 0; c < 3; ++c) {
+                    const std::uint32_t v = mesh.indices[f * 3 + c];
+                    const kit::Vector3 p = mesh.positions[v], n = mesh.normals[v];
+                    const kit::Vector2 uv = mesh.texCoords[v];
+                    put(t, c, {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+                }
+                triangles.push_back(t);
+            }
+            for (const kit::BoneData& bone : mesh.bones)
+                ourBones.insert(bone.name.toStdString());
+        }
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (std::size_t m = 0; m < theirs.size(); ++m) {
+            SCOPED_TRACE(m);
+            ASSERT_EQ(ours[m].size(), theirs[m].size());
+            std::sort(theirs[m].begin(), theirs[m].end());
+            std::sort(ours[m].begin(), ours[m].end());
+            std::size_t differing = 0;
+            for (std::size_t t = 0; t < theirs[m].size(); ++t)
+                for (std::size_t i = 0; i < theirs[m][t].size(); ++i)
+                    differing += std::abs(theirs[m][t][i] - ours[m][t][i]) > 1e-5f;
+            EXPECT_EQ(differing, 0u);
+        }
+        EXPECT_EQ(ourBones, theirBones);
+        ASSERT_EQ(data.animations.size(), scene->mNumAnimations);
+        if (scene->mNumAnimations > 0) {
+            std::map<std::string, std::array<std::size_t, 3>> theirKeys, ourKeys;
+            const aiAnimation* walk = scene->mAnimations[0];
+            for (unsigned c = 0; c < walk->mNumChannels; ++c) {
+                const aiNodeAnim* channel = walk->mChannels[c];
+                theirKeys[channel->mNodeName.C_Str()] = {channel->mNumRotationKeys, channel->mNumPositionKeys,
+                                                         channel->mNumScalingKeys};
+            }
+            for (const kit::AnimationTrack& track : data.animations[0].tracks)
+                ourKeys[track.frameName.toStdString()] = {track.rotations.size(), track.positions.size(),
+                                                          track.scales.size()};
+            EXPECT_EQ(ourKeys, theirKeys);
+            EXPECT_DOUBLE_EQ(data.animations[0].duration, walk->mDuration);
+            EXPECT_DOUBLE_EQ(data.animations[0].ticksPerSecond, walk->mTicksPerSecond);
+        }
     }
 }
 

@@ -1,14 +1,16 @@
 #include "bench/gfx3d/kit/XFileLoader.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/material.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
+#include "bench/gfx3d/kit/XFileTokenizer.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
+#include <limits>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kit
@@ -17,191 +19,450 @@ namespace kit
 namespace
 {
 
-// assimp keeps matrices for column vectors: ours are their transpose.
-Matrix FromAssimp(const aiMatrix4x4& a)
+using Kind = XFileTokenizer::Kind;
+
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+// Far deeper than any skeleton; keeps a hostile file from exhausting the stack.
+constexpr int kMaxFrameDepth = 256;
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// After an object's type: its optional name and the opening brace.
+QString ObjectName(XFileTokenizer& in)
+{
+    QString name;
+    if (in.Peek().kind == Kind::Word)
+        name = ToQString(in.Next().text);
+    in.Expect(Kind::Open);
+    return name;
+}
+
+// Reads the children of an object up to its closing brace, or the objects of
+// the file up to its end (topLevel). onObject(type, name) is called after an
+// object's "{" and reads its body or returns false to have it skipped;
+// onReference(name) gets "{ Name }".
+template <typename OnObject, typename OnReference>
+void Children(XFileTokenizer& in, bool topLevel, OnObject&& onObject, OnReference&& onReference)
+{
+    for (;;) {
+        const XFileTokenizer::Token token = in.Next();
+        if (token.kind == Kind::Close && !topLevel)
+            return;
+        if (token.kind == Kind::End && topLevel)
+            return;
+        if (token.kind == Kind::Open) {
+            const XFileTokenizer::Token name = in.Next();
+            if (name.kind != Kind::Word)
+                in.Fail(QStringLiteral("a reference names no object"));
+            in.Expect(Kind::Close);
+            onReference(ToQString(name.text));
+        } else if (token.kind == Kind::Word) {
+            const QString type = ToQString(token.text);
+            const QString name = ObjectName(in);
+            if (!onObject(type, name))
+                in.SkipBody();
+        } else if (token.kind == Kind::End) {
+            in.Fail(QStringLiteral("an object is not closed"));
+        } else {
+            in.Fail(token.kind == Kind::Close ? QStringLiteral("a \"}\" closes no object")
+                                              : QStringLiteral("an object expected"));
+        }
+    }
+}
+
+Matrix ReadMatrix(XFileTokenizer& in)
 {
     Matrix m;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            m.m[r][c] = a[c][r];
+            m.m[r][c] = in.Float();
     return m;
 }
 
-QString Name(const aiString& s)
-{
-    return QString::fromUtf8(s.C_Str());
-}
+// Faces as the file lists them: corner indices with each face's start.
+struct FaceList {
+    std::vector<std::uint32_t> corners;
+    std::vector<std::uint32_t> starts; // one per face and one past the last
 
-MaterialData ReadMaterial(const aiMaterial& material)
-{
-    MaterialData data;
-    aiColor4D colour;
-    if (material.Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS)
-        data.diffuse = Vector4(colour.r, colour.g, colour.b, colour.a);
-    // ".x" materials carry no ambient colour: the diffuse one stands in, so
-    // the scene's ambient light shows the shape on the unlit side.
-    data.ambient = data.diffuse;
-    if (material.Get(AI_MATKEY_COLOR_AMBIENT, colour) == AI_SUCCESS && (colour.r > 0 || colour.g > 0 || colour.b > 0))
-        data.ambient = Vector4(colour.r, colour.g, colour.b, colour.a);
-    if (material.Get(AI_MATKEY_COLOR_SPECULAR, colour) == AI_SUCCESS)
-        data.specular = Vector4(colour.r, colour.g, colour.b, colour.a);
-    if (material.Get(AI_MATKEY_COLOR_EMISSIVE, colour) == AI_SUCCESS)
-        data.emissive = Vector4(colour.r, colour.g, colour.b, colour.a);
-    float power = 0.0f;
-    if (material.Get(AI_MATKEY_SHININESS, power) == AI_SUCCESS)
-        data.power = power;
-    aiString texture;
-    if (material.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS)
-        data.textureFile = Name(texture);
-    return data;
-}
-
-// Appends one assimp mesh (one material's part of a file mesh) to ours.
-struct PartState {
-    std::map<unsigned, std::uint32_t> materials; // assimp material -> ours
-    bool missingNormals = false;
-    bool anyTexCoords = false;
+    std::uint32_t Corners(std::size_t face) const { return starts[face + 1] - starts[face]; }
 };
 
-void Append(const aiScene& scene, const aiMesh& part, MeshData& mesh, PartState& state)
+// matching: the mesh's own faces, when these are the faces of its normals.
+FaceList ReadFaces(XFileTokenizer& in, std::size_t vertexCount, const FaceList* matching)
 {
-    const auto base = static_cast<std::uint32_t>(mesh.positions.size());
-    auto& materials = state.materials;
-    bool& missingNormals = state.missingNormals;
-    bool& anyTexCoords = state.anyTexCoords;
-    auto found = materials.find(part.mMaterialIndex);
-    if (found == materials.end()) {
-        const auto index = static_cast<std::uint32_t>(mesh.materials.size());
-        mesh.materials.push_back(part.mMaterialIndex < scene.mNumMaterials
-                                     ? ReadMaterial(*scene.mMaterials[part.mMaterialIndex])
-                                     : MaterialData{});
-        found = materials.emplace(part.mMaterialIndex, index).first;
-    }
-    for (unsigned v = 0; v < part.mNumVertices; ++v) {
-        const aiVector3D& p = part.mVertices[v];
-        mesh.positions.emplace_back(p.x, p.y, p.z);
-        // Kept aligned with the positions; a mesh with any part lacking them loses them at the end.
-        mesh.normals.push_back(part.HasNormals() ? Vector3(part.mNormals[v].x, part.mNormals[v].y, part.mNormals[v].z)
-                                                 : Vector3(0.0f));
-        mesh.texCoords.push_back(part.HasTextureCoords(0)
-                                     ? Vector2(part.mTextureCoords[0][v].x, part.mTextureCoords[0][v].y)
-                                     : Vector2(0.0f));
-    }
-    if (!part.HasNormals())
-        missingNormals = true;
-    if (part.HasTextureCoords(0))
-        anyTexCoords = true;
-    for (unsigned f = 0; f < part.mNumFaces; ++f) {
-        const aiFace& face = part.mFaces[f];
-        if (face.mNumIndices != 3)
-            continue;
-        for (int i = 0; i < 3; ++i)
-            mesh.indices.push_back(base + face.mIndices[i]);
-        mesh.attributes.push_back(found->second);
-    }
-    for (unsigned b = 0; b < part.mNumBones; ++b) {
-        const aiBone& bone = *part.mBones[b];
-        BoneData* target = nullptr;
-        for (BoneData& existing : mesh.bones)
-            if (existing.name == Name(bone.mName))
-                target = &existing;
-        if (!target) {
-            mesh.bones.push_back({Name(bone.mName), FromAssimp(bone.mOffsetMatrix), {}, {}});
-            target = &mesh.bones.back();
+    FaceList faces;
+    const std::uint32_t count = in.Count(4);
+    if (matching && count != matching->starts.size() - 1)
+        in.Fail(QStringLiteral("%1 normal faces for %2 faces").arg(count).arg(matching->starts.size() - 1));
+    faces.starts.reserve(count + std::size_t{1});
+    faces.starts.push_back(0);
+    for (std::uint32_t f = 0; f < count; ++f) {
+        const std::uint32_t corners = in.Count(1);
+        if (corners < 3)
+            in.Fail(QStringLiteral("a face with %1 corners").arg(corners));
+        if (matching && corners != matching->Corners(f))
+            in.Fail(QStringLiteral("normal face %1 has %2 corners, its face %3")
+                        .arg(f)
+                        .arg(corners)
+                        .arg(matching->Corners(f)));
+        for (std::uint32_t c = 0; c < corners; ++c) {
+            const std::uint32_t index = in.UInt();
+            if (index >= vertexCount)
+                in.Fail(QStringLiteral("face index %1 is past the %2 %3")
+                            .arg(index)
+                            .arg(vertexCount)
+                            .arg(matching ? QStringLiteral("normals") : QStringLiteral("vertices")));
+            faces.corners.push_back(index);
         }
-        for (unsigned w = 0; w < bone.mNumWeights; ++w) {
-            target->vertices.push_back(base + bone.mWeights[w].mVertexId);
-            target->weights.push_back(bone.mWeights[w].mWeight);
+        faces.starts.push_back(static_cast<std::uint32_t>(faces.corners.size()));
+    }
+    return faces;
+}
+
+std::vector<Vector3> ReadVectors(XFileTokenizer& in)
+{
+    std::vector<Vector3> vectors(in.Count(3));
+    for (Vector3& v : vectors) {
+        v.x = in.Float();
+        v.y = in.Float();
+        v.z = in.Float();
+    }
+    return vectors;
+}
+
+// What a Mesh object holds, read before its vertices are settled.
+struct MeshParts {
+    std::vector<Vector3> positions;
+    FaceList faces;
+    bool hasNormals = false;
+    std::vector<Vector3> normals;
+    FaceList normalFaces;
+    std::vector<Vector2> texCoords;
+    std::vector<std::uint32_t> faceMaterials;
+    std::vector<MaterialData> materials;
+    std::vector<BoneData> bones; // vertices as the file numbers them
+};
+
+// What the whole file has given so far.
+struct FileState {
+    XFileData& out;
+    std::map<QString, MaterialData> namedMaterials;
+    double ticksPerSecond = 4800.0;
+};
+
+MaterialData ReadMaterial(XFileTokenizer& in, FileState& state, const QString& name)
+{
+    MaterialData m;
+    for (int i = 0; i < 4; ++i)
+        m.diffuse[i] = in.Float();
+    // ".x" materials carry no ambient colour: the diffuse one stands in, so
+    // the scene's ambient light shows the shape on the unlit side.
+    m.ambient = m.diffuse;
+    m.power = in.Float();
+    for (int i = 0; i < 3; ++i)
+        m.specular[i] = in.Float();
+    for (int i = 0; i < 3; ++i)
+        m.emissive[i] = in.Float();
+    Children(
+        in, false,
+        [&](const QString& type, const QString&) {
+            if (type != QLatin1String("TextureFilename") && type != QLatin1String("TextureFileName"))
+                return false;
+            // Written with doubled backslashes, as in a C string.
+            m.textureFile = in.String().replace(QLatin1String("\\\\"), QLatin1String("\\"));
+            in.SkipBody();
+            return true;
+        },
+        [](const QString&) {});
+    if (!name.isEmpty())
+        state.namedMaterials[name] = m;
+    return m;
+}
+
+void ReadMaterialList(XFileTokenizer& in, FileState& state, MeshParts& parts)
+{
+    // Materials are objects of their own: nothing is sized by this count.
+    const std::uint32_t declared = in.UInt();
+    parts.faceMaterials.resize(in.Count(1));
+    for (std::uint32_t& index : parts.faceMaterials)
+        index = in.UInt();
+    parts.materials.clear();
+    Children(
+        in, false,
+        [&](const QString& type, const QString& name) {
+            if (type != QLatin1String("Material"))
+                return false;
+            parts.materials.push_back(ReadMaterial(in, state, name));
+            return true;
+        },
+        [&](const QString& name) {
+            const auto found = state.namedMaterials.find(name);
+            if (found == state.namedMaterials.end())
+                in.Fail(QStringLiteral("no material named \"%1\"").arg(name));
+            parts.materials.push_back(found->second);
+        });
+    if (parts.materials.size() != declared)
+        in.Fail(QStringLiteral("a material list of %1 materials holds %2").arg(declared).arg(parts.materials.size()));
+    for (const std::uint32_t index : parts.faceMaterials)
+        if (index >= parts.materials.size())
+            in.Fail(
+                QStringLiteral("material index %1 is past the %2 materials").arg(index).arg(parts.materials.size()));
+}
+
+BoneData ReadSkinWeights(XFileTokenizer& in, std::size_t vertexCount)
+{
+    BoneData bone;
+    bone.name = in.String();
+    const std::uint32_t count = in.Count(2);
+    bone.vertices.resize(count);
+    bone.weights.resize(count);
+    for (std::uint32_t& vertex : bone.vertices) {
+        vertex = in.UInt();
+        if (vertex >= vertexCount)
+            in.Fail(QStringLiteral("bone \"%1\" names vertex %2 of %3").arg(bone.name).arg(vertex).arg(vertexCount));
+    }
+    for (float& weight : bone.weights)
+        weight = in.Float();
+    bone.offset = ReadMatrix(in);
+    return bone;
+}
+
+// The file's vertices, copied only where their corners need different normals;
+// each face fanned into triangles (clockwise stays clockwise).
+MeshData BuildMesh(const QString& name, MeshParts& parts)
+{
+    MeshData mesh;
+    mesh.name = name;
+    const auto fileVertices = static_cast<std::uint32_t>(parts.positions.size());
+    mesh.positions = std::move(parts.positions);
+    mesh.texCoords = std::move(parts.texCoords);
+    std::vector<std::uint32_t> cornerVertex = parts.faces.corners;
+    std::vector<std::uint32_t> copySource; // file vertex of each copy past the file's vertices
+    if (parts.hasNormals) {
+        // Exporters often write one normal per corner: equal normals under
+        // different numbers need no copy, so each number stands for the
+        // first normal equal to it.
+        std::vector<std::uint32_t> sameNormal(parts.normals.size());
+        std::map<std::array<float, 3>, std::uint32_t> firstOf;
+        for (std::uint32_t i = 0; i < sameNormal.size(); ++i) {
+            const Vector3& n = parts.normals[i];
+            sameNormal[i] = firstOf.try_emplace({n.x, n.y, n.z}, i).first->second;
         }
+        std::vector<std::uint32_t> normalOf(fileVertices, kNone);
+        std::vector<std::uint32_t> copyNormal;
+        std::unordered_map<std::uint64_t, std::uint32_t> copies; // (vertex, normal) -> copy
+        for (std::size_t c = 0; c < cornerVertex.size(); ++c) {
+            const std::uint32_t v = parts.faces.corners[c];
+            const std::uint32_t n = sameNormal[parts.normalFaces.corners[c]];
+            if (normalOf[v] == kNone)
+                normalOf[v] = n;
+            if (normalOf[v] == n)
+                continue;
+            const auto [it, added] = copies.emplace((std::uint64_t{v} << 32) | n, fileVertices + copySource.size());
+            if (added) {
+                copySource.push_back(v);
+                copyNormal.push_back(n);
+            }
+            cornerVertex[c] = it->second;
+        }
+        mesh.normals.resize(fileVertices);
+        for (std::uint32_t v = 0; v < fileVertices; ++v) {
+            // A vertex no face uses keeps the normal of its own number, if any.
+            const std::uint32_t n = normalOf[v] != kNone ? normalOf[v] : v;
+            mesh.normals[v] = n < parts.normals.size() ? parts.normals[n] : Vector3(0.0f);
+        }
+        for (std::size_t i = 0; i < copySource.size(); ++i) {
+            mesh.positions.push_back(mesh.positions[copySource[i]]);
+            mesh.normals.push_back(parts.normals[copyNormal[i]]);
+            if (!mesh.texCoords.empty())
+                mesh.texCoords.push_back(mesh.texCoords[copySource[i]]);
+        }
+    }
+
+    const std::size_t faceCount = parts.faces.starts.size() - 1;
+    for (std::size_t f = 0; f < faceCount; ++f) {
+        std::uint32_t material = 0;
+        if (!parts.faceMaterials.empty())
+            material = parts.faceMaterials[std::min(f, parts.faceMaterials.size() - 1)];
+        const std::uint32_t first = parts.faces.starts[f];
+        for (std::uint32_t c = first + 1; c + 1 < parts.faces.starts[f + 1]; ++c) {
+            mesh.indices.insert(mesh.indices.end(), {cornerVertex[first], cornerVertex[c], cornerVertex[c + 1]});
+            mesh.attributes.push_back(material);
+        }
+    }
+    mesh.materials = std::move(parts.materials);
+
+    // A bone moves every copy of its vertices.
+    std::vector<std::vector<std::uint32_t>> copiesOf(copySource.empty() ? 0 : fileVertices);
+    for (std::size_t i = 0; i < copySource.size(); ++i)
+        copiesOf[copySource[i]].push_back(static_cast<std::uint32_t>(fileVertices + i));
+    for (BoneData& bone : parts.bones) {
+        const std::size_t written = bone.vertices.size();
+        for (std::size_t i = 0; i < written && !copiesOf.empty(); ++i) {
+            for (const std::uint32_t copy : copiesOf[bone.vertices[i]]) {
+                bone.vertices.push_back(copy);
+                bone.weights.push_back(bone.weights[i]);
+            }
+        }
+        mesh.bones.push_back(std::move(bone));
+    }
+    return mesh;
+}
+
+int ReadMesh(XFileTokenizer& in, FileState& state, const QString& name)
+{
+    MeshParts parts;
+    parts.positions = ReadVectors(in);
+    parts.faces = ReadFaces(in, parts.positions.size(), nullptr);
+    Children(
+        in, false,
+        [&](const QString& type, const QString&) {
+            if (type == QLatin1String("MeshNormals")) {
+                parts.normals = ReadVectors(in);
+                parts.normalFaces = ReadFaces(in, parts.normals.size(), &parts.faces);
+                parts.hasNormals = true;
+            } else if (type == QLatin1String("MeshTextureCoords")) {
+                const std::uint32_t count = in.Count(2);
+                if (count != parts.positions.size())
+                    in.Fail(QStringLiteral("%1 texture coordinates for %2 vertices")
+                                .arg(count)
+                                .arg(parts.positions.size()));
+                parts.texCoords.resize(count);
+                for (Vector2& uv : parts.texCoords) {
+                    uv.x = in.Float();
+                    uv.y = in.Float();
+                }
+            } else if (type == QLatin1String("MeshMaterialList")) {
+                ReadMaterialList(in, state, parts);
+                return true; // its closing brace is taken
+            } else if (type == QLatin1String("SkinWeights")) {
+                parts.bones.push_back(ReadSkinWeights(in, parts.positions.size()));
+            } else {
+                return false;
+            }
+            in.SkipBody();
+            return true;
+        },
+        [](const QString&) {});
+    state.out.meshes.push_back(BuildMesh(name, parts));
+    return static_cast<int>(state.out.meshes.size()) - 1;
+}
+
+void ReadFrame(XFileTokenizer& in, FileState& state, FrameData& frame, int depth)
+{
+    if (depth > kMaxFrameDepth)
+        in.Fail(QStringLiteral("frames nested more than %1 deep").arg(kMaxFrameDepth));
+    Children(
+        in, false,
+        [&](const QString& type, const QString& name) {
+            if (type == QLatin1String("FrameTransformMatrix")) {
+                frame.transform = ReadMatrix(in);
+                in.SkipBody();
+            } else if (type == QLatin1String("Frame")) {
+                frame.children.emplace_back();
+                frame.children.back().name = name;
+                ReadFrame(in, state, frame.children.back(), depth + 1);
+            } else if (type == QLatin1String("Mesh")) {
+                frame.meshes.push_back(ReadMesh(in, state, name));
+            } else {
+                return false;
+            }
+            return true;
+        },
+        [](const QString&) {});
+}
+
+void ReadAnimationKey(XFileTokenizer& in, AnimationTrack& track, double& duration)
+{
+    const std::uint32_t type = in.UInt();
+    if (type == 3 || type == 4)
+        in.Fail(QStringLiteral("matrix animation keys are not supported"));
+    if (type > 4)
+        in.Fail(QStringLiteral("unknown animation key type %1").arg(type));
+    const std::uint32_t count = in.Count(3);
+    const std::uint32_t expected = type == 0 ? 4 : 3;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const double time = in.UInt();
+        if (in.UInt() != expected)
+            in.Fail(QStringLiteral("an animation key of type %1 needs %2 values").arg(type).arg(expected));
+        float v[4] = {};
+        for (std::uint32_t i = 0; i < expected; ++i)
+            v[i] = in.Float();
+        duration = std::max(duration, time);
+        if (type == 0)
+            track.rotations.push_back({time, Quaternion{v[1], v[2], v[3], v[0]}}); // written w, x, y, z
+        else
+            (type == 1 ? track.scales : track.positions).push_back({time, Vector3(v[0], v[1], v[2])});
     }
 }
 
-void ReadFrame(const aiScene& scene, const aiNode& node, FrameData& frame, std::vector<MeshData>& meshes)
+void ReadAnimationSet(XFileTokenizer& in, const QString& name, AnimationData& animation)
 {
-    frame.name = Name(node.mName);
-    frame.transform = FromAssimp(node.mTransformation);
-    // Parts split from one file mesh sit side by side under its name.
-    PartState state;
-    const auto finish = [&] {
-        if (frame.meshes.empty())
-            return;
-        MeshData& mesh = meshes[static_cast<std::size_t>(frame.meshes.back())];
-        if (state.missingNormals)
-            mesh.normals.clear();
-        if (!state.anyTexCoords)
-            mesh.texCoords.clear();
-    };
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
-        const aiMesh& part = *scene.mMeshes[node.mMeshes[i]];
-        const bool continues = i > 0 && scene.mMeshes[node.mMeshes[i - 1]]->mName == part.mName;
-        if (!continues) {
-            finish();
-            state = PartState{};
-            meshes.emplace_back();
-            meshes.back().name = Name(part.mName);
-            frame.meshes.push_back(static_cast<int>(meshes.size()) - 1);
-        }
-        Append(scene, part, meshes.back(), state);
-    }
-    finish();
-    frame.children.resize(node.mNumChildren);
-    for (unsigned c = 0; c < node.mNumChildren; ++c)
-        ReadFrame(scene, *node.mChildren[c], frame.children[c], meshes);
+    animation.name = name;
+    Children(
+        in, false,
+        [&](const QString& type, const QString&) {
+            if (type != QLatin1String("Animation"))
+                return false;
+            AnimationTrack track;
+            Children(
+                in, false,
+                [&](const QString& keyType, const QString&) {
+                    if (keyType != QLatin1String("AnimationKey"))
+                        return false;
+                    ReadAnimationKey(in, track, animation.duration);
+                    in.SkipBody();
+                    return true;
+                },
+                [&](const QString& frame) { track.frameName = frame; });
+            animation.tracks.push_back(std::move(track));
+            return true;
+        },
+        [](const QString&) {});
 }
 
-// assimp 5.2 reads past the end of a mesh's materials when its material list
-// gives face indices but holds no material (nor a reference to one) and
-// crashes; such a text file is refused before it gets there. Walks the
-// braces of the text form, skipping strings and comments.
-bool EveryMaterialListHasAMaterial(const QByteArray& bytes)
+void ReadFile(XFileTokenizer& in, XFileData& out)
 {
-    struct Object {
-        QByteArray name;
-        int materials = 0;
-    };
-    std::vector<Object> open;
-    QByteArray word;
-    QByteArray name;
-    const auto endWord = [&] {
-        if (name.isEmpty())
-            name = word;
-        word.clear();
-    };
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '"') {
-            endWord();
-            while (++i < bytes.size() && bytes[i] != '"') {
+    FileState state{out, {}, 4800.0};
+    std::vector<FrameData> frames;
+    std::vector<int> meshes;
+    Children(
+        in, true,
+        [&](const QString& type, const QString& name) {
+            if (type == QLatin1String("Frame")) {
+                frames.emplace_back();
+                frames.back().name = name;
+                ReadFrame(in, state, frames.back(), 1);
+            } else if (type == QLatin1String("Mesh")) {
+                meshes.push_back(ReadMesh(in, state, name));
+            } else if (type == QLatin1String("Material")) {
+                ReadMaterial(in, state, name);
+            } else if (type == QLatin1String("AnimTicksPerSecond")) {
+                const std::uint32_t ticks = in.UInt();
+                state.ticksPerSecond = ticks > 0 ? ticks : 4800.0;
+                in.SkipBody();
+            } else if (type == QLatin1String("AnimationSet")) {
+                out.animations.emplace_back();
+                ReadAnimationSet(in, name, out.animations.back());
+            } else {
+                return false; // templates, the header and whatever else
             }
-        } else if (c == '#' || (c == '/' && i + 1 < bytes.size() && bytes[i + 1] == '/')) {
-            endWord();
-            while (i < bytes.size() && bytes[i] != '\n')
-                ++i;
-        } else if (c == '{') {
-            endWord();
-            // A nameless object is a reference to one defined elsewhere.
-            if (!open.empty() && open.back().name == "MeshMaterialList" && (name.isEmpty() || name == "Material"))
-                ++open.back().materials;
-            open.push_back({name, 0});
-            name.clear();
-        } else if (c == '}') {
-            endWord();
-            if (!open.empty()) {
-                if (open.back().name == "MeshMaterialList" && open.back().materials == 0)
-                    return false;
-                open.pop_back();
-            }
-            name.clear();
-        } else if (c == ';' || c == ',') {
-            endWord();
-            name.clear();
-        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            endWord();
-        } else {
-            word += c;
-        }
+            return true;
+        },
+        [](const QString&) {});
+    for (AnimationData& animation : out.animations)
+        animation.ticksPerSecond = state.ticksPerSecond;
+    // One frame alone is the root; otherwise a nameless root holds them and
+    // the meshes outside any frame.
+    if (frames.size() == 1 && meshes.empty()) {
+        out.root = std::move(frames.front());
+    } else {
+        out.root.children = std::move(frames);
+        out.root.meshes = std::move(meshes);
     }
-    return true;
 }
 
 } // namespace
@@ -209,60 +470,30 @@ bool EveryMaterialListHasAMaterial(const QByteArray& bytes)
 bool XFileLoader::Load(const QString& path, XFileData& out, QString& error)
 {
     out = XFileData{};
+    const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: cannot open the mesh file").arg(QFileInfo(path).fileName());
+        error = QStringLiteral("%1: cannot open the mesh file").arg(name);
         return false;
     }
     const QByteArray bytes = file.readAll();
-    // Only the text form reaches assimp, checked: a binary (or compressed)
-    // material list without materials crashes it just the same.
+    // "xof 0303txt 0032": version, format, size of floats.
     if (!bytes.startsWith("xof ") || bytes.mid(8, 4) != "txt ") {
-        error = QStringLiteral("%1: not a text .x file").arg(QFileInfo(path).fileName());
+        error = QStringLiteral("%1: not a text .x file").arg(name);
         return false;
     }
-    if (!EveryMaterialListHasAMaterial(bytes)) {
-        error = QStringLiteral("%1: a material list without materials").arg(QFileInfo(path).fileName());
+    const QByteArray version = bytes.mid(4, 4), floatSize = bytes.mid(12, 4);
+    if ((version != "0302" && version != "0303") || (floatSize != "0032" && floatSize != "0064")) {
+        error = QStringLiteral("%1: an unknown .x version").arg(name);
         return false;
     }
-    Assimp::Importer importer;
-    // The importer turns the file's left-handed data right-handed; converting
-    // back gives the data exactly as written.
-    const aiScene* scene = importer.ReadFileFromMemory(bytes.constData(), static_cast<std::size_t>(bytes.size()),
-                                                       aiProcess_ConvertToLeftHanded | aiProcess_Triangulate, "x");
-    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-        error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), QString::fromUtf8(importer.GetErrorString()));
+    try {
+        XFileTokenizer in(std::string_view(bytes.constData() + 16, static_cast<std::size_t>(bytes.size() - 16)));
+        ReadFile(in, out);
+    } catch (const XFileTokenizer::Error& e) {
+        out = XFileData{};
+        error = QStringLiteral("%1: %2").arg(name, e.reason);
         return false;
-    }
-    ReadFrame(*scene, *scene->mRootNode, out.root, out.meshes);
-
-    for (unsigned a = 0; a < scene->mNumAnimations; ++a) {
-        const aiAnimation& source = *scene->mAnimations[a];
-        AnimationData animation;
-        animation.name = Name(source.mName);
-        animation.ticksPerSecond = source.mTicksPerSecond > 0.0 ? source.mTicksPerSecond : 4800.0;
-        animation.duration = source.mDuration;
-        for (unsigned c = 0; c < source.mNumChannels; ++c) {
-            const aiNodeAnim& channel = *source.mChannels[c];
-            AnimationTrack track;
-            track.frameName = Name(channel.mNodeName);
-            for (unsigned k = 0; k < channel.mNumPositionKeys; ++k) {
-                const aiVectorKey& key = channel.mPositionKeys[k];
-                track.positions.push_back({key.mTime, Vector3(key.mValue.x, key.mValue.y, key.mValue.z)});
-            }
-            for (unsigned k = 0; k < channel.mNumRotationKeys; ++k) {
-                const aiQuatKey& key = channel.mRotationKeys[k];
-                // Handed back with w negated: undo it to get the key as written.
-                track.rotations.push_back(
-                    {key.mTime, Quaternion{key.mValue.x, key.mValue.y, key.mValue.z, -key.mValue.w}});
-            }
-            for (unsigned k = 0; k < channel.mNumScalingKeys; ++k) {
-                const aiVectorKey& key = channel.mScalingKeys[k];
-                track.scales.push_back({key.mTime, Vector3(key.mValue.x, key.mValue.y, key.mValue.z)});
-            }
-            animation.tracks.push_back(std::move(track));
-        }
-        out.animations.push_back(std::move(animation));
     }
     return true;
 }

@@ -7,17 +7,19 @@
 namespace kit
 {
 
-// Reads a text ".x" mesh file through assimp so that the data arrive as the
-// file writes them: left-handed positions, clockwise faces, v = 0 at the top
-// of a texture, matrices for row vectors, rotation keys as written (assimp
-// hands them back with w negated; corrected here). Faces are triangulated.
-// Meshes that assimp splits by material are joined again, one material list
-// per mesh, as in the file.
+// Reads a text ".x" mesh file so that the data arrive as the file writes them:
+// left-handed positions, clockwise faces, v = 0 at the top of a texture,
+// matrices for row vectors, rotation keys as written ("w, x, y, z" in the file).
+// Faces are fanned into triangles. The file's vertices are kept; a vertex is
+// copied only where its faces give it different normals, and the copies keep
+// its texture coordinate and bone weights. One top-level frame alone is the
+// root; otherwise a nameless root holds the top-level frames and meshes.
+// Matrix animation keys are refused.
 class XFileLoader
 {
 public:
-    // False with a message for a missing or unreadable file, and for one that
-    // is not a text .x file.
+    // False with a message "NAME: reason" for a missing or unreadable file, a
+    // file that is not a text .x file, and anything malformed in one.
     static bool Load(const QString& path, XFileData& out, QString& error);
 };
 
