@@ -39,14 +39,18 @@ TEST(ProcessTable, TerminateByNameEndsPoliteAndStubbornProcesses)
     const QString polite = dir.filePath(QStringLiteral("kestrova-polite"));
     const QString stubborn = dir.filePath(QStringLiteral("kestrova-stubborn"));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), polite));
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/bash"), stubborn));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), stubborn));
 
     QProcess a;
     a.start(polite, {QStringLiteral("60")});
     ASSERT_TRUE(a.waitForStarted());
-    // Ignores SIGTERM: only the SIGKILL after the wait ends it.
+    // Ignores SIGTERM from its first instruction (an ignored signal stays ignored
+    // across exec): only the SIGKILL after the wait ends it. A shell trap would
+    // leave a moment before the trap is set, and its forked children would
+    // carry the name too.
     QProcess b;
-    b.start(stubborn, {QStringLiteral("-c"), QStringLiteral("trap '' TERM; while :; do sleep 0.05; done")});
+    b.setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+    b.start(stubborn, {QStringLiteral("60")});
     ASSERT_TRUE(b.waitForStarted());
 
     EXPECT_TRUE(ProcessTable::IsRunning(static_cast<pid_t>(a.processId())));
@@ -56,6 +60,7 @@ TEST(ProcessTable, TerminateByNameEndsPoliteAndStubbornProcesses)
 
     EXPECT_EQ(ProcessTable::TerminateByName(QStringLiteral("KESTROVA-STUBBORN"), 300), 1);
     EXPECT_TRUE(b.waitForFinished(2000));
+    EXPECT_EQ(b.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(ProcessTable::TerminateByName(QStringLiteral("kestrova-polite"), 100), 0);
 }
 
