@@ -218,6 +218,12 @@ TEST_F(SevenZipArchiveTest, DamagedArchivesExtractNothing)
          QByteArray::fromBase64("N3q8ryccAARpfMVzCgAAAAAAAAAAAFIAAAArAE64SJEBAAVoZWxsbwoAAQQGAAEJCgAHCwEAASEhAQAMBgAICgEgMDo2AAAF"
                                 "ARkMAAAAAAAAAAAAAAAAIQEA9Pn/7woBIDA6NgAABQEZDAAAAAAAAAAAAAAAABENAGEALgB0AHgAdAAAABQKAQCmEQ0A"
                                 "YQAuAHQAeAB0AAAAFAoBAKbAzTI3eryvYozdARUGAQAggKSBAAA=")},
+        // Found by fuzzing: 125 bytes whose header makes the reader reserve 3 GB
+        // with calloc. Untouched, that costs nothing here; under AddressSanitizer it
+        // takes seconds and 400 MB of shadow memory.
+        {"header declaring counts worth 3 GB",
+         QByteArray::fromBase64("N3q8ryccAAVpfMVzCgAAAAAAAABSAAAAAAAAAE64e5EBAAVoZWxsbwoAAQQGAAEJCgAHCwEAASEhAQAMBgAICgEgMDo2AAAF4gEZ"
+                                "DAAAAAAAAAAAAAAAABENAGEALgB0AHgAdAAAABQKAQCmwM0yYozdARUGAQAggKSBAAA=")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
