@@ -14,8 +14,8 @@
 GatewayClient::GatewayClient(const ServiceSettings& settings, QObject* parent) : QObject(parent), settings_(settings)
 {
     ssl_ = ServiceTls::Configuration(settings_);
-    // Each redirect is checked against the service's own address (see Post).
-    manager_.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Post follows redirects itself, each one checked against the service's own address.
+    manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 void GatewayClient::SetTimeouts(int stallMs, int totalMs)
@@ -30,7 +30,7 @@ bool GatewayClient::Usable(const QUrl& url) const
     return !busy_ && url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
-void GatewayClient::Wait(QNetworkReply* reply)
+void GatewayClient::Wait(QNetworkReply* reply, const QDeadlineTimer& deadline)
 {
     busy_ = true;
     // The user cannot do anything meanwhile: say so.
@@ -40,7 +40,7 @@ void GatewayClient::Wait(QNetworkReply* reply)
     total.setSingleShot(true);
     connect(&total, &QTimer::timeout, reply, &QNetworkReply::abort);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    total.start(totalMs_);
+    total.start(std::chrono::milliseconds(deadline.remainingTime()));
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     total.stop();
@@ -61,7 +61,7 @@ std::optional<int> GatewayClient::Head(const QString& path, const QByteArray& us
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("User-Agent", userAgent);
     QNetworkReply* reply = manager_.head(request);
-    Wait(reply);
+    Wait(reply, QDeadlineTimer(totalMs_));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     std::optional<int> result;
     if (status.isValid())
@@ -71,22 +71,69 @@ std::optional<int> GatewayClient::Head(const QString& path, const QByteArray& us
     return result;
 }
 
+namespace
+{
+
+bool IsRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The body carries the password hash: a redirect may lead only to the same scheme, host and port.
+bool SameService(const QUrl& from, const QUrl& to)
+{
+    return to.scheme() == from.scheme() && to.host().compare(from.host(), Qt::CaseInsensitive) == 0 &&
+           to.port(443) == from.port(443);
+}
+
+} // namespace
+
 std::optional<QString> GatewayClient::Post(const QStringList& fields)
 {
-    const QUrl url(settings_.GatewayAddress());
-    if (!Usable(url))
+    const QUrl gateway(settings_.GatewayAddress());
+    if (!Usable(gateway))
         return std::nullopt;
 
+    // Every redirect of one call shares its time limit.
+    const QDeadlineTimer deadline(totalMs_);
+    const QByteArray body = FormEncoding::EncodeBody(fields);
+    QUrl url = gateway;
+    bool post = true;
+    for (int redirects = 0;; ++redirects) {
+        const Hop hop = Send(url, post ? &body : nullptr, deadline);
+        if (!hop.Answered)
+            return std::nullopt;
+        if (IsRedirect(hop.Status)) {
+            if (redirects == MaxRedirects || !hop.Location.isValid() || !SameService(gateway, hop.Location))
+                return std::nullopt;
+            // As browsers do: 307 and 308 repeat the POST, the others fetch the new address.
+            post = post && (hop.Status == 307 || hop.Status == 308);
+            url = hop.Location;
+            continue;
+        }
+        if (hop.Status < 200 || hop.Status >= 300)
+            return std::nullopt;
+        return GatewayReply::Decode(hop.ContentType, hop.Body);
+    }
+}
+
+GatewayClient::Hop GatewayClient::Send(const QUrl& url, const QByteArray* body, const QDeadlineTimer& deadline)
+{
     QNetworkRequest request(url);
     request.setSslConfiguration(ssl_);
-    request.setMaximumRedirectsAllowed(MaxRedirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(stallMs_);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setRawHeader("Accept", accept_);
     request.setRawHeader("User-Agent", settings_.ClientToken.toLatin1());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
 
-    QNetworkReply* reply = manager_.post(request, FormEncoding::EncodeBody(fields));
+    QNetworkReply* reply = nullptr;
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = manager_.post(request, *body);
+    } else {
+        reply = manager_.get(request);
+    }
     bool tooLarge = false;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64 expected) {
         if (received > MaxReplyBytes || expected > MaxReplyBytes) {
@@ -94,24 +141,20 @@ std::optional<QString> GatewayClient::Post(const QStringList& fields)
             reply->abort();
         }
     });
-    // The body carries the password hash: it may follow a redirect only to the same scheme, host and port.
-    connect(reply, &QNetworkReply::redirected, reply, [reply, url](const QUrl& target) {
-        const QUrl next = url.resolved(target);
-        if (next.scheme() == url.scheme() && next.host().compare(url.host(), Qt::CaseInsensitive) == 0 &&
-            next.port(443) == url.port(443))
-            emit reply->redirectAllowed();
-        else
-            reply->abort();
-    });
-    Wait(reply);
+    Wait(reply, deadline);
 
-    std::optional<QString> result;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && !tooLarge && status >= 200 && status < 300) {
-        result = GatewayReply::Decode(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                                      reply->read(MaxReplyBytes + 1));
+    Hop hop;
+    hop.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Qt counts an error status (4xx, 5xx) as an error too: such a reply fails the call.
+    hop.Answered = reply->error() == QNetworkReply::NoError && !tooLarge && hop.Status > 0;
+    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (target.isValid())
+        hop.Location = url.resolved(target.toUrl());
+    if (hop.Answered) {
+        hop.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        hop.Body = reply->read(MaxReplyBytes + 1);
     }
     reply->disconnect();
     reply->deleteLater();
-    return result;
+    return hop;
 }

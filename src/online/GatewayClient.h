@@ -3,6 +3,7 @@
 #include "online/GatewayReply.h"
 #include "online/ServiceSettings.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSslConfiguration>
@@ -17,6 +18,7 @@
 // redirect limit, a redirect to another address, time-out, oversized reply). Synchronous for the caller: a
 // local event loop runs meanwhile that lets timers and painting through but
 // no user input, under the wait cursor. Cookies are kept in memory for the client's life.
+// Redirects within the service are followed here, not by Qt, at most MaxRedirects per call.
 class GatewayClient : public QObject
 {
     Q_OBJECT
@@ -40,9 +42,19 @@ public:
     std::optional<int> Head(const QString& path, const QByteArray& userAgent);
 
 private:
+    // One request of a gateway call: the reply to one address, redirects not followed.
+    struct Hop {
+        bool Answered = false; // a complete, undamaged reply within the limits came
+        int Status = 0;
+        QUrl Location; // where a redirect leads, resolved against the address asked
+        QByteArray ContentType;
+        QByteArray Body;
+    };
+
     bool Usable(const QUrl& url) const;
-    // Runs the local event loop until the reply ends or the time is up.
-    void Wait(QNetworkReply* reply);
+    // Runs the local event loop until the reply ends or the deadline passes.
+    void Wait(QNetworkReply* reply, const QDeadlineTimer& deadline);
+    Hop Send(const QUrl& url, const QByteArray* body, const QDeadlineTimer& deadline);
 
     ServiceSettings settings_;
     QNetworkAccessManager manager_;

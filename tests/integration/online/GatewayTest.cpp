@@ -10,6 +10,9 @@
 
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+
 #include "support/NoKeys.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +246,46 @@ TEST_F(GatewayTest, RedirectsLeadOnlyToTheServiceItself)
         EXPECT_EQ(gateway_->Requests().size(), 1u) << target;
     }
     EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
+TEST_F(GatewayTest, RedirectsWithinTheServiceAreFollowedUpToTheLimit)
+{
+    session_->Client().SetTimeouts(5000, 30000);
+    struct Case {
+        int status;
+        std::string method; // of the request sent to the new address
+        std::string body;
+    };
+    const Case cases[] = {
+        {307, "POST", "action=version"}, {308, "POST", "action=version"}, {303, "GET", ""},
+        {302, "GET", ""},                {301, "GET", ""},
+    };
+    for (const Case& c : cases) {
+        auto hops = std::make_shared<int>(0);
+        gateway_->SetReplies([hops, status = c.status](const std::string&) {
+            if ((*hops)++ > 0)
+                return Reply{200, "1.2.3.4", false, {}, {}};
+            Reply moved{200, "", false, {}, "/api/gateway/next"};
+            moved.RedirectStatus = status;
+            return moved;
+        });
+        gateway_->ClearRequests();
+        EXPECT_EQ(session_->Client().Post({QStringLiteral("action=version")}), std::optional(QStringLiteral("1.2.3.4")))
+            << c.status;
+        const auto requests = gateway_->Requests();
+        ASSERT_EQ(requests.size(), 2u) << c.status;
+        EXPECT_EQ(requests[0].Method, "POST");
+        EXPECT_EQ(requests[1].Path, "/api/gateway/next") << c.status;
+        EXPECT_EQ(requests[1].Method, c.method) << c.status;
+        EXPECT_EQ(requests[1].Body, c.body) << c.status;
+        EXPECT_EQ(requests[1].UserAgent, session_->Settings().ClientToken.toStdString());
+    }
+
+    // A loop ends at the limit: the first request and MaxRedirects more, then failure.
+    gateway_->SetReplies([](const std::string&) { return Reply{200, "", true, {}, {}}; });
+    gateway_->ClearRequests();
+    EXPECT_FALSE(session_->Client().Post({QStringLiteral("action=version")}).has_value());
+    EXPECT_EQ(gateway_->Requests().size(), static_cast<size_t>(GatewayClient::MaxRedirects + 1));
 }
 
 TEST_F(GatewayTest, PlainHttpAddressIsNeverContacted)

@@ -14,7 +14,7 @@ ScriptedGateway::ScriptedGateway(const Certificates& certificates)
         std::function<Reply(const std::string&)> replies;
         {
             std::lock_guard lock(mutex_);
-            received_.push_back({req.body, req.get_header_value("User-Agent"), req.get_header_value("Accept"),
+            received_.push_back({req.method, req.path, req.body, req.get_header_value("User-Agent"), req.get_header_value("Accept"),
                                  req.get_header_value("Content-Type"), req.get_header_value("Cookie")});
             replies = replies_;
         }
@@ -24,7 +24,7 @@ ScriptedGateway::ScriptedGateway(const Certificates& certificates)
             return;
         }
         if (!reply.RedirectTo.empty()) {
-            res.set_redirect(reply.RedirectTo, 307);
+            res.set_redirect(reply.RedirectTo, reply.RedirectStatus);
             return;
         }
         if (!reply.SetCookie.empty())
@@ -32,7 +32,8 @@ ScriptedGateway::ScriptedGateway(const Certificates& certificates)
         res.status = reply.Status;
         res.set_content(reply.Body, "text/plain; charset=utf-8");
     };
-    server_->Post("/api/gateway", handler);
+    server_->Post("/api/gateway.*", handler);
+    server_->Get("/api/gateway.*", handler);
     port_ = server_->is_valid() ? server_->bind_to_any_port("127.0.0.1") : 0;
     if (port_ > 0)
         thread_ = std::thread([this] { server_->listen_after_bind(); });

@@ -18,6 +18,8 @@ namespace TestPeers
 {
 
 struct Received {
+    std::string Method;
+    std::string Path;
     std::string Body;
     std::string UserAgent;
     std::string Accept;
@@ -30,11 +32,12 @@ struct Reply {
     std::string Body;
     bool RedirectToSelf = false;
     std::string SetCookie;
-    std::string RedirectTo; // an absolute address
+    std::string RedirectTo; // an absolute address or a path
+    int RedirectStatus = 307;
 };
 
-// An HTTPS gateway on 127.0.0.1 that records what it receives and answers
-// with a scripted reply.
+// An HTTPS gateway on 127.0.0.1 that records what it receives (POST and GET
+// on any path under /api/gateway) and answers with a scripted reply.
 class ScriptedGateway
 {
 public:
