@@ -147,9 +147,10 @@ GatewayClient::Hop GatewayClient::Send(const QUrl& url, const QByteArray* body, 
     hop.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // Qt counts an error status (4xx, 5xx) as an error too: such a reply fails the call.
     hop.Answered = reply->error() == QNetworkReply::NoError && !tooLarge && hop.Status > 0;
-    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    // A redirect without a Location names an empty address, which would resolve to the one just asked.
+    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     if (target.isValid())
-        hop.Location = url.resolved(target.toUrl());
+        hop.Location = url.resolved(target);
     if (hop.Answered) {
         hop.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         hop.Body = reply->read(MaxReplyBytes + 1);

@@ -265,7 +265,8 @@ TEST_F(GatewayTest, RedirectsWithinTheServiceAreFollowedUpToTheLimit)
         gateway_->SetReplies([hops, status = c.status](const std::string&) {
             if ((*hops)++ > 0)
                 return Reply{200, "1.2.3.4", false, {}, {}};
-            Reply moved{200, "", false, {}, "/api/gateway/next"};
+            // A cookie set on the redirect goes with the next hop.
+            Reply moved{200, "", false, "hop=" + std::to_string(status) + "; Path=/", "/api/gateway/next"};
             moved.RedirectStatus = status;
             return moved;
         });
@@ -279,6 +280,7 @@ TEST_F(GatewayTest, RedirectsWithinTheServiceAreFollowedUpToTheLimit)
         EXPECT_EQ(requests[1].Method, c.method) << c.status;
         EXPECT_EQ(requests[1].Body, c.body) << c.status;
         EXPECT_EQ(requests[1].UserAgent, session_->Settings().ClientToken.toStdString());
+        EXPECT_EQ(requests[1].Cookie, "hop=" + std::to_string(c.status));
     }
 
     // A loop ends at the limit: the first request and MaxRedirects more, then failure.
@@ -286,6 +288,30 @@ TEST_F(GatewayTest, RedirectsWithinTheServiceAreFollowedUpToTheLimit)
     gateway_->ClearRequests();
     EXPECT_FALSE(session_->Client().Post({QStringLiteral("action=version")}).has_value());
     EXPECT_EQ(gateway_->Requests().size(), static_cast<size_t>(GatewayClient::MaxRedirects + 1));
+}
+
+TEST_F(GatewayTest, ARedirectWithoutAUsableLocationFails)
+{
+    // The address asked would answer a second request: only the first may be sent.
+    const std::pair<int, std::string> redirects[] = {
+        {302, ""},
+        {307, ""},
+        {301, "https://[::1"},
+        {308, "//[bad"},
+    };
+    for (const auto& [status, location] : redirects) {
+        auto hops = std::make_shared<int>(0);
+        gateway_->SetReplies([hops, status, location](const std::string&) {
+            if ((*hops)++ > 0)
+                return Reply{200, "1.2.3.4", false, {}, {}};
+            Reply moved{status, "", false, {}, location};
+            moved.RedirectStatus = status;
+            return moved;
+        });
+        gateway_->ClearRequests();
+        EXPECT_FALSE(session_->Client().Post({QStringLiteral("action=version")}).has_value()) << status << location;
+        EXPECT_EQ(gateway_->Requests().size(), 1u) << status << location;
+    }
 }
 
 TEST_F(GatewayTest, PlainHttpAddressIsNeverContacted)

@@ -19,6 +19,8 @@ ScriptedGateway::ScriptedGateway(const Certificates& certificates)
             replies = replies_;
         }
         const Reply reply = replies(req.body);
+        if (!reply.SetCookie.empty())
+            res.set_header("Set-Cookie", reply.SetCookie);
         if (reply.RedirectToSelf) {
             res.set_redirect("/api/gateway", 307);
             return;
@@ -27,8 +29,6 @@ ScriptedGateway::ScriptedGateway(const Certificates& certificates)
             res.set_redirect(reply.RedirectTo, reply.RedirectStatus);
             return;
         }
-        if (!reply.SetCookie.empty())
-            res.set_header("Set-Cookie", reply.SetCookie);
         res.status = reply.Status;
         res.set_content(reply.Body, "text/plain; charset=utf-8");
     };
