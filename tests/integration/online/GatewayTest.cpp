@@ -10,8 +10,10 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "support/NoKeys.h"
 
@@ -312,6 +314,21 @@ TEST_F(GatewayTest, ARedirectWithoutAUsableLocationFails)
         EXPECT_FALSE(session_->Client().Post({QStringLiteral("action=version")}).has_value()) << status << location;
         EXPECT_EQ(gateway_->Requests().size(), 1u) << status << location;
     }
+}
+
+TEST_F(GatewayTest, RedirectsShareTheCallsTimeLimit)
+{
+    // Each hop alone is well within the limit; the six together are not.
+    session_->Client().SetTimeouts(5000, 1200);
+    auto hops = std::make_shared<int>(0);
+    gateway_->SetReplies([hops](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if ((*hops)++ == 5)
+            return Reply{200, "1.2.3.4", false, {}, {}};
+        return Reply{200, "", false, {}, "/api/gateway/next"};
+    });
+    EXPECT_FALSE(session_->Client().Post({QStringLiteral("action=version")}).has_value());
+    EXPECT_LT(gateway_->Requests().size(), 6u);
 }
 
 TEST_F(GatewayTest, PlainHttpAddressIsNeverContacted)
