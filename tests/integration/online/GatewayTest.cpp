@@ -259,8 +259,11 @@ TEST_F(GatewayTest, RedirectsWithinTheServiceAreFollowedUpToTheLimit)
         std::string body;
     };
     const Case cases[] = {
-        {307, "POST", "action=version"}, {308, "POST", "action=version"}, {303, "GET", ""},
-        {302, "GET", ""},                {301, "GET", ""},
+        {307, "POST", "action=version"},
+        {308, "POST", "action=version"},
+        {303, "GET", ""},
+        {302, "GET", ""},
+        {301, "GET", ""},
     };
     for (const Case& c : cases) {
         auto hops = std::make_shared<int>(0);
@@ -443,7 +446,8 @@ TEST_F(GatewayTest, AddressesNoBrowserCouldOpenAreShownToTheUser)
     session_->Start1({}, {});
     ASSERT_TRUE(session_->LoggedIn());
     EXPECT_TRUE(session_->MojeWynikiBtnClick());
-    const QStringList expected = {session_->Settings().FrontPageAddress(), QStringLiteral("https://sibling.example/p/777"),
+    const QStringList expected = {session_->Settings().FrontPageAddress(),
+                                  QStringLiteral("https://sibling.example/p/777"),
                                   session_->ResultsPageAddress().value()};
     EXPECT_EQ(opened_, expected);
     EXPECT_EQ(unopened_, expected);

@@ -14,8 +14,9 @@ ScriptedGateway::ScriptedGateway(const Certificates& certificates)
         std::function<Reply(const std::string&)> replies;
         {
             std::lock_guard lock(mutex_);
-            received_.push_back({req.method, req.path, req.body, req.get_header_value("User-Agent"), req.get_header_value("Accept"),
-                                 req.get_header_value("Content-Type"), req.get_header_value("Cookie")});
+            received_.push_back({req.method, req.path, req.body, req.get_header_value("User-Agent"),
+                                 req.get_header_value("Accept"), req.get_header_value("Content-Type"),
+                                 req.get_header_value("Cookie")});
             replies = replies_;
         }
         const Reply reply = replies(req.body);
