@@ -304,7 +304,9 @@ TEST_F(GatewayTest, ARedirectWithoutAUsableLocationFails)
         {301, "https://[::1"},
         {308, "//[bad"},
     };
-    for (const auto& [status, location] : redirects) {
+    for (const auto& redirect : redirects) {
+        const int status = redirect.first;
+        const std::string location = redirect.second;
         auto hops = std::make_shared<int>(0);
         gateway_->SetReplies([hops, status, location](const std::string&) {
             if ((*hops)++ > 0)
