@@ -14,7 +14,8 @@
 GatewayClient::GatewayClient(const ServiceSettings& settings, QObject* parent) : QObject(parent), settings_(settings)
 {
     ssl_ = ServiceTls::Configuration(settings_);
-    // Post follows redirects itself, each one checked against the service's own address.
+    // No request follows a redirect on its own: Post follows them itself, each one checked against the
+    // service's own address, and Head reports them.
     manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
@@ -54,7 +55,6 @@ std::optional<int> GatewayClient::Head(const QString& path, const QByteArray& us
         return std::nullopt;
     QNetworkRequest request(url);
     request.setSslConfiguration(ssl_);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(stallMs_);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -121,7 +121,6 @@ GatewayClient::Hop GatewayClient::Send(const QUrl& url, const QByteArray* body, 
 {
     QNetworkRequest request(url);
     request.setSslConfiguration(ssl_);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(stallMs_);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setRawHeader("Accept", accept_);
