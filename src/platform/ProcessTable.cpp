@@ -136,10 +136,16 @@ QString ProcessTable::Executable(const QString& name)
 {
     if (name.isEmpty())
         return {};
-    // /proc/self/exe names our own file also without an application object.
-    const QFileInfo info(name.contains(u'/')
-                             ? QDir::current().absoluteFilePath(name)
-                             : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/' + name);
+    QString path = name;
+    if (!name.contains(u'/')) {
+        // Our own entry names our file also without an application object,
+        // and also once it has been replaced (no path resolves "... (deleted)").
+        const std::optional<Entry> self = ReadEntry(::getpid());
+        if (!self || self->exePath.isEmpty())
+            return {};
+        path = QFileInfo(self->exePath).path() + u'/' + name;
+    }
+    const QFileInfo info(QDir::current().absoluteFilePath(path));
     const QString canonical = info.canonicalFilePath();
     if (!canonical.isEmpty())
         return canonical;
