@@ -123,8 +123,8 @@ QString CommandLine::HelpText()
                           "  --version       print the version\n"
                           "\n"
                           "Exit code 2: an unknown option or a wrong combination; 4: the single-instance lock\n"
-                          "cannot be used (without XDG_RUNTIME_DIR it lives in a folder of the user's own,\n"
-                          "mode 0700, under the temporary folder).\n"
+                          "cannot be used (it lives in /tmp/kestrova-UID, a folder of the user's own, mode\n"
+                          "0700).\n"
                           "\n"
                           "Settings: kestrova.ini beside the program, or the file named by KESTROVA_CONFIG.\n");
 }

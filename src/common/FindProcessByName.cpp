@@ -4,11 +4,9 @@
 
 bool FindProcessByName(const QString& name, pid_t& pid)
 {
-    for (const ProcessTable::Entry& entry : ProcessTable::Snapshot()) {
-        if (ProcessTable::Matches(entry, name)) {
-            pid = entry.pid;
-            return true;
-        }
-    }
-    return false;
+    const std::vector<ProcessTable::Entry> found = ProcessTable::Find(name);
+    if (found.empty())
+        return false;
+    pid = found.front().pid;
+    return true;
 }

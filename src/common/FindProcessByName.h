@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
-// Finds the first running process whose executable file name, or whole
-// executable path, equals name without regard to case. On a match sets pid and
-// returns true; otherwise returns false and leaves pid untouched.
+// Finds this user's first running process (lowest id) whose executable is the
+// file name stands for: the program folder's file of that name, or the file at
+// a whole path (see ProcessTable::Executable), also when that file has been
+// replaced since the process started. On a match sets pid and returns true;
+// otherwise returns false and leaves pid untouched.
 bool FindProcessByName(const QString& name, pid_t& pid);

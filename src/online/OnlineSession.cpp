@@ -18,7 +18,14 @@ bool IsLoginFailure(const QString& reply)
 OnlineSession::OnlineSession(const ServiceSettings& settings, PasswordKeyStore& keys, const QString& registryPath,
                              UserPrompt prompt)
     : settings_(settings), client_(settings), store_(registryPath, settings.StoreKey, keys), prompt_(std::move(prompt)),
-      openUrl_([](const QString& address) { return Shell::OpenUrl(address); })
+      openUrl_([this](const QString& address) {
+          // xdg-open may start and only then find no browser: that is told
+          // when it ends, through the prompt of the moment of opening.
+          return Shell::OpenUrl(address, [tell = prompt_.NoBrowser, address](bool opened) {
+              if (!opened && tell)
+                  tell(address);
+          });
+      })
 {
 }
 

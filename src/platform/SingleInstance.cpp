@@ -1,6 +1,5 @@
 #include "platform/SingleInstance.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -42,14 +41,19 @@ QString CheckPrivateFolder(const QString& folder)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& name)
+QString SingleInstance::DefaultFolder()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        folder = QDir::tempPath() + QStringLiteral("/kestrova-%1").arg(::getuid());
-        error_ = CheckPrivateFolder(folder);
-    }
-    path_ = folder + u'/' + name + QStringLiteral(".lock");
+    // Neither XDG_RUNTIME_DIR nor TMPDIR: programs of one user started with
+    // different environments (a desktop session, cron, ssh) must all meet the
+    // same lock, so its place follows from the user id alone.
+    return QStringLiteral("/tmp/kestrova-%1").arg(::getuid());
+}
+
+SingleInstance::SingleInstance(const QString& name) : SingleInstance(name, DefaultFolder()) {}
+
+SingleInstance::SingleInstance(const QString& name, const QString& folder)
+    : path_(folder + u'/' + name + QStringLiteral(".lock")), error_(CheckPrivateFolder(folder))
+{
 }
 
 SingleInstance::~SingleInstance()

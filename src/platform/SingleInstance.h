@@ -2,16 +2,20 @@
 
 #include <QString>
 
-// A per-user lock that only one running program may hold. The lock goes with
-// the process, also when it is killed.
+// A per-user lock that only one running program may hold, one lock for each
+// name (each program takes its own). The lock goes with the process, also
+// when it is killed.
 class SingleInstance
 {
 public:
     enum class Result { Acquired, HeldElsewhere, Unusable };
 
-    // The lock file named after name in the user's runtime folder; without
-    // one, in a folder of the user's own under the temporary folder.
+    // The lock file named after name in DefaultFolder().
     explicit SingleInstance(const QString& name);
+    // The lock file named after name in folder, which must be a folder of
+    // this user's own that nobody else may enter (mode 0700); it is made so
+    // when missing.
+    SingleInstance(const QString& name, const QString& folder);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -20,6 +24,9 @@ public:
     bool TryAcquire() { return Acquire() == Result::Acquired; }
     Result Acquire();
     QString LockPath() const { return path_; }
+    // /tmp/kestrova-<uid>: the same for every process of the user, whatever
+    // its environment.
+    static QString DefaultFolder();
     // Why the lock is unusable, naming the folder or file.
     const QString& Error() const { return error_; }
 

@@ -47,20 +47,16 @@ void DiskTest::Start()
 
 bool DiskTest::IsRunning()
 {
-    // A zombie has ended; where nobody reaps detached children it would
-    // otherwise keep the stage waiting for ever.
-    const QString name = ProcessName();
-    for (const ProcessTable::Entry& entry : ProcessTable::Snapshot())
-        if (ProcessTable::Matches(entry, name) && ProcessTable::IsRunning(entry.pid))
-            return true;
-    return false;
+    // Only this user's processes of our own program file count (zombies do
+    // not: where nobody reaps detached children they would stay for ever).
+    return !ProcessTable::Find(program_).empty();
 }
 
 void DiskTest::Stop()
 {
     // SIGTERM makes the program close at once without results; whatever does
     // not end in time is killed.
-    ProcessTable::TerminateByName(ProcessName(), kStopTimeoutMs);
+    ProcessTable::TerminateByName(program_, kStopTimeoutMs);
 }
 
 void DiskTest::ReadResults(RunContext& context)
@@ -126,7 +122,8 @@ std::int32_t DiskTest::ReadDiskResult(const QString& name) const
     }
     message = message.arg(name);
     // hdd's own account of why it has no results (no space, a failed write).
-    const QString reason = store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::Reason)).value_or(QString());
+    const QString reason =
+        store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::Reason)).value_or(QString());
     if (!reason.isEmpty())
         message += QStringLiteral("\n\n") + reason;
     throw RunError(message);

@@ -1,4 +1,5 @@
 #include "common/ProgramFolder.h"
+#include "platform/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,7 @@ TEST_F(ProgramTest, SecondInstanceSaysSoAndAnUnattendedOneDoesNotClaimSuccess)
     Start(first, {});
     // Wait until the first one holds its lock, looking in the kernel's lock
     // table rather than locking: a probe lock could make the first one lose.
-    const QString lockPath = scratch.filePath(QStringLiteral("Kestrova Test.lock"));
+    const QString lockPath = SingleInstance::DefaultFolder() + QStringLiteral("/Kestrova Test.lock");
     bool held = false;
     for (int attempt = 0; attempt < 300 && !held; ++attempt) {
         held = HoldsFlock(first.processId(), lockPath);
@@ -80,7 +81,10 @@ TEST_F(ProgramTest, SecondInstanceSaysSoAndAnUnattendedOneDoesNotClaimSuccess)
     }
     ASSERT_TRUE(held) << first.readAllStandardError().constData();
 
-    // Unattended, the second one writes its message instead of showing it.
+    // Unattended, the second one writes its message instead of showing it;
+    // another runtime folder makes it no other user.
+    QTemporaryDir otherRuntime;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
     QProcess second;
     Start(second, {QStringLiteral("--autorun")});
     ASSERT_TRUE(second.waitForFinished(30000));

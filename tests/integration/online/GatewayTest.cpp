@@ -8,6 +8,10 @@
 #include "online/OnlineSession.h"
 #include "online/PasswordKeyStore.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 #include <chrono>
@@ -453,6 +457,51 @@ TEST_F(GatewayTest, AddressesNoBrowserCouldOpenAreShownToTheUser)
                                   session_->ResultsPageAddress().value()};
     EXPECT_EQ(opened_, expected);
     EXPECT_EQ(unopened_, expected);
+}
+
+// The desktop's own opener: an xdg-open (a stand-in on PATH) that starts but
+// then finds no browser shows the address as one that cannot start does.
+TEST_F(GatewayTest, AnXdgOpenThatEndsInFailureShowsTheAddressToo)
+{
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("openers"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho $$ >> \"$KESTROVA_OPENERS\"\nexit \"$KESTROVA_OPEN_STATUS\"\n");
+    opener.close();
+    ASSERT_TRUE(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    qputenv("KESTROVA_OPENERS", QFile::encodeName(log));
+
+    UserPrompt prompt;
+    prompt.NoBrowser = [this](const QString& address) { unopened_ << address; };
+    OnlineSession session(SettingsFor(gateway_->Port(), certs_->CaFile()), keys_,
+                          registry_.filePath("registry.sqlite3"), prompt);
+    for (const auto& [status, told] : {std::pair{"0", false}, std::pair{"4", true}}) {
+        SCOPED_TRACE(status);
+        unopened_.clear();
+        QFile::remove(log);
+        qputenv("KESTROVA_OPEN_STATUS", status);
+        session.OpenFrontPage();
+        // Until the stand-in has ended and been reaped (its /proc entry is
+        // gone), which is when its status is looked at.
+        QElapsedTimer clock;
+        clock.start();
+        pid_t pid = 0;
+        while (pid == 0 && clock.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly))
+                pid = file.readAll().trimmed().toInt();
+        }
+        ASSERT_GT(pid, 0);
+        while (QDir(QStringLiteral("/proc/%1").arg(pid)).exists() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(unopened_, told ? QStringList{session.Settings().FrontPageAddress()} : QStringList());
+    }
+    qputenv("PATH", savedPath);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The real update tool against the real service over TLS, with real
-// processes standing for Benchmark. The tool ends every process called
-// Benchmark, so these tests run only as the first process of a PID namespace
-// of their own (scripts/with-private-pids), where every such process is ours.
+// processes standing for Benchmark. The tool ends this user's processes of
+// its folder's Benchmark; these tests still run only as the first process of
+// a PID namespace of their own (scripts/with-private-pids), so that nothing
+// they start or end can meet a process outside.
 #include "ScratchProgram.h"
 #include "ScriptedArchiveServer.h"
 #include "TestPeers.h"
@@ -119,7 +120,7 @@ protected:
     std::vector<std::unique_ptr<QProcess>> children_;
 };
 
-TEST_F(UpdaterProcessTest, InstallsTheNewVersionEndsEveryBenchmarkAndStartsTheNewOne)
+TEST_F(UpdaterProcessTest, InstallsTheNewVersionEndsItsFoldersBenchmarksAndStartsTheNewOne)
 {
     const QString archive = program_.PackNextVersion(QStringLiteral("2.0"));
     ASSERT_FALSE(archive.isEmpty());
@@ -135,22 +136,23 @@ TEST_F(UpdaterProcessTest, InstallsTheNewVersionEndsEveryBenchmarkAndStartsTheNe
     const QByteArray ini = ReadFile(program_.Path("kestrova.ini"));
     const QByteArray tool = ReadFile(program_.Path("Aktualizacja"));
 
-    // Two copies of the program, one whose name differs only in case, and
-    // one whose name merely begins the same.
-    ASSERT_TRUE(WriteFile(program_.Scratch("elsewhere/BENCHMARK"), program_.NextBenchmark(), true));
+    // Two processes of the program folder's file; copies of it elsewhere, one
+    // of the same name, are other programs.
+    ASSERT_TRUE(WriteFile(program_.Scratch("elsewhere/Benchmark"), program_.NextBenchmark(), true));
     ASSERT_TRUE(WriteFile(program_.Scratch("elsewhere/Benchmarking"), program_.NextBenchmark(), true));
     const pid_t first = StartStandIn(program_.Path("Benchmark"));
     const pid_t second = StartStandIn(program_.Path("Benchmark"));
-    const pid_t upper = StartStandIn(program_.Scratch("elsewhere/BENCHMARK"));
+    const pid_t copy = StartStandIn(program_.Scratch("elsewhere/Benchmark"));
     const pid_t other = StartStandIn(program_.Scratch("elsewhere/Benchmarking"));
-    ASSERT_TRUE(first && second && upper && other);
+    ASSERT_TRUE(first && second && copy && other);
 
     QProcess updater;
     ASSERT_TRUE(RunTool(updater, 60000)) << updater.readAllStandardError().toStdString();
 
-    for (pid_t pid : {first, second, upper})
+    for (pid_t pid : {first, second})
         EXPECT_FALSE(ProcessTable::IsRunning(pid)) << pid;
-    EXPECT_TRUE(ProcessTable::IsRunning(other));
+    for (pid_t pid : {copy, other})
+        EXPECT_TRUE(ProcessTable::IsRunning(pid)) << pid;
 
     EXPECT_EQ(ReadFile(program_.Path("Benchmark")), program_.NextBenchmark());
     EXPECT_TRUE(QFileInfo(program_.Path("Benchmark")).isExecutable());

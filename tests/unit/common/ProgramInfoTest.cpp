@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,35 +34,47 @@ TEST(ProgramInfo, TickDifferenceSurvivesWrap)
     EXPECT_LT(TickCounter::Elapsed(a, b), 1000u);
 }
 
-TEST(FindProcessByName, FindsByFileNameOrPathIgnoringCase)
+TEST(FindProcessByName, FindsTheProgramFolderFileOrTheFileAtAPath)
 {
-    // A child whose executable has a path of its own: other tests of this
-    // program may run at the same time, so our own path is not unique.
+    // Children whose executables have paths of their own: other tests of
+    // this program may run at the same time, so our own path is not unique.
+    const QString name = QStringLiteral("kestrova-find-%1").arg(::getpid());
+    const QString inFolder = ProgramFolder() + name;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString name = QStringLiteral("kestrova-find-%1").arg(::getpid());
-    const QString exe = dir.filePath(name);
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), exe));
-    QProcess child;
-    child.start(exe, {QStringLiteral("30")});
-    ASSERT_TRUE(child.waitForStarted());
-    const pid_t childPid = static_cast<pid_t>(child.processId());
+    const QString elsewhere = QFileInfo(dir.path()).canonicalFilePath() + u'/' + name;
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), inFolder));
+    const auto removeCopy = qScopeGuard([&inFolder] { QFile::remove(inFolder); });
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), elsewhere));
 
-    // Found by its full path, in any case.
-    pid_t pid = -1;
-    ASSERT_TRUE(FindProcessByName(QFileInfo(exe).canonicalFilePath().toUpper(), pid));
-    EXPECT_EQ(pid, childPid);
+    QProcess other;
+    other.start(elsewhere, {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    QProcess ours;
+    ours.start(inFolder, {QStringLiteral("30")});
+    ASSERT_TRUE(ours.waitForStarted());
+    const auto running = [](const QProcess& process) { return static_cast<pid_t>(process.processId()); };
 
-    // And by its file name alone.
-    pid = -1;
-    ASSERT_TRUE(FindProcessByName(name.toUpper(), pid));
-    EXPECT_EQ(pid, childPid);
+    struct Case {
+        const char* what;
+        QString name;
+        pid_t expected; // 0: not found
+    } const cases[] = {
+        {"bare name: the program folder's file", name, running(ours)},
+        {"whole path of the program folder's file", inFolder, running(ours)},
+        {"whole path of a file elsewhere", elsewhere, running(other)},
+        {"a name in another case is another file", name.toUpper(), 0},
+        {"no such program", QStringLiteral("no-such-program-kestrova"), 0},
+        {"empty name", QString(), 0},
+    };
+    for (const Case& c : cases) {
+        pid_t pid = 4242;
+        EXPECT_EQ(FindProcessByName(c.name, pid), c.expected != 0) << c.what;
+        EXPECT_EQ(pid, c.expected != 0 ? c.expected : 4242) << c.what; // untouched on a miss
+    }
 
-    pid = 4242;
-    EXPECT_FALSE(FindProcessByName(QStringLiteral("no-such-program-kestrova"), pid));
-    EXPECT_EQ(pid, 4242); // untouched on a miss
-    EXPECT_FALSE(FindProcessByName(QString(), pid));
-
-    child.kill();
-    child.waitForFinished();
+    ours.kill();
+    other.kill();
+    ours.waitForFinished();
+    other.waitForFinished();
 }

@@ -1,7 +1,6 @@
 #include "support/RecordingRunContext.h"
 
 #include "bench/memdisk/DiskTest.h"
-#include "platform/ProcessTable.h"
 #include "platform/UserRegistry.h"
 #include "run/RunError.h"
 
@@ -211,44 +210,44 @@ TEST_F(DiskTestTest, UnusableStoreCannotGiveResults)
     EXPECT_TRUE(context.reports.empty());
 }
 
-TEST_F(DiskTestTest, WaitsForEveryProcessOfTheNameAndStopEndsThem)
+TEST_F(DiskTestTest, WaitsForEveryProcessOfItsProgramFileAndStopEndsThem)
 {
     EXPECT_EQ(DiskTest().ProcessName(), QStringLiteral("hdd"));
 
-    // Two stand-ins with one name in two folders: ours ends soon, the other
-    // (started by "someone else") keeps running.
+    // Our stand-in ends soon; another process of the same file (started by
+    // "someone else" of this user) keeps running, and so does a copy of it
+    // with the same name in another folder, which is not our program.
     const QString name = QStringLiteral("hdd-kt%1").arg(::getpid());
     const QString ours = scratch.filePath(QStringLiteral("a/") + name);
-    const QString other = scratch.filePath(QStringLiteral("b/") + name);
+    const QString copy = scratch.filePath(QStringLiteral("b/") + name);
     ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("a"))));
     ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("b"))));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), ours));
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), other));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), copy));
 
     DiskTest test(ours, {QStringLiteral("0.3")});
+    QProcess elsewhere;
+    elsewhere.start(copy, {QStringLiteral("30")});
+    ASSERT_TRUE(elsewhere.waitForStarted());
     EXPECT_FALSE(test.IsRunning());
-    QProcess someoneElse;
-    someoneElse.start(other, {QStringLiteral("30")});
-    ASSERT_TRUE(someoneElse.waitForStarted());
     test.Start();
     EXPECT_TRUE(test.IsRunning());
-
-    const auto oursRunning = [&] {
-        for (const ProcessTable::Entry& e : ProcessTable::Snapshot())
-            if (e.exePath == ours && ProcessTable::IsRunning(e.pid))
-                return true;
-        return false;
-    };
     QElapsedTimer clock;
     clock.start();
-    while (oursRunning() && clock.elapsed() < 10000)
+    while (test.IsRunning() && clock.elapsed() < 10000)
         QThread::msleep(20);
-    ASSERT_FALSE(oursRunning());
-    EXPECT_TRUE(test.IsRunning());
+    EXPECT_FALSE(test.IsRunning());
 
+    QProcess someoneElse;
+    someoneElse.start(ours, {QStringLiteral("30")});
+    ASSERT_TRUE(someoneElse.waitForStarted());
+    EXPECT_TRUE(test.IsRunning());
     test.Stop();
     EXPECT_TRUE(someoneElse.waitForFinished(3000));
     EXPECT_FALSE(test.IsRunning());
+    EXPECT_EQ(elsewhere.state(), QProcess::Running);
+    elsewhere.kill();
+    elsewhere.waitForFinished();
 
     // A program that cannot be started is simply not running.
     DiskTest missing(scratch.filePath(QStringLiteral("no-such-hdd")));
