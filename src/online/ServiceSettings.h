@@ -35,8 +35,8 @@ struct ServiceSettings {
     // a regular file, larger than kMaxFileBytes) sets Problem and clears
     // BaseAddress: the user meant another service than the built-in one, so
     // none is used. A relative CaFile is taken relative to the file's folder.
-    // UpdateUnpackLimitMiB and UpdateDownloadLimitSeconds that are not whole
-    // numbers from 1 to their maximum keep their defaults.
+    // An UpdateUnpackLimitMiB or UpdateDownloadLimitSeconds that is not a
+    // whole number from 1 to its maximum leaves base's value.
     static ServiceSettings Overridden(const ServiceSettings& base, const QString& iniPath);
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
