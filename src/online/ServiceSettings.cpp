@@ -54,6 +54,14 @@ bool ReadSettingsFile(const QString& path, QByteArray& content, QString& problem
     return problem.isEmpty();
 }
 
+// A whole number from 1 to max, or 0 for anything else.
+qint64 Limit(const QString& value, qint64 max)
+{
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    return ok && n >= 1 && n <= max ? n : 0;
+}
+
 } // namespace
 
 ServiceSettings ServiceSettings::Defaults()
@@ -131,6 +139,13 @@ ServiceSettings ServiceSettings::Overridden(const ServiceSettings& base, const Q
             s.SiblingAddress = WithoutTrailingSlash(value);
         else if (key == QLatin1String("CaFile"))
             s.CaFile = value.isEmpty() ? QString() : QFileInfo(iniPath).dir().absoluteFilePath(value);
+        else if (key == QLatin1String("UpdateUnpackLimitMiB")) {
+            if (const qint64 mib = Limit(value, kMaxUpdateUnpackLimitMiB))
+                s.UpdateUnpackLimitBytes = mib * kMiB;
+        } else if (key == QLatin1String("UpdateDownloadLimitSeconds")) {
+            if (const qint64 seconds = Limit(value, kMaxUpdateDownloadLimitSeconds))
+                s.UpdateDownloadLimitMs = static_cast<int>(seconds * 1000);
+        }
     }
     return s;
 }

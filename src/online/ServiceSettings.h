@@ -13,6 +13,16 @@ struct ServiceSettings {
     QString SiblingAddress; // the optimisation product's site
     QString CaFile;         // extra certificate authorities to trust (PEM), may be empty
     QString Problem;        // why the settings file was refused, naming it; empty when it was not
+    // The update tool's limits: an update archive that would unpack to more
+    // is refused, and a download that takes longer in all is given up.
+    qint64 UpdateUnpackLimitBytes = kDefaultUpdateUnpackLimitMiB * kMiB;
+    int UpdateDownloadLimitMs = kDefaultUpdateDownloadLimitSeconds * 1000;
+
+    static constexpr qint64 kMiB = 1024 * 1024;
+    static constexpr qint64 kDefaultUpdateUnpackLimitMiB = 512;
+    static constexpr qint64 kMaxUpdateUnpackLimitMiB = 1024 * 1024;
+    static constexpr int kDefaultUpdateDownloadLimitSeconds = 10 * 60;
+    static constexpr int kMaxUpdateDownloadLimitSeconds = 24 * 60 * 60;
 
     static ServiceSettings Defaults();
     // The defaults overridden by the settings file, when there is one. A file
@@ -25,6 +35,8 @@ struct ServiceSettings {
     // a regular file, larger than kMaxFileBytes) sets Problem and clears
     // BaseAddress: the user meant another service than the built-in one, so
     // none is used. A relative CaFile is taken relative to the file's folder.
+    // An UpdateUnpackLimitMiB or UpdateDownloadLimitSeconds that is not a
+    // whole number from 1 to its maximum leaves base's value.
     static ServiceSettings Overridden(const ServiceSettings& base, const QString& iniPath);
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 

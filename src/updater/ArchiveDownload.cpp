@@ -7,8 +7,14 @@
 #include <QUrl>
 
 ArchiveDownload::ArchiveDownload(const ServiceSettings& settings, QObject* parent)
-    : QObject(parent), ssl_(ServiceTls::Configuration(settings)), baseAddress_(settings.BaseAddress)
+    : QObject(parent), ssl_(ServiceTls::Configuration(settings)), baseAddress_(settings.BaseAddress),
+      limitMs_(settings.UpdateDownloadLimitMs)
 {
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        if (reply_)
+            reply_->abort();
+    });
 }
 
 bool ArchiveDownload::Start(const QString& path, const QString& target, const QByteArray& userAgent)
@@ -41,6 +47,7 @@ bool ArchiveDownload::Start(const QString& path, const QString& target, const QB
     reply_ = manager_.get(request);
     connect(reply_, &QNetworkReply::readyRead, this, &ArchiveDownload::Receive);
     connect(reply_, &QNetworkReply::finished, this, &ArchiveDownload::Finish);
+    deadline_.start(limitMs_);
     return true;
 }
 
@@ -66,6 +73,7 @@ void ArchiveDownload::Finish()
     QNetworkReply* reply = reply_;
     if (!reply)
         return;
+    deadline_.stop();
     Receive();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);

@@ -8,13 +8,15 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
 
 class QNetworkReply;
 
 // Fetches a file from the service into a local file, fresh from the server
 // (no cache), in the background with progress on the owner's thread. The
 // download is complete only when the reply was 200 with a Content-Length and
-// exactly that many bytes arrived; anything else is a failure.
+// exactly that many bytes arrived; anything else is a failure, and so is a
+// download that stalls or outlasts the settings' time limit.
 class ArchiveDownload : public QObject
 {
     Q_OBJECT
@@ -40,9 +42,13 @@ private:
 
     QSslConfiguration ssl_;
     QString baseAddress_;
+    int limitMs_;
     QNetworkAccessManager manager_;
     QPointer<QNetworkReply> reply_;
     QFile file_;
+    // A server that sends a byte now and then never stalls: the whole
+    // download has a limit of its own.
+    QTimer deadline_;
     qint64 written_ = 0;
     bool writeFailed_ = false;
 };

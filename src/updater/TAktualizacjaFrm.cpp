@@ -8,6 +8,7 @@
 #include "updater/UpdateInstaller.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,13 +21,34 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
 // The agent string of the archive requests, as the service has always seen it.
 constexpr const char* ArchiveUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
+// The main program ends on SIGTERM as it does when its window is closed, so
+// one request serves both: its window and every process of its name.
+void EndMainProgram()
+{
+    const QString name = QString::fromLatin1(ProgramNames::Benchmark);
+    ProcessTable::TerminateByName(name, TAktualizacjaFrm::CloseTimeoutMs);
+    // What was killed needs a moment to be gone; its successor would find
+    // the single-instance lock still taken.
+    pid_t pid = 0;
+    for (int waited = 0; waited < 2000 && FindProcessByName(name, pid); waited += 20)
+        QThread::msleep(20);
+}
+
 } // namespace
+
+const QString TAktualizacjaFrm::UnavailableText =
+    QStringLiteral("Serwer programu nie odpowiada. Sprawdź stan swojego połączenia i spróbuj ponownie później.");
+const QString TAktualizacjaFrm::NotYetAvailableText =
+    QStringLiteral("Aktualizacja programu nie jest jeszcze dostępna. Spróbuj ponownie później.");
+const QString TAktualizacjaFrm::IdleText = QStringLiteral("Naciśnij prawym przyciskiem myszy i wybierz opcję.");
 
 TAktualizacjaFrm::TAktualizacjaFrm(Options options, const QStringList& arguments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), options_(std::move(options)),
@@ -47,10 +69,7 @@ TAktualizacjaFrm::TAktualizacjaFrm(Options options, const QStringList& arguments
     infoMemo_->setFrameShape(QFrame::NoFrame);
     infoMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     infoMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    infoMemo_->setPlainText(QStringLiteral("Zaczekaj chwilę.\nTrwa aktualizacja danych..."));
-    infoMemo_->selectAll();
-    infoMemo_->setAlignment(Qt::AlignHCenter);
-    infoMemo_->moveCursor(QTextCursor::Start);
+    ShowText(QStringLiteral("Zaczekaj chwilę.\nTrwa aktualizacja danych..."));
     infoMemo_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     infoMenu_ = new QMenu(this);
@@ -93,14 +112,30 @@ TAktualizacjaFrm::TAktualizacjaFrm(Options options, const QStringList& arguments
     FormCreate(arguments);
 }
 
+TAktualizacjaFrm::~TAktualizacjaFrm()
+{
+    // The installation is never left half done, nor its thread running on.
+    if (installer_)
+        installer_->wait();
+}
+
 void TAktualizacjaFrm::FormCreate(const QStringList& arguments)
 {
+    // An update killed midway left its archive and its staging behind;
+    // nobody else is updating now, so they can go.
+    UpdateInstaller::RemoveLeftovers(options_.programFolder);
+    QFile::remove(LocalArchive());
     if (arguments.size() > 1 && arguments.at(1) == QLatin1String("download")) {
         // Once the window is up, so that it shows while the check blocks.
         QTimer::singleShot(0, this, &TAktualizacjaFrm::AktualizujBtnClick);
         return;
     }
-    infoMemo_->setPlainText(QStringLiteral("Naciśnij prawym przyciskiem myszy i wybierz opcję."));
+    ShowText(IdleText);
+}
+
+void TAktualizacjaFrm::ShowText(const QString& text)
+{
+    infoMemo_->setPlainText(text);
     infoMemo_->selectAll();
     infoMemo_->setAlignment(Qt::AlignHCenter);
     infoMemo_->moveCursor(QTextCursor::Start);
@@ -108,26 +143,43 @@ void TAktualizacjaFrm::FormCreate(const QStringList& arguments)
 
 void TAktualizacjaFrm::AktualizujBtnClick()
 {
-    if (download_.Running())
+    if (download_.Running() || installer_)
         return;
+    // Neither of these can change while the tool waits: the window goes back
+    // to waiting for the menu.
+    if (!options_.settings.Problem.isEmpty()) {
+        ShowText(IdleText);
+        options_.inform(SettingsProblemText(options_.settings.Problem));
+        return;
+    }
     // A system-wide installation belongs to the system's package manager:
     // nothing is downloaded that could not be put in place.
     if (!FolderIsWritable(options_.programFolder)) {
+        ShowText(IdleText);
         options_.inform(ReadOnlyFolderText(options_.programFolder));
         return;
     }
-    if (PostPing() && CheckArchiveAvailable()) {
+    const Archive archive = PostPing() ? CheckArchiveAvailable() : Archive::NoAnswer;
+    if (archive == Archive::Available) {
         if (!download_.Start(QString::fromLatin1(ArchivePath), LocalArchive(), ArchiveUserAgent))
             ProgramGetError();
         return;
     }
-    options_.inform(
-        QStringLiteral("Serwer programu nie odpowiada. Sprawdź stan swojego połączenia i spróbuj ponownie później."));
+    options_.inform(archive == Archive::Missing ? NotYetAvailableText : UnavailableText);
 }
 
 void TAktualizacjaFrm::ZamknijBtnClick()
 {
     close();
+}
+
+void TAktualizacjaFrm::closeEvent(QCloseEvent* event)
+{
+    // Closing would end the tool under the installation.
+    if (installer_)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 bool TAktualizacjaFrm::PostPing()
@@ -136,10 +188,15 @@ bool TAktualizacjaFrm::PostPing()
     return reply && *reply == QLatin1String("OK");
 }
 
-bool TAktualizacjaFrm::CheckArchiveAvailable()
+TAktualizacjaFrm::Archive TAktualizacjaFrm::CheckArchiveAvailable()
 {
     const std::optional<int> status = dataPoster_.Head(QString::fromLatin1(ArchivePath), ArchiveUserAgent);
-    return status && *status == 200;
+    if (!status)
+        return Archive::NoAnswer;
+    if (*status == 200)
+        return Archive::Available;
+    // Not published yet, or taken down: the service itself is fine.
+    return *status == 404 || *status == 410 ? Archive::Missing : Archive::NoAnswer;
 }
 
 void TAktualizacjaFrm::ProgramGetProgress(qint64 total, qint64 received)
@@ -152,9 +209,37 @@ void TAktualizacjaFrm::ProgramGetProgress(qint64 total, qint64 received)
 
 void TAktualizacjaFrm::ProgramGetDoneFile()
 {
-    EndMainProgram();
-    UpdateInstaller::Install(LocalArchive(), options_.programFolder);
-    QFile::remove(LocalArchive());
+    aktualizujBtn_->setEnabled(false);
+    zamknijBtn_->setEnabled(false);
+    progressBar_->setMaximum(1000);
+    progressBar_->setValue(0);
+    const QString archive = LocalArchive();
+    const QString folder = options_.programFolder;
+    const qint64 limit = options_.settings.UpdateUnpackLimitBytes;
+    // The window outlives the thread (its destructor waits), so the
+    // progress may be queued to it.
+    const UpdateInstaller::Progress progress = [this, shown = -1](qint64 written, qint64 total) mutable {
+        const int permille = total > 0 ? static_cast<int>(std::min<qint64>(written, total) * 1000 / total) : 1000;
+        if (permille == shown)
+            return;
+        shown = permille;
+        QMetaObject::invokeMethod(
+            this, [this, permille] { progressBar_->setValue(permille); }, Qt::QueuedConnection);
+    };
+    installer_.reset(QThread::create([archive, folder, limit, progress] {
+        EndMainProgram();
+        UpdateInstaller::Install(archive, folder, limit, progress);
+        QFile::remove(archive);
+    }));
+    connect(installer_.get(), &QThread::finished, this, &TAktualizacjaFrm::InstallFinished);
+    installer_->start();
+}
+
+void TAktualizacjaFrm::InstallFinished()
+{
+    installer_->wait();
+    installer_.reset();
+    progressBar_->setValue(progressBar_->maximum());
     StartMainProgram();
     close();
 }
@@ -167,19 +252,6 @@ void TAktualizacjaFrm::ProgramGetError()
     close();
 }
 
-// The main program ends on SIGTERM as it does when its window is closed, so
-// one request serves both: its window and every process of its name.
-void TAktualizacjaFrm::EndMainProgram()
-{
-    const QString name = QString::fromLatin1(ProgramNames::Benchmark);
-    ProcessTable::TerminateByName(name, CloseTimeoutMs);
-    // What was killed needs a moment to be gone; its successor would find
-    // the single-instance lock still taken.
-    pid_t pid = 0;
-    for (int waited = 0; waited < 2000 && FindProcessByName(name, pid); waited += 20)
-        QThread::msleep(20);
-}
-
 void TAktualizacjaFrm::StartMainProgram()
 {
     Shell::StartProgram(options_.programFolder + QString::fromLatin1(ProgramNames::Benchmark));
@@ -190,6 +262,11 @@ QString TAktualizacjaFrm::ReadOnlyFolderText(const QString& programFolder)
     return QStringLiteral("Folder programu %1 jest tylko do odczytu, więc program nie może się w nim zaktualizować. "
                           "Zaktualizuj go tak, jak został zainstalowany, np. menedżerem pakietów systemu.")
         .arg(QDir::toNativeSeparators(QDir::cleanPath(programFolder)));
+}
+
+QString TAktualizacjaFrm::SettingsProblemText(const QString& problem)
+{
+    return QStringLiteral("Nie można użyć pliku ustawień: %1 Aktualizacja programu jest wyłączona.").arg(problem);
 }
 
 QString TAktualizacjaFrm::LocalArchive() const

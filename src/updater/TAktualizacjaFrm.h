@@ -9,15 +9,19 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
+class QCloseEvent;
 class QMenu;
 class QProgressBar;
+class QThread;
 class QTextEdit;
 
 // The update tool's window: checks that the service offers the program,
 // downloads it, ends the running main program, installs the new version and
-// starts it again.
+// starts it again. The installation runs on a thread of its own, during which
+// the window stays responsive but cannot be closed.
 class TAktualizacjaFrm : public QWidget
 {
     Q_OBJECT
@@ -35,9 +39,18 @@ public:
     static constexpr int CloseTimeoutMs = 5000;
     // What the tool says instead of updating a read-only program folder.
     static QString ReadOnlyFolderText(const QString& programFolder);
+    // What it says when the settings file cannot be used; problem names it.
+    static QString SettingsProblemText(const QString& problem);
+    static const QString UnavailableText;
+    // The service answers but has no archive to offer.
+    static const QString NotYetAvailableText;
+    static const QString IdleText;
 
-    // arguments: the command line, program name first.
+    // arguments: the command line, program name first. Removes what an
+    // update that was killed left behind: the caller makes sure that no
+    // other tool is running.
     TAktualizacjaFrm(Options options, const QStringList& arguments, QWidget* parent = nullptr);
+    ~TAktualizacjaFrm() override;
 
     QTextEdit* InfoMemo() const { return infoMemo_; }
     QProgressBar* ProgressBar() const { return progressBar_; }
@@ -49,14 +62,20 @@ public:
     void AktualizujBtnClick();
     void ZamknijBtnClick();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    enum class Archive { Available, Missing, NoAnswer };
+
     void FormCreate(const QStringList& arguments);
+    void ShowText(const QString& text);
     bool PostPing();
-    bool CheckArchiveAvailable();
+    Archive CheckArchiveAvailable();
     void ProgramGetProgress(qint64 total, qint64 received);
     void ProgramGetDoneFile();
+    void InstallFinished();
     void ProgramGetError();
-    void EndMainProgram();
     void StartMainProgram();
     QString LocalArchive() const;
 
@@ -68,4 +87,5 @@ private:
     QMenu* infoMenu_ = nullptr;
     QAction* aktualizujBtn_ = nullptr;
     QAction* zamknijBtn_ = nullptr;
+    std::unique_ptr<QThread> installer_;
 };

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -33,6 +34,21 @@ bool Rename(const QString& from, const QString& to)
     return std::rename(Native(from).constData(), Native(to).constData()) == 0;
 }
 
+const QString StagingRole = QStringLiteral("update");
+const QString BackupRole = QStringLiteral("previous");
+
+// Where scratch folders may stand, in order of preference.
+QStringList ScratchParents(const QString& folder)
+{
+    return {QFileInfo(folder).path(), folder};
+}
+
+// A scratch folder's name before its random part.
+QString ScratchPrefix(const QString& folder, const QString& role)
+{
+    return QStringLiteral(".%1-%2-").arg(QFileInfo(folder).fileName(), role);
+}
+
 // A scratch folder on the program folder's file system, so that files move
 // by rename: beside the program folder where we may write, else inside it.
 std::unique_ptr<QTemporaryDir> ScratchFolder(const QString& folder, const QString& role)
@@ -40,9 +56,8 @@ std::unique_ptr<QTemporaryDir> ScratchFolder(const QString& folder, const QStrin
     struct stat programInfo;
     if (!Stat(folder, programInfo))
         return nullptr;
-    const QFileInfo info(folder);
-    const QString name = QStringLiteral(".%1-%2-XXXXXX").arg(info.fileName(), role);
-    for (const QString& parent : {info.path(), folder}) {
+    const QString name = ScratchPrefix(folder, role) + QStringLiteral("XXXXXX");
+    for (const QString& parent : ScratchParents(folder)) {
         struct stat parentInfo;
         if (!Stat(parent, parentInfo) || parentInfo.st_dev != programInfo.st_dev)
             continue;
@@ -150,16 +165,27 @@ private:
 
 } // namespace
 
-bool UpdateInstaller::Install(const QString& archive, const QString& programFolder)
+bool UpdateInstaller::Install(const QString& archive, const QString& programFolder, qint64 maxUnpackedBytes,
+                              const Progress& progress)
 {
     const QString folder = QDir(programFolder).absolutePath();
     if (!QFileInfo(folder).isDir())
         return false;
-    const std::unique_ptr<QTemporaryDir> staging = ScratchFolder(folder, QStringLiteral("update"));
-    if (!staging || !SevenZipExtractor::ExtractTree(archive, staging->path()))
+    // The headers tell the size before anything is written: an archive over
+    // the limit never gets to fill the disk with its staging.
+    const qint64 declared = SevenZipExtractor::DeclaredSize(archive);
+    if (declared < 0 || declared > maxUnpackedBytes)
+        return false;
+    const std::unique_ptr<QTemporaryDir> staging = ScratchFolder(folder, StagingRole);
+    if (!staging)
+        return false;
+    std::function<void(qint64)> written;
+    if (progress)
+        written = [&progress, declared](qint64 bytes) { progress(bytes, declared); };
+    if (!SevenZipExtractor::ExtractTree(archive, staging->path(), maxUnpackedBytes, written))
         return false;
     const QStringList files = FilesBelow(staging->path());
-    const std::unique_ptr<QTemporaryDir> backup = ScratchFolder(folder, QStringLiteral("previous"));
+    const std::unique_ptr<QTemporaryDir> backup = ScratchFolder(folder, BackupRole);
     if (files.isEmpty() || !backup)
         return false;
     Transaction transaction(folder, staging->path(), backup->path());
@@ -170,4 +196,24 @@ bool UpdateInstaller::Install(const QString& archive, const QString& programFold
         }
     }
     return true;
+}
+
+void UpdateInstaller::RemoveLeftovers(const QString& programFolder)
+{
+    const QString folder = QDir(programFolder).absolutePath();
+    const QRegularExpression leftover(
+        QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(ScratchPrefix(folder, StagingRole))));
+    for (const QString& parent : ScratchParents(folder)) {
+        const QStringList names = QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            if (!leftover.match(name).hasMatch())
+                continue;
+            // Only a real folder of ours: never what a link leads to, nor
+            // another user's.
+            const QString path = parent + u'/' + name;
+            struct stat info;
+            if (Stat(path, info) && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid())
+                QDir(path).removeRecursively();
+        }
+    }
 }

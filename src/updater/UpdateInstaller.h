@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Puts a new version of the program in place from an update archive, all or
 // nothing: the archive is unpacked into a staging folder first, and the
 // program folder changes only when every entry was accepted and read back
@@ -10,6 +12,18 @@
 class UpdateInstaller
 {
 public:
-    // True when the whole archive is now installed in programFolder.
-    static bool Install(const QString& archive, const QString& programFolder);
+    // Hears, after each piece unpacked, how many bytes of the total are written.
+    using Progress = std::function<void(qint64 written, qint64 total)>;
+
+    // True when the whole archive is now installed in programFolder. An
+    // archive that declares more than maxUnpackedBytes is refused before
+    // anything is written; one that unpacks to more than it declared is
+    // stopped at the limit all the same.
+    static bool Install(const QString& archive, const QString& programFolder, qint64 maxUnpackedBytes,
+                        const Progress& progress = {});
+
+    // Removes what an installation that was killed left beside or inside
+    // programFolder: its staging folders, which may hold a whole unpacked
+    // version. Only while no other installation can run.
+    static void RemoveLeftovers(const QString& programFolder);
 };

@@ -10,6 +10,7 @@
 #include <archive_entry.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -37,18 +38,30 @@ bool IsPlainFile(archive_entry* entry)
            archive_entry_symlink(entry) == nullptr;
 }
 
+// The bytes an extraction may still write, and who hears of each piece.
+struct Budget {
+    qint64 remaining = std::numeric_limits<qint64>::max();
+    qint64 written = 0;
+    std::function<void(qint64)> report;
+};
+
 // Copies the entry's data to out; false on damage (a CRC mismatch comes back
-// as an error) or a failed write.
-bool CopyData(archive* reader, QFile& out, std::vector<char>& buffer)
+// as an error), a failed write or a piece beyond the budget, which is not
+// written.
+bool CopyData(archive* reader, QFile& out, std::vector<char>& buffer, Budget& budget)
 {
     for (;;) {
         const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
-        if (got < 0)
+        if (got < 0 || got > budget.remaining)
             return false;
         if (got == 0)
             return true;
         if (out.write(buffer.data(), got) != got)
             return false;
+        budget.remaining -= got;
+        budget.written += got;
+        if (budget.report)
+            budget.report(budget.written);
     }
 }
 
@@ -114,6 +127,7 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
     std::vector<std::unique_ptr<DataFolder::NewFile>> outputs;
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     std::vector<char> buffer(256 * 1024);
+    Budget budget;
     for (;;) {
         archive_entry* entry = nullptr;
         const Next next = NextEntry(reader.get(), entry);
@@ -132,7 +146,7 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
         auto output = std::make_unique<DataFolder::NewFile>();
         if (!output->Begin(within, base + name))
             return 0;
-        if (!CopyData(reader.get(), output->File(), buffer))
+        if (!CopyData(reader.get(), output->File(), buffer, budget))
             return 0;
         outputs.push_back(std::move(output));
     }
@@ -143,11 +157,42 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
     return written;
 }
 
+qint64 SevenZipExtractor::DeclaredSize(const QString& archivePath)
+{
+    std::unique_ptr<archive, ReaderDeleter> reader = OpenReader(archivePath);
+    if (!reader)
+        return -1;
+    qint64 total = 0;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const Next next = NextEntry(reader.get(), entry);
+        if (next == Next::End)
+            return total;
+        if (next == Next::Damage)
+            return -1;
+        // Entries are listed without their data being unpacked.
+        if (archive_entry_size_is_set(entry)) {
+            const qint64 size = archive_entry_size(entry);
+            if (size < 0)
+                return -1;
+            total =
+                size > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max() : total + size;
+        }
+    }
+}
+
 bool SevenZipExtractor::ExtractTree(const QString& archivePath, const QString& folder)
+{
+    return ExtractTree(archivePath, folder, std::numeric_limits<qint64>::max(), {});
+}
+
+bool SevenZipExtractor::ExtractTree(const QString& archivePath, const QString& folder, qint64 maxBytes,
+                                    const std::function<void(qint64 written)>& written)
 {
     std::unique_ptr<archive, ReaderDeleter> reader = OpenReader(archivePath);
     if (!reader)
         return false;
+    Budget budget{maxBytes, 0, written};
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     if (!QDir().mkpath(base))
         return false;
@@ -176,7 +221,7 @@ bool SevenZipExtractor::ExtractTree(const QString& archivePath, const QString& f
         // The folder is new and ours: a name already present means the
         // archive holds it twice or as folder and file at once.
         QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !CopyData(reader.get(), out, buffer))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !CopyData(reader.get(), out, buffer, budget))
             return false;
         const bool executable = (archive_entry_perm(entry) & 0111) != 0;
         QFileDevice::Permissions permissions =

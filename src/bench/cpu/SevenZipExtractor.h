@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DataFolder;
 
 // Extracts 7z archives with libarchive: either every regular entry under its
@@ -26,6 +28,15 @@ public:
     // archive and returns false; what was written is left for the caller to
     // remove with the folder. Files keep their executable bits.
     static bool ExtractTree(const QString& archive, const QString& folder);
+    // The same, writing at most maxBytes of file data whatever the archive
+    // declares: the entry that would pass it stops the extraction (false).
+    // written, when given, hears the bytes written so far after each piece.
+    static bool ExtractTree(const QString& archive, const QString& folder, qint64 maxBytes,
+                            const std::function<void(qint64 written)>& written);
+
+    // The sum of the sizes the archive declares for its files, read from its
+    // headers alone; -1 when it cannot be listed.
+    static qint64 DeclaredSize(const QString& archive);
 
     // The file name an entry is written under, or an empty string when the
     // entry's stored path is refused.

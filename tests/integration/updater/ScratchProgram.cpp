@@ -22,13 +22,13 @@ QString ScratchProgram::Folder() const
     return root_.filePath(QStringLiteral("program")) + u'/';
 }
 
-bool ScratchProgram::Configure(int port, const QString& caFile)
+bool ScratchProgram::Configure(int port, const QString& caFile, const QString& extra)
 {
     return WriteFile(Path(QStringLiteral("kestrova.ini")),
                      QStringLiteral("[service]\nBaseAddress = https://127.0.0.1:%1\nClientToken = "
-                                    "TestToken0123456789abcdefABCDEF01\nCaFile = %2\n")
+                                    "TestToken0123456789abcdefABCDEF01\nCaFile = %2\n%3")
                          .arg(port)
-                         .arg(caFile)
+                         .arg(caFile, extra)
                          .toUtf8());
 }
 
@@ -38,7 +38,7 @@ QByteArray ScratchProgram::NextBenchmark() const
     return ReadFile(ProgramFolder() + QStringLiteral("updater_standin")) + QByteArray("next version", 12);
 }
 
-QString ScratchProgram::PackNextVersion(const QString& version)
+QString ScratchProgram::PackNextVersion(const QString& version, const QByteArray& bulk)
 {
     const QString next = root_.filePath(QStringLiteral("next/"));
     const QString archive = root_.filePath(QStringLiteral("kestrova-next.7z"));
@@ -48,7 +48,8 @@ QString ScratchProgram::PackNextVersion(const QString& version)
         !WriteFile(next + QStringLiteral("media/effects/shadow.fx"), "new effect") ||
         // A used folder: its settings and data belong to its user and stay out.
         !WriteFile(next + QStringLiteral("kestrova.ini"), "[service]\nBaseAddress = https://elsewhere.example\n") ||
-        !WriteFile(next + QStringLiteral("data/0.tmp"), "data"))
+        !WriteFile(next + QStringLiteral("data/0.tmp"), "data") ||
+        (!bulk.isEmpty() && !WriteFile(next + QStringLiteral("media/bulk.bin"), bulk)))
         return {};
     QProcess pack;
     pack.start(ProgramFolder() + QStringLiteral("kestrova-pack"), {next, archive});

@@ -22,12 +22,14 @@ public:
     // The log the stand-ins write "pid version" lines to.
     QString Log() const { return root_.filePath(QStringLiteral("standin.log")); }
 
-    // Points the installed programs at a service on 127.0.0.1.
-    bool Configure(int port, const QString& caFile);
+    // Points the installed programs at a service on 127.0.0.1; extra lines
+    // go into the same [service] group.
+    bool Configure(int port, const QString& caFile, const QString& extra = {});
     // Packs version into an archive with kestrova-pack: a changed Benchmark,
     // a changed medium and a new one (and settings and data, which the
-    // packing leaves out). Gives the archive's path.
-    QString PackNextVersion(const QString& version);
+    // packing leaves out), and bulk as media/bulk.bin when given. Gives the
+    // archive's path.
+    QString PackNextVersion(const QString& version, const QByteArray& bulk = {});
     // What kestrova-pack printed.
     const QByteArray& PackOutput() const { return packOutput_; }
     // The Benchmark executable of the next version.

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 ScriptedArchiveServer::ScriptedArchiveServer(const TestPeers::Certificates& certificates, Fault fault,
                                              QByteArray archive)
     : server_(std::make_unique<httplib::SSLServer>(certificates.CertFile().toLocal8Bit().constData(),
@@ -10,8 +12,16 @@ ScriptedArchiveServer::ScriptedArchiveServer(const TestPeers::Certificates& cert
     server_->Post("/api/gateway", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("OK", "text/plain; charset=utf-8");
     });
-    server_->Get("/program/kestrova.7z", [fault, archive](const httplib::Request&, httplib::Response& res) {
+    server_->Get("/program/kestrova.7z", [this, fault, archive](const httplib::Request&, httplib::Response& res) {
         const auto bytes = std::make_shared<QByteArray>(archive);
+        if (fault == Fault::Trickle) {
+            res.set_content_provider(static_cast<size_t>(bytes->size()), "application/x-7z-compressed",
+                                     [this, bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                                         return !stopping_ && sink.write(bytes->constData() + offset, 1);
+                                     });
+            return;
+        }
         if (fault == Fault::NoLength) {
             // Chunked: the whole archive arrives, but its length is never announced.
             res.set_chunked_content_provider(
@@ -40,6 +50,7 @@ ScriptedArchiveServer::ScriptedArchiveServer(const TestPeers::Certificates& cert
 
 ScriptedArchiveServer::~ScriptedArchiveServer()
 {
+    stopping_ = true;
     server_->stop();
     if (thread_.joinable())
         thread_.join();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -13,11 +14,12 @@ class SSLServer;
 }
 
 // An HTTPS service on 127.0.0.1 that answers the ping "OK" and serves the
-// update archive badly: without a Content-Length, or cut short.
+// update archive badly: without a Content-Length, cut short, or a byte at a
+// time with pauses short enough never to look stalled.
 class ScriptedArchiveServer
 {
 public:
-    enum class Fault { NoLength, CutShort };
+    enum class Fault { NoLength, CutShort, Trickle };
 
     ScriptedArchiveServer(const TestPeers::Certificates& certificates, Fault fault, QByteArray archive);
     ~ScriptedArchiveServer();
@@ -27,5 +29,6 @@ public:
 private:
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread thread_;
+    std::atomic<bool> stopping_ = false;
     int port_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/ProcessTable.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -50,8 +51,10 @@ protected:
         for (const auto& [pid, version] : Logged())
             if (ProcessTable::IsRunning(pid))
                 ::kill(pid, SIGKILL);
-        for (auto& child : children_)
+        for (auto& child : children_) {
+            child->kill();
             child->waitForFinished(2000);
+        }
     }
 
     QProcessEnvironment Environment() const
@@ -178,25 +181,28 @@ TEST_F(UpdaterProcessTest, InstallsTheNewVersionEndsItsFoldersBenchmarksAndStart
 }
 
 // The download is not complete: nothing is installed, nothing is ended, the
-// main program is started and the tool ends.
+// main program is started and the tool ends. A server that sends a byte now
+// and then never stalls; the time limit of the settings ends it.
 TEST_F(UpdaterProcessTest, IncompleteDownloadsRestartTheOldProgram)
 {
     const QString archive = program_.PackNextVersion(QStringLiteral("2.0"));
     ASSERT_FALSE(archive.isEmpty());
     const QByteArray good = ReadFile(archive);
     for (const auto& [what, fault] : {std::pair{"no Content-Length", ScriptedArchiveServer::Fault::NoLength},
-                                      std::pair{"cut short", ScriptedArchiveServer::Fault::CutShort}}) {
+                                      std::pair{"cut short", ScriptedArchiveServer::Fault::CutShort},
+                                      std::pair{"trickling", ScriptedArchiveServer::Fault::Trickle}}) {
         SCOPED_TRACE(what);
         ScriptedArchiveServer server(*certs_, fault, good);
         ASSERT_GT(server.Port(), 0);
-        ASSERT_TRUE(program_.Configure(server.Port(), certs_->CaFile()));
+        ASSERT_TRUE(
+            program_.Configure(server.Port(), certs_->CaFile(), QStringLiteral("UpdateDownloadLimitSeconds = 2\n")));
         const pid_t running = StartStandIn(program_.Path("Benchmark"));
         ASSERT_NE(running, 0);
         const std::size_t logged = Logged().size();
         const FolderSnapshot before = SnapshotOf(program_.Folder());
 
         QProcess updater;
-        ASSERT_TRUE(RunTool(updater, 60000)) << updater.readAllStandardError().toStdString();
+        ASSERT_TRUE(RunTool(updater, 30000)) << updater.readAllStandardError().toStdString();
 
         EXPECT_EQ(SnapshotOf(program_.Folder()), before);
         EXPECT_TRUE(ProcessTable::IsRunning(running));
@@ -205,6 +211,78 @@ TEST_F(UpdaterProcessTest, IncompleteDownloadsRestartTheOldProgram)
         for (const auto& [pid, version] : Logged())
             ::kill(pid, SIGKILL);
     }
+}
+
+// An archive that would unpack to more than the settings allow is not
+// unpacked: the old program stays whole and is started again.
+TEST_F(UpdaterProcessTest, AnArchiveOverTheUnpackLimitInstallsNothing)
+{
+    const QString archive = program_.PackNextVersion(QStringLiteral("2.0"), QByteArray(2 * 1024 * 1024, 'z'));
+    ASSERT_FALSE(archive.isEmpty());
+    const auto service = Service({QStringLiteral("--archive"), archive});
+    ASSERT_TRUE(service->Running());
+    ASSERT_TRUE(program_.Configure(service->Port(), certs_->CaFile(), QStringLiteral("UpdateUnpackLimitMiB = 1\n")));
+    const pid_t running = StartStandIn(program_.Path("Benchmark"));
+    ASSERT_NE(running, 0);
+    const FolderSnapshot before = SnapshotOf(program_.Folder());
+
+    QProcess updater;
+    ASSERT_TRUE(RunTool(updater, 60000)) << updater.readAllStandardError().toStdString();
+
+    EXPECT_EQ(SnapshotOf(program_.Folder()), before);
+    EXPECT_EQ(QDir(program_.Scratch("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"kestrova-next.7z", "next", "program", "standin.log"}));
+    ASSERT_TRUE(WaitForLog(2));
+    EXPECT_EQ(Logged().back().second, QStringLiteral("1.0"));
+}
+
+// One tool at a time: a second one says so and ends without asking the
+// service, ending the program or unpacking anything.
+TEST_F(UpdaterProcessTest, ASecondToolEndsWithoutTouchingAnything)
+{
+    const QString archive = program_.PackNextVersion(QStringLiteral("2.0"));
+    ASSERT_FALSE(archive.isEmpty());
+    const auto service = Service({QStringLiteral("--archive"), archive});
+    ASSERT_TRUE(service->Running());
+
+    // The first one, waiting for its menu. It clears an old archive once it
+    // holds the lock: that says it is up.
+    ASSERT_TRUE(WriteFile(program_.Path("kestrova.7z"), "left over"));
+    children_.push_back(std::make_unique<QProcess>());
+    QProcess& first = *children_.back();
+    first.setProcessEnvironment(Environment());
+    first.start(program_.Path(QStringLiteral("Aktualizacja")), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    QElapsedTimer timer;
+    timer.start();
+    while (QFileInfo::exists(program_.Path("kestrova.7z")) && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
+
+    const pid_t running = StartStandIn(program_.Path("Benchmark"));
+    ASSERT_NE(running, 0);
+    const FolderSnapshot before = SnapshotOf(program_.Folder());
+    children_.push_back(std::make_unique<QProcess>());
+    QProcess& second = *children_.back();
+    second.setProcessEnvironment(Environment());
+    second.start(program_.Path(QStringLiteral("Aktualizacja")), {QStringLiteral("download")});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    // It waits for its message to be read.
+    const QByteArray message = "Aktualizacja: Aktualizacja jest już uruchomiona.\n";
+    QByteArray said;
+    timer.restart();
+    while (!said.contains(message) && timer.elapsed() < 10000) {
+        second.waitForReadyRead(100);
+        said += second.readAllStandardError();
+    }
+    EXPECT_TRUE(said.contains(message)) << said.toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running);
+    // Time for a download had it gone on.
+    QThread::msleep(1000);
+    EXPECT_EQ(SnapshotOf(program_.Folder()), before);
+    EXPECT_TRUE(ProcessTable::IsRunning(running));
+    EXPECT_EQ(Logged().size(), 1u);
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 TEST_F(UpdaterProcessTest, DamagedArchiveLeavesTheOldProgramWhole)

@@ -3,7 +3,10 @@
 #include "ScratchProgram.h"
 #include "TestPeers.h"
 
+#include "support/ScratchFiles.h"
+
 #include "common/ProgramFolder.h"
+#include "platform/ProcessTable.h"
 #include "updater/TAktualizacjaFrm.h"
 
 #include <QAction>
@@ -15,12 +18,16 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
+#include <tuple>
+#include <unistd.h>
 
 using namespace TestPeers;
 
@@ -29,6 +36,9 @@ namespace
 
 const QString kUnavailable =
     QStringLiteral("Serwer programu nie odpowiada. Sprawdź stan swojego połączenia i spróbuj ponownie później.");
+const QString kNotYet = QStringLiteral("Aktualizacja programu nie jest jeszcze dostępna. Spróbuj ponownie później.");
+const QString kIdle = QStringLiteral("Naciśnij prawym przyciskiem myszy i wybierz opcję.");
+const QString kWorking = QStringLiteral("Zaczekaj chwilę.\nTrwa aktualizacja danych...");
 
 class UpdaterWindowTest : public ::testing::Test
 {
@@ -100,27 +110,28 @@ TEST_F(UpdaterWindowTest, WindowLayoutAndMenu)
 }
 
 // "download" starts at once and keeps the two first lines; a ping that is
-// not exactly "OK", or an archive the service does not have, is the message,
-// and nothing is downloaded.
+// not exactly "OK" is the message that the server does not answer, an
+// archive the service does not have yet the message that the update is not
+// available yet; nothing is downloaded.
 TEST_F(UpdaterWindowTest, UnavailableServiceOrArchiveShowsTheMessageAndDownloadsNothing)
 {
-    const std::pair<const char*, std::string> cases[] = {
-        {"archive missing (404)", "OK"},
-        {"ping with a line break", "OK\n"},
-        {"ping in lower case", "ok"},
+    const std::tuple<const char*, std::string, QString> cases[] = {
+        {"archive missing (404)", "OK", kNotYet},
+        {"ping with a line break", "OK\n", kUnavailable},
+        {"ping in lower case", "ok", kUnavailable},
     };
-    for (const auto& [what, ping] : cases) {
+    for (const auto& [what, ping, message] : cases) {
         SCOPED_TRACE(what);
         messages_.clear();
         gateway_->ClearRequests();
         gateway_->ReplyAlways(ping);
         auto window = Window({"Aktualizacja", "download"});
-        EXPECT_EQ(window->InfoMemo()->toPlainText(), QStringLiteral("Zaczekaj chwilę.\nTrwa aktualizacja danych..."));
+        EXPECT_EQ(window->InfoMemo()->toPlainText(), kWorking);
         Settle(300);
-        ASSERT_EQ(messages_, QStringList{kUnavailable});
+        ASSERT_EQ(messages_, QStringList{message});
         EXPECT_FALSE(window->Downloading());
         EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
-        EXPECT_EQ(window->InfoMemo()->toPlainText(), QStringLiteral("Zaczekaj chwilę.\nTrwa aktualizacja danych..."));
+        EXPECT_EQ(window->InfoMemo()->toPlainText(), kWorking);
         EXPECT_TRUE(window->AktualizujBtn()->isEnabled());
         // The ping as the service expects it.
         const std::vector<Received> requests = gateway_->Requests();
@@ -135,7 +146,7 @@ TEST_F(UpdaterWindowTest, UnavailableServiceOrArchiveShowsTheMessageAndDownloads
     gateway_->ReplyAlways("OK");
     auto window = Window({"Aktualizacja"});
     window->AktualizujBtn()->trigger();
-    EXPECT_EQ(messages_, QStringList{kUnavailable});
+    EXPECT_EQ(messages_, QStringList{kNotYet});
 }
 
 // A read-only program folder (a system-wide installation) is never updated
@@ -155,6 +166,116 @@ TEST_F(UpdaterWindowTest, ReadOnlyProgramFolderIsExplainedAndNothingIsAsked)
     EXPECT_TRUE(gateway_->Requests().empty());
     EXPECT_FALSE(window->Downloading());
     EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
+    // Nothing is going on any more: the window waits for its menu.
+    EXPECT_EQ(window->InfoMemo()->toPlainText(), kIdle);
+}
+
+// A settings file that cannot be used is named; the update is off, and the
+// window waits for its menu.
+TEST_F(UpdaterWindowTest, UnusableSettingsFileIsNamedAndNothingIsAsked)
+{
+    gateway_->ReplyAlways("OK");
+    const QString ini = program_.Path("kestrova.ini");
+    ASSERT_TRUE(QDir().mkpath(ini));
+    TAktualizacjaFrm::Options options;
+    options.programFolder = program_.Folder();
+    options.settings = ServiceSettings::Overridden(SettingsFor(gateway_->Port(), certs_->CaFile()), ini);
+    options.inform = [this](const QString& text) { messages_ << text; };
+    TAktualizacjaFrm window(options, {"Aktualizacja", "download"});
+    Settle(300);
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Nie można użyć pliku ustawień: \"%1\" is not a regular file. "
+                                                    "Aktualizacja programu jest wyłączona.")
+                                         .arg(ini)});
+    EXPECT_TRUE(gateway_->Requests().empty());
+    EXPECT_FALSE(window.Downloading());
+    EXPECT_EQ(window.InfoMemo()->toPlainText(), kIdle);
+}
+
+// An update killed while unpacking leaves its archive and its staging
+// folder; the next start removes them, and only them.
+TEST_F(UpdaterWindowTest, LeftoversOfAKilledUpdateGoAtTheNextStart)
+{
+    const QString staging = program_.Scratch(".program-update-Qx7rTz");
+    const QString inside = program_.Path(".program-update-aBcDeF");
+    const QString user = program_.Scratch("program-update-Qx7rTz");
+    for (const QString& folder : {staging, inside, user})
+        ASSERT_TRUE(WriteFile(folder + QStringLiteral("/media/mesh.x"), QByteArray(100000, 'm')));
+    ASSERT_TRUE(WriteFile(program_.Path("kestrova.7z"), QByteArray(100000, '7')));
+
+    auto window = Window({"Aktualizacja"});
+
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_FALSE(QFileInfo::exists(inside));
+    EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
+    EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/media/mesh.x")));
+    EXPECT_EQ(ReadFile(program_.Path("media/mesh.x")), "old mesh");
+}
+
+// The archive unpacks on a thread of its own: the window keeps answering,
+// its bar follows the unpacking, and it cannot be closed under it.
+TEST_F(UpdaterWindowTest, InstallingKeepsTheWindowAnsweringAndOpen)
+{
+    if (::getpid() != 1)
+        GTEST_SKIP() << "needs a PID namespace of its own (scripts/with-private-pids): the tool ends every "
+                        "process called Benchmark";
+    const qsizetype bulkSize = 16 * 1024 * 1024;
+    const QString archive = program_.PackNextVersion(QStringLiteral("2.0"), QByteArray(bulkSize, 'k'));
+    ASSERT_FALSE(archive.isEmpty());
+    ServiceProcess service(*certs_, QStringLiteral("s4LtTest"), QStringLiteral("TestToken0123456789abcdefABCDEF01"),
+                           QStringLiteral("2.0"), {QStringLiteral("--archive"), archive});
+    ASSERT_TRUE(service.Running());
+    TAktualizacjaFrm::Options options;
+    options.programFolder = program_.Folder();
+    options.settings = SettingsFor(service.Port(), certs_->CaFile());
+    options.inform = [this](const QString& text) { messages_ << text; };
+    TAktualizacjaFrm window(options, {"Aktualizacja", "download"});
+    window.show();
+
+    // While installing, the window cannot be closed from its menu.
+    auto installing = [&window] { return !window.ZamknijBtn()->isEnabled(); };
+    std::set<int> shown;
+    QObject::connect(window.ProgressBar(), &QProgressBar::valueChanged, [&](int value) {
+        if (installing())
+            shown.insert(value);
+    });
+    int turns = 0;
+    bool closeTried = false;
+    bool closed = false;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!installing() || !window.isVisible())
+            return;
+        ++turns;
+        if (!closeTried) {
+            closeTried = true;
+            closed = window.close();
+        }
+    });
+    turn.start(0);
+    QElapsedTimer timer;
+    timer.start();
+    while (window.isVisible() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    turn.stop();
+    ProcessTable::TerminateByName(QStringLiteral("Benchmark"), 2000);
+
+    ASSERT_FALSE(window.isVisible());
+    EXPECT_TRUE(messages_.isEmpty());
+    // The event loop went round while the archive was unpacked, and the
+    // attempt to close the window then was refused.
+    EXPECT_GT(turns, 1);
+    EXPECT_TRUE(closeTried);
+    EXPECT_FALSE(closed);
+    // The bar went from empty to full through steps between.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(*shown.begin(), 0);
+    EXPECT_EQ(*shown.rbegin(), window.ProgressBar()->maximum());
+    EXPECT_GE(shown.size(), 4u);
+    EXPECT_EQ(ReadFile(program_.Path("Benchmark")), program_.NextBenchmark());
+    EXPECT_EQ(QFileInfo(program_.Path("media/bulk.bin")).size(), bulkSize);
+    EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
+    EXPECT_EQ(QDir(program_.Scratch("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"kestrova-next.7z", "next", "program"}));
 }
 
 // Over plain HTTP the tool sends nothing at all: a service there that

@@ -49,6 +49,44 @@ TEST(ServiceSettings, FileOverridesOnlyTheKeysItNames)
     EXPECT_EQ(missing.BaseAddress, base.BaseAddress);
 }
 
+// The update tool's limits: whole numbers in range replace the defaults
+// (512 MiB, ten minutes); anything else leaves them.
+TEST(ServiceSettings, UpdateLimitsTakeWholeNumbersInRange)
+{
+    QTemporaryDir dir;
+    const ServiceSettings defaults = ServiceSettings::Defaults();
+    EXPECT_EQ(defaults.UpdateUnpackLimitBytes, 512LL * 1024 * 1024);
+    EXPECT_EQ(defaults.UpdateDownloadLimitMs, 600000);
+    struct Case {
+        const char* value;
+        qint64 unpackBytes;
+        int downloadMs;
+    };
+    const Case cases[] = {
+        {"1", 1024 * 1024, 1000},
+        {"3", 3 * 1024 * 1024, 3000},
+        {"86400", 86400LL * 1024 * 1024, 86400000},
+        {"86401", 86401LL * 1024 * 1024, 600000},
+        {"1048576", 1024LL * 1024 * 1024 * 1024, 600000},
+        {"1048577", 512LL * 1024 * 1024, 600000},
+        {"0", 512LL * 1024 * 1024, 600000},
+        {"-5", 512LL * 1024 * 1024, 600000},
+        {"2.5", 512LL * 1024 * 1024, 600000},
+        {"10 MiB", 512LL * 1024 * 1024, 600000},
+        {"", 512LL * 1024 * 1024, 600000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString path = WriteIni(dir, QByteArray("[service]\nUpdateUnpackLimitMiB = ") + c.value +
+                                               "\nUpdateDownloadLimitSeconds = " + c.value + '\n');
+        const ServiceSettings s = ServiceSettings::Overridden(defaults, path);
+        EXPECT_EQ(s.UpdateUnpackLimitBytes, c.unpackBytes);
+        EXPECT_EQ(s.UpdateDownloadLimitMs, c.downloadMs);
+        EXPECT_TRUE(s.Problem.isEmpty());
+        EXPECT_EQ(s.BaseAddress, defaults.BaseAddress);
+    }
+}
+
 TEST(ServiceSettings, LongFilesAreReadWholeAndUnusableOnesAreRefusedAloud)
 {
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "updater/UpdateInstaller.h"
 
+#include "bench/cpu/SevenZipExtractor.h"
 #include "bench/cpu/SevenZipWriter.h"
 
 #include "support/ScratchFiles.h"
@@ -20,6 +21,9 @@
 
 namespace
 {
+
+// Far above what the archives of these tests unpack to.
+constexpr qint64 kLimit = 64 * 1024 * 1024;
 
 // An entry of an archive written by libarchive, which stores names and
 // types as given: the hostile archives our own writer never makes.
@@ -114,7 +118,7 @@ TEST_F(UpdateInstallerTest, ReplacesTheProgramFilesKeepsTheRestAndLeavesNoScratc
                       {"media/effects/shadow.fx", "new effect", false}}));
     const FolderSnapshot outsideBefore = SnapshotOf(Outside(""));
 
-    ASSERT_TRUE(UpdateInstaller::Install(ArchivePath(), Program()));
+    ASSERT_TRUE(UpdateInstaller::Install(ArchivePath(), Program(), kLimit));
 
     EXPECT_EQ(ReadFile(Program("Benchmark")), "new benchmark");
     EXPECT_TRUE(QFileInfo(Program("Benchmark")).isExecutable());
@@ -160,7 +164,7 @@ TEST_F(UpdateInstallerTest, HostileArchivesChangeNothingInsideOrOutside)
         const FolderSnapshot programBefore = SnapshotOf(Program());
         const FolderSnapshot outsideBefore = SnapshotOf(Outside(""));
 
-        EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program()));
+        EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program(), kLimit));
 
         EXPECT_EQ(SnapshotOf(Program()), programBefore);
         EXPECT_EQ(SnapshotOf(Outside("")), outsideBefore);
@@ -189,10 +193,10 @@ TEST_F(UpdateInstallerTest, DamagedArchivesLeaveTheOldProgramWhole)
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(WriteFile(ArchivePath(), bytes));
-        EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program()));
+        EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program(), kLimit));
         EXPECT_EQ(SnapshotOf(Program()), before);
     }
-    EXPECT_FALSE(UpdateInstaller::Install(root_.filePath("missing.7z"), Program()));
+    EXPECT_FALSE(UpdateInstaller::Install(root_.filePath("missing.7z"), Program(), kLimit));
     EXPECT_EQ(SnapshotOf(Program()), before);
 }
 
@@ -216,10 +220,116 @@ TEST_F(UpdateInstallerTest, AFileThatCannotBePlacedRollsBackTheOthers)
                           {c.blocked, "blocked", false}}));
         const FolderSnapshot programBefore = SnapshotOf(Program());
         const FolderSnapshot outsideBefore = SnapshotOf(Outside(""));
-        EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program()));
+        EXPECT_FALSE(UpdateInstaller::Install(ArchivePath(), Program(), kLimit));
         EXPECT_EQ(SnapshotOf(Program()), programBefore);
         EXPECT_EQ(SnapshotOf(Outside("")), outsideBefore);
     }
+}
+
+// The limit counts the sizes the archive declares, before a byte is written:
+// one over it is refused whole and its progress never starts.
+TEST_F(UpdateInstallerTest, AnArchiveOverTheUnpackLimitIsRefusedBeforeAnythingIsWritten)
+{
+    ASSERT_TRUE(Pack({{"Benchmark", QByteArray(300000, 'b'), true},
+                      {"media/mesh.x", QByteArray(200000, 'm'), false},
+                      {"media/empty.x", QByteArray(), false}}));
+    const qint64 total = 500000;
+    ASSERT_EQ(SevenZipExtractor::DeclaredSize(ArchivePath()), total);
+    const FolderSnapshot before = SnapshotOf(Program());
+    struct Case {
+        qint64 limit;
+        bool installed;
+    };
+    for (const Case& c : {Case{total - 1, false}, Case{1, false}, Case{total, true}}) {
+        SCOPED_TRACE(c.limit);
+        std::vector<std::pair<qint64, qint64>> heard;
+        const bool installed =
+            UpdateInstaller::Install(ArchivePath(), Program(), c.limit,
+                                     [&heard](qint64 written, qint64 of) { heard.emplace_back(written, of); });
+        EXPECT_EQ(installed, c.installed);
+        EXPECT_EQ(QDir(root_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{"kestrova.7z", "outside", "program", "source"}));
+        if (!c.installed) {
+            EXPECT_TRUE(heard.empty());
+            EXPECT_EQ(SnapshotOf(Program()), before);
+            continue;
+        }
+        EXPECT_EQ(ReadFile(Program("Benchmark")), QByteArray(300000, 'b'));
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), std::make_pair(total, total));
+        for (std::size_t i = 1; i < heard.size(); ++i)
+            EXPECT_LT(heard[i - 1].first, heard[i].first);
+    }
+}
+
+// Whatever the headers say, the extraction writes no more than its limit:
+// the entry that would pass it stops everything.
+TEST_F(UpdateInstallerTest, TreeExtractionStopsAtItsByteLimit)
+{
+    ASSERT_TRUE(Pack({{"a", QByteArray(300000, 'a'), false}, {"b/c", QByteArray(300000, 'c'), false}}));
+    struct Case {
+        qint64 limit;
+        bool extracted;
+    };
+    for (const Case& c : {Case{600000, true}, Case{599999, false}, Case{300000, false}, Case{1000, false}}) {
+        SCOPED_TRACE(c.limit);
+        const QString folder = root_.filePath(QStringLiteral("tree%1").arg(c.limit));
+        qint64 last = 0;
+        EXPECT_EQ(SevenZipExtractor::ExtractTree(ArchivePath(), folder, c.limit, [&last](qint64 n) { last = n; }),
+                  c.extracted);
+        qint64 onDisk = 0;
+        for (const auto& [path, what] : SnapshotOf(folder))
+            if (QFileInfo(folder + u'/' + path).isFile())
+                onDisk += QFileInfo(folder + u'/' + path).size();
+        EXPECT_LE(onDisk, c.limit);
+        EXPECT_EQ(last, onDisk);
+        if (c.extracted) {
+            EXPECT_EQ(onDisk, 600000);
+        }
+    }
+}
+
+// What a killed installation leaves is its staging folder, beside the
+// program folder or inside it; only those go, nothing that merely looks alike.
+TEST_F(UpdateInstallerTest, LeftoversOfAKilledInstallationAreRemoved)
+{
+    // The name a real installation gives its staging folder.
+    ASSERT_TRUE(Pack({{"Benchmark", QByteArray(1000, 'b'), true}}));
+    QStringList staging;
+    ASSERT_TRUE(UpdateInstaller::Install(ArchivePath(), Program(), kLimit, [&](qint64, qint64) {
+        staging = QDir(root_.path()).entryList({QStringLiteral(".program-*")}, QDir::Dirs | QDir::Hidden);
+    }));
+    ASSERT_EQ(staging.size(), 1);
+
+    ASSERT_TRUE(WriteFile(Outside("kept/file"), "kept"));
+    struct Case {
+        QString path;
+        bool removed;
+    };
+    const Case cases[] = {
+        {root_.filePath(staging[0]), true},
+        {root_.filePath(".program-update-Ab3XyZ"), true},
+        {Program(".program-update-qwerty"), true},
+        {root_.filePath(".program-previous-Ab3XyZ"), false},
+        {root_.filePath(".program-update-toolong"), false},
+        {root_.filePath(".program-update-Ab3"), false},
+        {root_.filePath(".other-update-Ab3XyZ"), false},
+        {Program("media/.program-update-Ab3XyZ"), false},
+        {Program("program-update-Ab3XyZ"), false},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(WriteFile(c.path + QStringLiteral("/deep/file"), QByteArray(1000, 'x')));
+    // A link of that name leads elsewhere: neither it nor its target goes.
+    ASSERT_TRUE(QFile::link(Outside("kept"), root_.filePath(".program-update-LnK123")));
+    const FolderSnapshot outside = SnapshotOf(Outside(""));
+
+    UpdateInstaller::RemoveLeftovers(Program());
+
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.path), !c.removed) << c.path.toStdString();
+    EXPECT_TRUE(QFileInfo(root_.filePath(".program-update-LnK123")).isSymLink());
+    EXPECT_EQ(SnapshotOf(Outside("")), outside);
+    EXPECT_EQ(ReadFile(Program("Benchmark")), QByteArray(1000, 'b'));
 }
 
 } // namespace
