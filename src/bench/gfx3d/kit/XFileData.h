@@ -25,6 +25,8 @@ template <typename T> struct AnimationKey {
 };
 
 // The keys that move one frame. Missing kinds keep the frame's own value.
+// A rotation is the quaternion whose MatrixRotationQuaternion is the frame's
+// rotation.
 struct AnimationTrack {
     QString frameName;
     std::vector<AnimationKey<Vector3>> positions;

@@ -392,10 +392,13 @@ void ReadAnimationKey(XFileTokenizer& in, AnimationTrack& track, double& duratio
         for (std::uint32_t i = 0; i < expected; ++i)
             v[i] = in.Float();
         duration = std::max(duration, time);
-        if (type == 0)
-            track.rotations.push_back({time, Quaternion{v[1], v[2], v[3], v[0]}}); // written w, x, y, z
-        else
+        if (type == 0) {
+            // Written w, x, y, z, and conjugated: a bind-pose key gives its
+            // frame's FrameTransformMatrix only when read as (-x, -y, -z, w).
+            track.rotations.push_back({time, Quaternion{-v[1], -v[2], -v[3], v[0]}});
+        } else {
             (type == 1 ? track.scales : track.positions).push_back({time, Vector3(v[0], v[1], v[2])});
+        }
     }
 }
 

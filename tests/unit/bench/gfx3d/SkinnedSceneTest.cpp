@@ -2,6 +2,7 @@
 #include "bench/gfx3d/BlendedMesh.h"
 #include "bench/gfx3d/CAllocateHierarchy.h"
 #include "bench/gfx3d/Test3dWindow.h"
+#include "bench/gfx3d/kit/XFileLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,83 @@ TEST(SkinnedHierarchy, ThePoseAfterOneSecondDoesNotDependOnTheFrameRate)
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
                 EXPECT_NEAR(pose(r, c), expected(r, c), 1e-4f);
+}
+
+namespace
+{
+
+void ExpectMatrixNear(const Matrix& got, const Matrix& want, float tolerance)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(got(r, c), want(r, c), tolerance) << "row " << r << ", column " << c;
+}
+
+Matrix Rows(const float (&m)[4][4])
+{
+    return Matrix::FromRows(Vector4(m[0][0], m[0][1], m[0][2], m[0][3]), Vector4(m[1][0], m[1][1], m[1][2], m[1][3]),
+                            Vector4(m[2][0], m[2][1], m[2][2], m[2][3]), Vector4(m[3][0], m[3][1], m[3][2], m[3][3]));
+}
+
+} // namespace
+
+// The frames' matrices, worked out by hand in the fixture, and the bind-pose
+// set that exporters write beside them: one step of the set at time 0 leaves
+// every frame, and so every bone, where its own matrix puts it.
+TEST(SkinnedHierarchy, ABindPoseSetPutsEveryBoneWhereItsFrameMatrixDoes)
+{
+    XFileData file;
+    QString error;
+    ASSERT_TRUE(XFileLoader::Load(QStringLiteral(KESTROVA_GFX3D_FIXTURES "/bind-pose-keys.x"), file, error))
+        << error.toStdString();
+    const Matrix root = MatrixTranslation(0, 1, 0);
+    const Matrix turn = Rows({{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 2, 3, 1}});
+    const Matrix lean = Rows({{4 / 49.f, 48 / 49.f, -9 / 49.f, 0},
+                              {-36 / 49.f, 9 / 49.f, 32 / 49.f, 0},
+                              {33 / 49.f, 4 / 49.f, 36 / 49.f, 0},
+                              {0, 0, 2, 1}});
+
+    std::unique_ptr<SkinnedFrame> hierarchy;
+    AnimationController controller;
+    ASSERT_TRUE(CAllocateHierarchy(4).LoadHierarchy(file, hierarchy, &controller, error)) << error.toStdString();
+    ASSERT_TRUE(CAllocateHierarchy::SetupBoneMatrixPointers(hierarchy.get(), error)) << error.toStdString();
+    ASSERT_EQ(controller.BoundTracks(), 3u);
+    controller.AdvanceTime(0.0);
+    CAllocateHierarchy::UpdateFrameMatrices(hierarchy.get(), Matrix::Identity());
+
+    SkinnedFrame* turnFrame = CAllocateHierarchy::FindFrame(hierarchy.get(), QStringLiteral("Turn"));
+    SkinnedFrame* leanFrame = CAllocateHierarchy::FindFrame(hierarchy.get(), QStringLiteral("Lean"));
+    ASSERT_TRUE(turnFrame && leanFrame);
+    {
+        SCOPED_TRACE("Turn");
+        ExpectMatrixNear(turnFrame->TransformationMatrix, turn, 1e-6f);
+    }
+    {
+        SCOPED_TRACE("Lean");
+        ExpectMatrixNear(leanFrame->TransformationMatrix, lean, 1e-6f);
+    }
+    const TD3DXMeshContainerDerived* mesh = hierarchy->pMeshContainer.get();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->boneMatrixPtrs.size(), 2u);
+    {
+        SCOPED_TRACE("bone Turn");
+        ExpectMatrixNear(*mesh->boneMatrixPtrs[0], turn * root, 1e-6f);
+    }
+    {
+        SCOPED_TRACE("bone Lean");
+        ExpectMatrixNear(*mesh->boneMatrixPtrs[1], lean * turn * root, 1e-5f);
+    }
+
+    // Half way from no turn to the quarter turn about +y: an eighth, x going to (c, 0, -c).
+    ASSERT_EQ(file.animations.size(), 2u);
+    controller.Bind(file.animations[1], [&](const QString& name) -> Matrix* {
+        SkinnedFrame* frame = CAllocateHierarchy::FindFrame(hierarchy.get(), name);
+        return frame ? &frame->TransformationMatrix : nullptr;
+    });
+    controller.AdvanceTime(0.5);
+    const float c = 0.70710678f;
+    ExpectMatrixNear(turnFrame->TransformationMatrix, Rows({{c, 0, -c, 0}, {0, 1, 0, 0}, {c, 0, c, 0}, {1, 2, 3, 1}}),
+                     1e-6f);
 }
 
 TEST(Test3dScore, SlotsScoreAgainstTheirReferenceAndTheDetailShowsTheMeasuredRate)

@@ -141,12 +141,12 @@ TEST_F(XFileLoaderTest, DataArriveAsTheFileWritesThem)
     ASSERT_EQ(turn.tracks.size(), 1u);
     EXPECT_EQ(turn.tracks[0].frameName, QStringLiteral("Bone"));
     ASSERT_EQ(turn.tracks[0].rotations.size(), 2u);
+    // Written w, x, y, z and conjugated (what that means for a frame: SkinnedSceneTest).
     const Quaternion q = turn.tracks[0].rotations[1].value;
-    EXPECT_NEAR(q.w, 0.70710678f, 1e-6f);
-    EXPECT_NEAR(q.y, 0.70710678f, 1e-6f);
-    // As written, the key is a quarter turn about +y: +x goes to −z.
-    const Vector3 turned = Vec3TransformCoord(Vector3(1, 0, 0), MatrixRotationQuaternion(q));
-    EXPECT_NEAR(turned.z, -1.0f, 1e-6f);
+    EXPECT_EQ(q.x, 0.0f);
+    EXPECT_FLOAT_EQ(q.y, -0.70710678f);
+    EXPECT_EQ(q.z, 0.0f);
+    EXPECT_FLOAT_EQ(q.w, 0.70710678f);
 }
 
 // Comments, a template, a header object, objects without names, unknown
