@@ -254,6 +254,50 @@ TEST(SkinnedHierarchy, ABindPoseSetPutsEveryBoneWhereItsFrameMatrixDoes)
                      1e-6f);
 }
 
+// Matrix keys: each key's matrix at its time; between two keys the parts of
+// both (scale, rotation, translation) interpolated; a key that does not split
+// into parts holds until the next. Other keys of the track give way to them.
+TEST(AnimationController, MatrixKeysPoseTheirFrameWhole)
+{
+    const float c = 0.70710678f;
+    const Matrix turned = Rows({{0, 0, -3, 0}, {0, 3, 0, 0}, {3, 0, 0, 0}, {2, 4, 6, 1}}); // scale 3, 90° about +y
+    const Matrix sheared = Rows({{1, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}});
+    AnimationData wave;
+    wave.ticksPerSecond = 4800;
+    wave.duration = 19200;
+    AnimationTrack track;
+    track.frameName = QStringLiteral("Arm");
+    track.matrices = {{0, Matrix::Identity()}, {4800, turned}, {9600, sheared}, {14400, turned}, {19200, turned}};
+    track.rotations = {{0, QuaternionRotationAxis(Vector3(1, 0, 0), 1.0f)}};
+    track.positions = {{0, Vector3(5, 5, 5)}};
+    wave.tracks.push_back(track);
+
+    Matrix arm = MatrixTranslation(9, 9, 9);
+    AnimationController controller;
+    controller.Bind(wave, [&](const QString& name) { return name == QLatin1String("Arm") ? &arm : nullptr; });
+    const struct {
+        double seconds;
+        Matrix pose;
+    } cases[] = {
+        {0.0, Matrix::Identity()},
+        // Scale 2, 45° about +y, moved half way.
+        {0.5, Rows({{2 * c, 0, -2 * c, 0}, {0, 2, 0, 0}, {2 * c, 0, 2 * c, 0}, {1, 2, 3, 1}})},
+        {1.0, turned},
+        {1.5, turned},
+        {2.0, sheared},
+        {2.5, sheared},
+        {3.0, turned},
+        {3.5, turned},
+    };
+    double time = 0.0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.seconds);
+        controller.AdvanceTime(k.seconds - time);
+        time = k.seconds;
+        ExpectMatrixNear(arm, k.pose, 1e-6f);
+    }
+}
+
 TEST(Test3dScore, SlotsScoreAgainstTheirReferenceAndTheDetailShowsTheMeasuredRate)
 {
     struct Case {
