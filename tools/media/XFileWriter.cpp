@@ -185,10 +185,12 @@ void XFileWriter::animationSet(const std::string& name, const std::vector<Animat
                 line(valueText(i) + (i + 1 < count ? ";;," : ";;;"));
             close();
         };
+        // Written w first and conjugated, as exporters write them: so a key for q means the
+        // rotation of a FrameTransformMatrix of glm::mat4_cast(q).
         keys(0, track.rotations.size(), [&](size_t i) {
             const auto& [tick, q] = track.rotations[i];
-            return std::to_string(tick) + ";4;" + number(q.w) + "," + number(q.x) + "," + number(q.y) + "," +
-                   number(q.z);
+            return std::to_string(tick) + ";4;" + number(q.w) + "," + number(-q.x) + "," + number(-q.y) + "," +
+                   number(-q.z);
         });
         auto vectorText = [](const std::pair<std::uint32_t, glm::vec3>& key) {
             return std::to_string(key.first) + ";3;" + number(key.second.x) + "," + number(key.second.y) + "," +

@@ -19,7 +19,8 @@ struct SkinBone {
     glm::mat4 offset{1.0f};
 };
 
-// Keys of one frame; times in ticks.
+// Keys of one frame; times in ticks. A rotation key q poses its frame as a frame matrix of
+// glm::mat4_cast(q) would.
 struct AnimationTrack {
     std::string frame;
     std::vector<std::pair<std::uint32_t, glm::quat>> rotations;

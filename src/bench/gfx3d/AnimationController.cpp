@@ -42,9 +42,32 @@ void AnimationController::Bind(const AnimationData& animation,
     m_time = 0.0;
     for (const AnimationTrack& track : animation.tracks) {
         Matrix* target = frameByName(track.frameName);
-        if (target)
-            m_tracks.push_back({track, target, *target});
+        if (!target)
+            continue;
+        Bound bound{track, target, *target, {}};
+        for (const AnimationKey<Matrix>& key : track.matrices) {
+            MatrixParts& parts = bound.matrixParts.emplace_back();
+            parts.split = MatrixDecompose(key.value, parts.scale, parts.rotation, parts.translation);
+        }
+        m_tracks.push_back(std::move(bound));
     }
+}
+
+Matrix AnimationController::MatrixAt(const Bound& b, double ticks)
+{
+    const std::vector<AnimationKey<Matrix>>& keys = b.track.matrices;
+    std::size_t k = 0;
+    float f = 0.0f;
+    Around(keys, ticks, k, f);
+    if (f == 0.0f || !b.matrixParts[k].split || !b.matrixParts[k + 1].split)
+        return keys[k].value;
+    const MatrixParts& from = b.matrixParts[k];
+    const MatrixParts& to = b.matrixParts[k + 1];
+    const Vector3 scale = glm::mix(from.scale, to.scale, f);
+    const Vector3 position = glm::mix(from.translation, to.translation, f);
+    return MatrixScaling(scale.x, scale.y, scale.z) *
+           MatrixRotationQuaternion(QuaternionNormalize(QuaternionSlerp(from.rotation, to.rotation, f))) *
+           MatrixTranslation(position.x, position.y, position.z);
 }
 
 void AnimationController::AdvanceTime(double seconds)
@@ -60,6 +83,10 @@ void AnimationController::Apply()
         ticks = std::fmod(ticks, m_duration);
     for (Bound& b : m_tracks) {
         const AnimationTrack& t = b.track;
+        if (!t.matrices.empty()) {
+            *b.target = MatrixAt(b, ticks);
+            continue;
+        }
         std::size_t k = 0;
         float f = 0.0f;
         Vector3 scale(1.0f);

@@ -16,6 +16,10 @@
 // A frame's matrix = scale × rotation × translation of the keys at that time
 // (linear between keys, spherical for rotations); a kind without keys keeps
 // the frame's own (the translation row, the upper 3 × 3 part; scale 1).
+// Matrix keys alone pose their frame: at a key's time its matrix as written;
+// between two keys each is split into scale, rotation and translation, and
+// these are interpolated as above. A key that does not split (a shear, a zero
+// scale) holds until the next key.
 class AnimationController
 {
 public:
@@ -26,12 +30,21 @@ public:
     std::size_t BoundTracks() const { return m_tracks.size(); }
 
 private:
+    // A matrix key split into its parts; split false when it does not split.
+    struct MatrixParts {
+        bool split = false;
+        kit::Vector3 scale{1.0f};
+        kit::Quaternion rotation;
+        kit::Vector3 translation{0.0f};
+    };
     struct Bound {
         kit::AnimationTrack track;
         kit::Matrix* target = nullptr;
         kit::Matrix rest;
+        std::vector<MatrixParts> matrixParts; // one per matrix key
     };
     void Apply();
+    static kit::Matrix MatrixAt(const Bound& b, double ticks);
 
     std::vector<Bound> m_tracks;
     double m_ticksPerSecond = 4800.0;

@@ -169,6 +169,42 @@ TEST(MediaFiles, EveryMeshLoadsAndItsTexturesExist)
                 ourKeys[track.frameName.toStdString()] = {track.rotations.size(), track.positions.size(),
                                                           track.scales.size()};
             EXPECT_EQ(ourKeys, theirKeys);
+            // And the same values. assimp (made left-handed) gives a rotation key as the quaternion
+            // whose matrix is the rotation a frame's matrix would hold for it, as our reader does: a
+            // bind-pose key and its frame's matrix agree in both. It may negate the whole quaternion,
+            // which is the same rotation.
+            std::size_t differing = 0;
+            for (const kit::AnimationTrack& track : data.animations[0].tracks) {
+                const aiNodeAnim* channel = nullptr;
+                for (unsigned c = 0; c < walk->mNumChannels; ++c)
+                    if (track.frameName.toStdString() == walk->mChannels[c]->mNodeName.C_Str())
+                        channel = walk->mChannels[c];
+                ASSERT_NE(channel, nullptr) << track.frameName.toStdString();
+                for (std::size_t k = 0; k < track.rotations.size() && k < channel->mNumRotationKeys; ++k) {
+                    const kit::Quaternion ours = track.rotations[k].value;
+                    const aiQuaternion theirs = channel->mRotationKeys[k].mValue;
+                    const float sign = ours.x * theirs.x + ours.y * theirs.y + ours.z * theirs.z + ours.w * theirs.w < 0
+                                           ? -1.0f
+                                           : 1.0f;
+                    differing += track.rotations[k].time != channel->mRotationKeys[k].mTime;
+                    differing +=
+                        std::abs(ours.x - sign * theirs.x) > 1e-6f || std::abs(ours.y - sign * theirs.y) > 1e-6f ||
+                        std::abs(ours.z - sign * theirs.z) > 1e-6f || std::abs(ours.w - sign * theirs.w) > 1e-6f;
+                }
+                for (std::size_t k = 0; k < track.positions.size() && k < channel->mNumPositionKeys; ++k) {
+                    const aiVectorKey& theirs = channel->mPositionKeys[k];
+                    const kit::Vector3 ours = track.positions[k].value;
+                    differing += track.positions[k].time != theirs.mTime || ours.x != theirs.mValue.x ||
+                                 ours.y != theirs.mValue.y || ours.z != theirs.mValue.z;
+                }
+                for (std::size_t k = 0; k < track.scales.size() && k < channel->mNumScalingKeys; ++k) {
+                    const aiVectorKey& theirs = channel->mScalingKeys[k];
+                    const kit::Vector3 ours = track.scales[k].value;
+                    differing += track.scales[k].time != theirs.mTime || ours.x != theirs.mValue.x ||
+                                 ours.y != theirs.mValue.y || ours.z != theirs.mValue.z;
+                }
+            }
+            EXPECT_EQ(differing, 0u) << "keys that differ from assimp's";
             EXPECT_DOUBLE_EQ(data.animations[0].duration, walk->mDuration);
             EXPECT_DOUBLE_EQ(data.animations[0].ticksPerSecond, walk->mTicksPerSecond);
         }

@@ -115,6 +115,34 @@ Matrix MatrixTranspose(const Matrix& m)
     return FromGlm(glm::transpose(ToGlm(m)));
 }
 
+bool MatrixDecompose(const Matrix& m, Vector3& scale, Quaternion& rotation, Vector3& translation)
+{
+    // Rows of a product of scaling and rotation are the rotation's rows, each
+    // scaled. Exporters print six decimals: that much error is no shear.
+    constexpr float kTolerance = 1e-4f;
+    if (std::abs(m.m[0][3]) > kTolerance || std::abs(m.m[1][3]) > kTolerance || std::abs(m.m[2][3]) > kTolerance ||
+        std::abs(m.m[3][3] - 1.0f) > kTolerance)
+        return false;
+    glm::mat3 rows; // column i of the glm matrix = row i of m
+    for (int r = 0; r < 3; ++r) {
+        const Vector3 row(m.m[r][0], m.m[r][1], m.m[r][2]);
+        scale[r] = glm::length(row);
+        if (!(scale[r] > 0.0f) || !std::isfinite(scale[r]))
+            return false;
+        rows[r] = row / scale[r];
+    }
+    if (glm::determinant(rows) < 0.0f) {
+        scale.x = -scale.x;
+        rows[0] = -rows[0];
+    }
+    if (std::abs(glm::dot(rows[0], rows[1])) > kTolerance || std::abs(glm::dot(rows[0], rows[2])) > kTolerance ||
+        std::abs(glm::dot(rows[1], rows[2])) > kTolerance)
+        return false;
+    rotation = FromGlm(glm::normalize(glm::quat_cast(rows)));
+    translation = Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
+    return true;
+}
+
 Matrix MatrixInverse(const Matrix& m)
 {
     const glm::mat4 g = ToGlm(m);

@@ -54,6 +54,10 @@ Matrix MatrixRotationZ(float angle);
 Matrix MatrixRotationAxis(const Vector3& axis, float angle);
 Matrix MatrixRotationQuaternion(const Quaternion& q);
 Matrix MatrixTranspose(const Matrix& m);
+// Splits m into MatrixScaling(scale) × MatrixRotationQuaternion(rotation) ×
+// MatrixTranslation(translation); a mirror goes into a negative x scale.
+// False when m has no such form: a zero scale, a shear or a projective column.
+bool MatrixDecompose(const Matrix& m, Vector3& scale, Quaternion& rotation, Vector3& translation);
 // The inverse; identity when the matrix is singular (determinant 0).
 Matrix MatrixInverse(const Matrix& m);
 // View matrix looking from eye to at, left-handed: +z points into the screen.

@@ -25,11 +25,15 @@ template <typename T> struct AnimationKey {
 };
 
 // The keys that move one frame. Missing kinds keep the frame's own value.
+// A rotation is the quaternion whose MatrixRotationQuaternion is the frame's
+// rotation. Matrix keys are whole frame matrices; where a track has them they
+// alone pose the frame.
 struct AnimationTrack {
     QString frameName;
     std::vector<AnimationKey<Vector3>> positions;
     std::vector<AnimationKey<Quaternion>> rotations;
     std::vector<AnimationKey<Vector3>> scales;
+    std::vector<AnimationKey<Matrix>> matrices;
 };
 
 struct AnimationData {

@@ -377,25 +377,31 @@ void ReadFrame(XFileTokenizer& in, FileState& state, FrameData& frame, int depth
 
 void ReadAnimationKey(XFileTokenizer& in, AnimationTrack& track, double& duration)
 {
+    // 0 rotation, 1 scale, 2 position; 3 and 4 a whole matrix (exporters use both numbers).
     const std::uint32_t type = in.UInt();
-    if (type == 3 || type == 4)
-        in.Fail(QStringLiteral("matrix animation keys are not supported"));
     if (type > 4)
         in.Fail(QStringLiteral("unknown animation key type %1").arg(type));
-    const std::uint32_t count = in.Count(3);
-    const std::uint32_t expected = type == 0 ? 4 : 3;
+    const std::uint32_t expected = type == 0 ? 4 : type <= 2 ? 3 : 16;
+    const std::uint32_t count = in.Count(2 + expected);
     for (std::uint32_t k = 0; k < count; ++k) {
         const double time = in.UInt();
         if (in.UInt() != expected)
             in.Fail(QStringLiteral("an animation key of type %1 needs %2 values").arg(type).arg(expected));
+        duration = std::max(duration, time);
+        if (type >= 3) {
+            track.matrices.push_back({time, ReadMatrix(in)});
+            continue;
+        }
         float v[4] = {};
         for (std::uint32_t i = 0; i < expected; ++i)
             v[i] = in.Float();
-        duration = std::max(duration, time);
-        if (type == 0)
-            track.rotations.push_back({time, Quaternion{v[1], v[2], v[3], v[0]}}); // written w, x, y, z
-        else
+        if (type == 0) {
+            // Written w, x, y, z, and conjugated: a bind-pose key gives its
+            // frame's FrameTransformMatrix only when read as (-x, -y, -z, w).
+            track.rotations.push_back({time, Quaternion{-v[1], -v[2], -v[3], v[0]}});
+        } else {
             (type == 1 ? track.scales : track.positions).push_back({time, Vector3(v[0], v[1], v[2])});
+        }
     }
 }
 

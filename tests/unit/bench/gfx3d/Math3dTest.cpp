@@ -71,3 +71,43 @@ TEST(Math3d, BoundingSphereIsCentredOnTheMeanPoint)
     EXPECT_NEAR(radius, 2.0f, 1e-6f);
     EXPECT_FALSE(ComputeBoundingSphere(points, 0, sizeof(Vector3), centre, radius));
 }
+
+TEST(Math3d, DecomposeSplitsScaleRotationAndTranslationOrRefuses)
+{
+    const Quaternion oblique = QuaternionRotationAxis(Vector3(2, 3, 6), 1.1f);
+    const struct {
+        Vector3 scale;
+        Quaternion rotation;
+        Vector3 translation;
+    } splits[] = {
+        {Vector3(1, 1, 1), Quaternion{}, Vector3(0, 0, 0)},
+        {Vector3(2, 0.5f, 3), oblique, Vector3(4, -5, 6)},
+        {Vector3(-1, 2, 2), QuaternionRotationAxis(Vector3(0, 1, 0), kPi / 2), Vector3(1, 2, 3)}, // a mirror
+    };
+    for (const auto& split : splits) {
+        const Matrix m = MatrixScaling(split.scale.x, split.scale.y, split.scale.z) *
+                         MatrixRotationQuaternion(split.rotation) *
+                         MatrixTranslation(split.translation.x, split.translation.y, split.translation.z);
+        Vector3 scale, translation;
+        Quaternion rotation;
+        ASSERT_TRUE(MatrixDecompose(m, scale, rotation, translation));
+        ExpectNear(scale, split.scale);
+        ExpectNear(translation, split.translation);
+        const Matrix want = MatrixRotationQuaternion(split.rotation);
+        const Matrix got = MatrixRotationQuaternion(rotation);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(got(r, c), want(r, c), 1e-5f);
+    }
+    const Matrix refused[] = {
+        MatrixScaling(1, 0, 1), // flat
+        Matrix::FromRows(Vector4(1, 0.5f, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
+                         Vector4(0, 0, 0, 1)),              // shear
+        MatrixPerspectiveFovLH(kPi / 2, 1.0f, 1.0f, 10.0f), // projective
+    };
+    for (const Matrix& m : refused) {
+        Vector3 scale, translation;
+        Quaternion rotation;
+        EXPECT_FALSE(MatrixDecompose(m, scale, rotation, translation));
+    }
+}

@@ -2,6 +2,7 @@
 #include "bench/gfx3d/BlendedMesh.h"
 #include "bench/gfx3d/CAllocateHierarchy.h"
 #include "bench/gfx3d/Test3dWindow.h"
+#include "bench/gfx3d/kit/XFileLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,127 @@ TEST(SkinnedHierarchy, ThePoseAfterOneSecondDoesNotDependOnTheFrameRate)
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
                 EXPECT_NEAR(pose(r, c), expected(r, c), 1e-4f);
+}
+
+namespace
+{
+
+void ExpectMatrixNear(const Matrix& got, const Matrix& want, float tolerance)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(got(r, c), want(r, c), tolerance) << "row " << r << ", column " << c;
+}
+
+Matrix Rows(const float (&m)[4][4])
+{
+    return Matrix::FromRows(Vector4(m[0][0], m[0][1], m[0][2], m[0][3]), Vector4(m[1][0], m[1][1], m[1][2], m[1][3]),
+                            Vector4(m[2][0], m[2][1], m[2][2], m[2][3]), Vector4(m[3][0], m[3][1], m[3][2], m[3][3]));
+}
+
+} // namespace
+
+// The frames' matrices, worked out by hand in the fixture, and the bind-pose
+// set that exporters write beside them: one step of the set at time 0 leaves
+// every frame, and so every bone, where its own matrix puts it.
+TEST(SkinnedHierarchy, ABindPoseSetPutsEveryBoneWhereItsFrameMatrixDoes)
+{
+    XFileData file;
+    QString error;
+    ASSERT_TRUE(XFileLoader::Load(QStringLiteral(KESTROVA_GFX3D_FIXTURES "/bind-pose-keys.x"), file, error))
+        << error.toStdString();
+    const Matrix root = MatrixTranslation(0, 1, 0);
+    const Matrix turn = Rows({{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 2, 3, 1}});
+    const Matrix lean = Rows({{4 / 49.f, 48 / 49.f, -9 / 49.f, 0},
+                              {-36 / 49.f, 9 / 49.f, 32 / 49.f, 0},
+                              {33 / 49.f, 4 / 49.f, 36 / 49.f, 0},
+                              {0, 0, 2, 1}});
+
+    std::unique_ptr<SkinnedFrame> hierarchy;
+    AnimationController controller;
+    ASSERT_TRUE(CAllocateHierarchy(4).LoadHierarchy(file, hierarchy, &controller, error)) << error.toStdString();
+    ASSERT_TRUE(CAllocateHierarchy::SetupBoneMatrixPointers(hierarchy.get(), error)) << error.toStdString();
+    ASSERT_EQ(controller.BoundTracks(), 3u);
+    controller.AdvanceTime(0.0);
+    CAllocateHierarchy::UpdateFrameMatrices(hierarchy.get(), Matrix::Identity());
+
+    SkinnedFrame* turnFrame = CAllocateHierarchy::FindFrame(hierarchy.get(), QStringLiteral("Turn"));
+    SkinnedFrame* leanFrame = CAllocateHierarchy::FindFrame(hierarchy.get(), QStringLiteral("Lean"));
+    ASSERT_TRUE(turnFrame && leanFrame);
+    {
+        SCOPED_TRACE("Turn");
+        ExpectMatrixNear(turnFrame->TransformationMatrix, turn, 1e-6f);
+    }
+    {
+        SCOPED_TRACE("Lean");
+        ExpectMatrixNear(leanFrame->TransformationMatrix, lean, 1e-6f);
+    }
+    const TD3DXMeshContainerDerived* mesh = hierarchy->pMeshContainer.get();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->boneMatrixPtrs.size(), 2u);
+    {
+        SCOPED_TRACE("bone Turn");
+        ExpectMatrixNear(*mesh->boneMatrixPtrs[0], turn * root, 1e-6f);
+    }
+    {
+        SCOPED_TRACE("bone Lean");
+        ExpectMatrixNear(*mesh->boneMatrixPtrs[1], lean * turn * root, 1e-5f);
+    }
+
+    // Half way from no turn to the quarter turn about +y: an eighth, x going to (c, 0, -c).
+    ASSERT_EQ(file.animations.size(), 2u);
+    controller.Bind(file.animations[1], [&](const QString& name) -> Matrix* {
+        SkinnedFrame* frame = CAllocateHierarchy::FindFrame(hierarchy.get(), name);
+        return frame ? &frame->TransformationMatrix : nullptr;
+    });
+    controller.AdvanceTime(0.5);
+    const float c = 0.70710678f;
+    ExpectMatrixNear(turnFrame->TransformationMatrix, Rows({{c, 0, -c, 0}, {0, 1, 0, 0}, {c, 0, c, 0}, {1, 2, 3, 1}}),
+                     1e-6f);
+}
+
+// Matrix keys: each key's matrix at its time; between two keys the parts of
+// both (scale, rotation, translation) interpolated; a key that does not split
+// into parts holds until the next. Other keys of the track give way to them.
+TEST(AnimationController, MatrixKeysPoseTheirFrameWhole)
+{
+    const float c = 0.70710678f;
+    const Matrix turned = Rows({{0, 0, -3, 0}, {0, 3, 0, 0}, {3, 0, 0, 0}, {2, 4, 6, 1}}); // scale 3, 90° about +y
+    const Matrix sheared = Rows({{1, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}});
+    AnimationData wave;
+    wave.ticksPerSecond = 4800;
+    wave.duration = 19200;
+    AnimationTrack track;
+    track.frameName = QStringLiteral("Arm");
+    track.matrices = {{0, Matrix::Identity()}, {4800, turned}, {9600, sheared}, {14400, turned}, {19200, turned}};
+    track.rotations = {{0, QuaternionRotationAxis(Vector3(1, 0, 0), 1.0f)}};
+    track.positions = {{0, Vector3(5, 5, 5)}};
+    wave.tracks.push_back(track);
+
+    Matrix arm = MatrixTranslation(9, 9, 9);
+    AnimationController controller;
+    controller.Bind(wave, [&](const QString& name) { return name == QLatin1String("Arm") ? &arm : nullptr; });
+    const struct {
+        double seconds;
+        Matrix pose;
+    } cases[] = {
+        {0.0, Matrix::Identity()},
+        // Scale 2, 45° about +y, moved half way.
+        {0.5, Rows({{2 * c, 0, -2 * c, 0}, {0, 2, 0, 0}, {2 * c, 0, 2 * c, 0}, {1, 2, 3, 1}})},
+        {1.0, turned},
+        {1.5, turned},
+        {2.0, sheared},
+        {2.5, sheared},
+        {3.0, turned},
+        {3.5, turned},
+    };
+    double time = 0.0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.seconds);
+        controller.AdvanceTime(k.seconds - time);
+        time = k.seconds;
+        ExpectMatrixNear(arm, k.pose, 1e-6f);
+    }
 }
 
 TEST(Test3dScore, SlotsScoreAgainstTheirReferenceAndTheDetailShowsTheMeasuredRate)

@@ -141,12 +141,51 @@ TEST_F(XFileLoaderTest, DataArriveAsTheFileWritesThem)
     ASSERT_EQ(turn.tracks.size(), 1u);
     EXPECT_EQ(turn.tracks[0].frameName, QStringLiteral("Bone"));
     ASSERT_EQ(turn.tracks[0].rotations.size(), 2u);
+    // Written w, x, y, z and conjugated (what that means for a frame: SkinnedSceneTest).
     const Quaternion q = turn.tracks[0].rotations[1].value;
-    EXPECT_NEAR(q.w, 0.70710678f, 1e-6f);
-    EXPECT_NEAR(q.y, 0.70710678f, 1e-6f);
-    // As written, the key is a quarter turn about +y: +x goes to −z.
-    const Vector3 turned = Vec3TransformCoord(Vector3(1, 0, 0), MatrixRotationQuaternion(q));
-    EXPECT_NEAR(turned.z, -1.0f, 1e-6f);
+    EXPECT_EQ(q.x, 0.0f);
+    EXPECT_FLOAT_EQ(q.y, -0.70710678f);
+    EXPECT_EQ(q.z, 0.0f);
+    EXPECT_FLOAT_EQ(q.w, 0.70710678f);
+}
+
+// Whole matrices as keys, under both type numbers exporters use.
+TEST_F(XFileLoaderTest, MatrixKeysAreReadWholeInTheOrderOfFrameMatrices)
+{
+    const QByteArray text =
+        "xof 0303txt 0032\n"
+        "Frame Arm { Frame Hand { } }\n"
+        "AnimationSet Wave {\n"
+        " Animation {\n"
+        "  { Arm }\n"
+        "  AnimationKey { 4; 2;\n"
+        "   0;16;1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;;,\n"
+        "   30;16;0,0,-2,0, 0,2,0,0, 2,0,0,0, 4,5,6,1;;;\n"
+        "  }\n"
+        " }\n"
+        " Animation { { Hand } AnimationKey { 3; 1; 60;16;1,0,0,0, 0,1,0,0, 0,0,1,0, 7,8,9,1;;; } }\n"
+        "}\n";
+    XFileData data;
+    QString error;
+    ASSERT_TRUE(XFileLoader::Load(Write(QStringLiteral("matrix-keys.x"), text), data, error)) << error.toStdString();
+    ASSERT_EQ(data.animations.size(), 1u);
+    const AnimationData& wave = data.animations[0];
+    EXPECT_DOUBLE_EQ(wave.duration, 60.0);
+    ASSERT_EQ(wave.tracks.size(), 2u);
+    const AnimationTrack& arm = wave.tracks[0];
+    EXPECT_EQ(arm.frameName, QStringLiteral("Arm"));
+    EXPECT_TRUE(arm.rotations.empty() && arm.positions.empty() && arm.scales.empty());
+    ASSERT_EQ(arm.matrices.size(), 2u);
+    EXPECT_DOUBLE_EQ(arm.matrices[0].time, 0.0);
+    EXPECT_EQ(arm.matrices[0].value, Matrix::Identity());
+    EXPECT_DOUBLE_EQ(arm.matrices[1].time, 30.0);
+    EXPECT_EQ(arm.matrices[1].value,
+              Matrix::FromRows(Vector4(0, 0, -2, 0), Vector4(0, 2, 0, 0), Vector4(2, 0, 0, 0), Vector4(4, 5, 6, 1)));
+    const AnimationTrack& hand = wave.tracks[1];
+    EXPECT_EQ(hand.frameName, QStringLiteral("Hand"));
+    ASSERT_EQ(hand.matrices.size(), 1u);
+    EXPECT_DOUBLE_EQ(hand.matrices[0].time, 60.0);
+    EXPECT_EQ(hand.matrices[0].value, MatrixTranslation(7, 8, 9));
 }
 
 // Comments, a template, a header object, objects without names, unknown
@@ -359,8 +398,12 @@ TEST_F(XFileLoaderTest, MissingOrBrokenFilesAreRefusedWithTheirNameAndWhy)
          "reference.x: no material named \"Blue\" (line 6)"},
         {"normals.x", triangle + "MeshNormals { 1; 0;0;1;; 1; 4;0,0,0,0;; }\n}\n",
          "normals.x: normal face 0 has 4 corners, its face 3 (line 6)"},
-        {"matrix-keys.x", "xof 0303txt 0032\nAnimationSet {\n Animation {\n  AnimationKey {\n   4;\n",
-         "matrix-keys.x: matrix animation keys are not supported (line 5)"},
+        {"matrix-key.x",
+         "xof 0303txt 0032\nAnimationSet {\n Animation {\n  AnimationKey {\n   4; 1;\n   0;9;1,0,0, 0,1,0, 0,0,1;;;\n  "
+         "}\n }\n}\n",
+         "matrix-key.x: an animation key of type 4 needs 16 values (line 6)"},
+        {"key-type.x", "xof 0303txt 0032\nAnimationSet {\n Animation {\n  AnimationKey {\n   5;\n",
+         "key-type.x: unknown animation key type 5 (line 5)"},
         {"brace.x", triangle, "brace.x: an object is not closed (line 6)"},
         {"string.x", triangle + "SkinWeights { \"Bone;\n 1; }\n}\n", "string.x: a string is not closed (line 6)"},
         {"stray.x", "xof 0303txt 0032\n}\n", "stray.x: a \"}\" closes no object (line 2)"},
