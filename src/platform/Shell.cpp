@@ -61,7 +61,9 @@ void WatchOpener(pid_t pid, std::function<void(bool)> done)
         do
             reaped = ::waitpid(handle->Pid(), &status, WNOHANG);
         while (reaped < 0 && errno == EINTR);
-        const bool failed = reaped == handle->Pid() && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+        // Only a clean exit says a browser took the address; one ended by a
+        // signal did not say so. A child reaped elsewhere tells nothing.
+        const bool failed = reaped == handle->Pid() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         if (done)
             done(!failed);
     });

@@ -26,7 +26,8 @@ template <typename Done> bool ProcessEventsUntil(Done done)
 } // namespace
 
 // xdg-open is a stand-in on PATH: it notes the address it was given, waits
-// until the test lets it go, and ends with the status the test chose.
+// until the test lets it go, and ends with the status the test chose, or by
+// the signal it sends itself.
 TEST(Shell, OpenUrlTellsWhenXdgOpenFailsWithoutWaitingForIt)
 {
     int argc = 1;
@@ -42,6 +43,9 @@ TEST(Shell, OpenUrlTellsWhenXdgOpenFailsWithoutWaitingForIt)
     opener.write("#!/bin/sh\n"
                  "printf '%s\\n' \"$1\" >> \"$KESTROVA_OPENED\"\n"
                  "while [ ! -e \"$KESTROVA_GO\" ]; do /bin/sleep 0.02; done\n"
+                 "case \"$KESTROVA_OPEN_STATUS\" in\n"
+                 "  SIG*) kill -s \"${KESTROVA_OPEN_STATUS#SIG}\" $$ ;;\n"
+                 "esac\n"
                  "exit \"$KESTROVA_OPEN_STATUS\"\n");
     opener.close();
     ASSERT_TRUE(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
@@ -58,6 +62,7 @@ TEST(Shell, OpenUrlTellsWhenXdgOpenFailsWithoutWaitingForIt)
         {"a browser took it", "0", true},
         {"no browser usable", "3", false},
         {"a bad call", "1", false},
+        {"ended by a signal", "SIGKILL", false},
     };
     QStringList given;
     for (const Case& c : cases) {
