@@ -120,8 +120,11 @@ TEST(Math3d, DecomposeSplitsScaleRotationAndTranslationOrRefuses)
     const Matrix refused[] = {
         MatrixScaling(1, 0, 1), // flat
         Matrix::FromRows(Vector4(1, 0.5f, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
-                         Vector4(0, 0, 0, 1)),              // shear
-        MatrixPerspectiveFovLH(kPi / 2, 1.0f, 1.0f, 10.0f), // projective
+                         Vector4(0, 0, 0, 1)), // shear
+        MatrixScaling(1e-5f, 1e-5f, 1e-5f) * Matrix::FromRows(Vector4(1, 0.1f, 0, 0), Vector4(0, 1, 0, 0),
+                                                              Vector4(0, 0, 1, 0),
+                                                              Vector4(0, 0, 0, 1)), // tiny, sheared
+        MatrixPerspectiveFovLH(kPi / 2, 1.0f, 1.0f, 10.0f),                         // projective
     };
     for (const Matrix& m : refused) {
         Vector3 scale, translation;
