@@ -18,8 +18,8 @@
 // the frame's own (the translation row, the upper 3 × 3 part; scale 1).
 // Matrix keys alone pose their frame: at a key's time its matrix as written;
 // between two keys each is split into scale, rotation and translation, and
-// these are interpolated as above. A key that does not split (a shear, a zero
-// scale) holds until the next key.
+// these are interpolated as above. Where either of the two does not split (a
+// shear, a zero scale), the earlier holds until the later.
 class AnimationController
 {
 public:

@@ -268,6 +268,56 @@ TEST(MediaFiles, SkinnedCharacterHasBonesOnFramesAndSoundWeights)
     }
 }
 
+const kit::FrameData* findFrame(const kit::FrameData& frame, const QString& name)
+{
+    if (frame.name == name)
+        return &frame;
+    for (const kit::FrameData& child : frame.children)
+        if (const kit::FrameData* found = findFrame(child, name))
+            return found;
+    return nullptr;
+}
+
+// The walk as our reader plays it bends the knees forward, as a walker's do: the shin's rotation
+// key swings the ankle behind the thigh's line, away from the toes. Keys written with the wrong
+// sign would bend them backwards.
+TEST(MediaFiles, TheWalkBendsTheKneesForward)
+{
+    kit::XFileData data;
+    QString error;
+    ASSERT_TRUE(kit::XFileLoader::Load(QString::fromStdString((kMediaDir / "tiny.x").string()), data, error))
+        << error.toStdString();
+    ASSERT_EQ(data.animations.size(), 1u);
+    for (const char* side : {"L_", "R_"}) {
+        SCOPED_TRACE(side);
+        const QString prefix = QLatin1String(side);
+        const kit::FrameData* shin = findFrame(data.root, prefix + "Shin");
+        const kit::FrameData* foot = findFrame(data.root, prefix + "Foot");
+        const kit::FrameData* toes = findFrame(data.root, prefix + "Toes");
+        ASSERT_TRUE(shin && foot && toes);
+        // In the bind pose the frames only move: the knee sits straight below the hip, and the toes
+        // point forward.
+        const kit::Vector3 thigh(shin->transform(3, 0), shin->transform(3, 1), shin->transform(3, 2));
+        const kit::Vector3 ankle(foot->transform(3, 0), foot->transform(3, 1), foot->transform(3, 2));
+        const kit::Vector3 forward(toes->transform(3, 0), 0.0f, toes->transform(3, 2));
+        ASSERT_NEAR(thigh.z, 0.0f, 1e-6f);
+        ASSERT_GT(std::abs(forward.z), 0.01f);
+        std::size_t keys = 0;
+        for (const kit::AnimationTrack& track : data.animations[0].tracks) {
+            if (track.frameName != prefix + "Shin")
+                continue;
+            for (const auto& key : track.rotations) {
+                const kit::Vector3 shinLine =
+                    kit::Vec3TransformNormal(ankle, kit::MatrixRotationQuaternion(kit::QuaternionNormalize(key.value)));
+                EXPECT_LT(shinLine.x * forward.x + shinLine.z * forward.z, -0.01f * std::abs(forward.z))
+                    << "at tick " << key.time;
+                ++keys;
+            }
+        }
+        EXPECT_GE(keys, 2u);
+    }
+}
+
 // Edges counted by position, as the shadow-volume builder welds them.
 std::map<int, int> edgeUseCounts(const aiScene* scene)
 {

@@ -135,9 +135,15 @@ bool MatrixDecompose(const Matrix& m, Vector3& scale, Quaternion& rotation, Vect
         scale.x = -scale.x;
         rows[0] = -rows[0];
     }
-    if (std::abs(glm::dot(rows[0], rows[1])) > kTolerance || std::abs(glm::dot(rows[0], rows[2])) > kTolerance ||
-        std::abs(glm::dot(rows[1], rows[2])) > kTolerance)
-        return false;
+    // A printed element is off by up to 5e-7, which turns a row of length s by
+    // up to 1e-6 / s: small scales (a file in millimetres) need more room. Rows
+    // more than 1% off square are a shear at any scale: the rotation taken from
+    // them would turn the other rows visibly.
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            if (std::abs(glm::dot(rows[a], rows[b])) >
+                std::min(kTolerance + 1e-6f * (1.0f / std::abs(scale[a]) + 1.0f / std::abs(scale[b])), 1e-2f))
+                return false;
     rotation = FromGlm(glm::normalize(glm::quat_cast(rows)));
     translation = Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
     return true;

@@ -99,11 +99,32 @@ TEST(Math3d, DecomposeSplitsScaleRotationAndTranslationOrRefuses)
             for (int c = 0; c < 4; ++c)
                 EXPECT_NEAR(got(r, c), want(r, c), 1e-5f);
     }
+    // As an exporter prints it (six decimals) at a small scale: the rounding
+    // turns the rows apart by more than at scale 1, yet it is no shear.
+    Matrix printed =
+        MatrixScaling(0.005f, 0.005f, 0.005f) * MatrixRotationQuaternion(oblique) * MatrixTranslation(1, 2, 3);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            printed(r, c) = std::round(printed(r, c) * 1e6f) / 1e6f;
+    {
+        Vector3 scale, translation;
+        Quaternion rotation;
+        ASSERT_TRUE(MatrixDecompose(printed, scale, rotation, translation));
+        ExpectNear(scale, Vector3(0.005f, 0.005f, 0.005f));
+        const Matrix want = MatrixRotationQuaternion(oblique);
+        const Matrix got = MatrixRotationQuaternion(rotation);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got(r, c), want(r, c), 1e-3f);
+    }
     const Matrix refused[] = {
         MatrixScaling(1, 0, 1), // flat
         Matrix::FromRows(Vector4(1, 0.5f, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
-                         Vector4(0, 0, 0, 1)),              // shear
-        MatrixPerspectiveFovLH(kPi / 2, 1.0f, 1.0f, 10.0f), // projective
+                         Vector4(0, 0, 0, 1)), // shear
+        MatrixScaling(1e-5f, 1e-5f, 1e-5f) * Matrix::FromRows(Vector4(1, 0.1f, 0, 0), Vector4(0, 1, 0, 0),
+                                                              Vector4(0, 0, 1, 0),
+                                                              Vector4(0, 0, 0, 1)), // tiny, sheared
+        MatrixPerspectiveFovLH(kPi / 2, 1.0f, 1.0f, 10.0f),                         // projective
     };
     for (const Matrix& m : refused) {
         Vector3 scale, translation;
