@@ -52,15 +52,18 @@ void HddController::ClearResults(const QString& key)
 bool HddController::StoreResults(const QString& key, const DiskMeasurement::Outcome& outcome)
 {
     UserRegistry store;
-    return store.WriteAll(key, {{QString::fromLatin1(DiskResultNames::Write), RegistryValue::OfInteger(outcome.writeMs)},
-                                {QString::fromLatin1(DiskResultNames::Read), RegistryValue::OfInteger(outcome.readMs)},
-                                {QString::fromLatin1(DiskResultNames::Seek), RegistryValue::OfInteger(outcome.seekMs)}});
+    return store.WriteAll(key,
+                          {{QString::fromLatin1(DiskResultNames::Write), RegistryValue::OfInteger(outcome.writeMs)},
+                           {QString::fromLatin1(DiskResultNames::Read), RegistryValue::OfInteger(outcome.readMs)},
+                           {QString::fromLatin1(DiskResultNames::Seek), RegistryValue::OfInteger(outcome.seekMs)}});
 }
 
 void HddController::RemoveFiles(const HddConfig& config)
 {
-    config.data.Remove(config.SequentialPath());
-    config.data.Remove(config.SeekPath());
+    // Whatever their mode: a leftover made read-only would otherwise be
+    // rewritten by root and then stay, 1 GiB after every run.
+    config.data.Remove(config.SequentialPath(), nullptr, DataFolder::ReadOnly::Remove);
+    config.data.Remove(config.SeekPath(), nullptr, DataFolder::ReadOnly::Remove);
 }
 
 void HddController::Start()

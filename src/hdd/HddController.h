@@ -35,8 +35,8 @@ public:
     // Removes the results and reason of an earlier run, so that nothing old
     // can be taken for this run's.
     static void ClearResults(const QString& key);
-    // Removes the two test files (also those an interrupted run left), never
-    // through a link.
+    // Removes the two test files (also those an interrupted run left, in
+    // any mode), never through a link.
     static void RemoveFiles(const HddConfig& config);
     void RemoveFiles() const { RemoveFiles(config_); }
     // Stores wynik1..3 in one transaction; false when nothing was stored.

@@ -213,3 +213,29 @@ TEST_F(HddProgramTest, HelpAndBadArguments)
     EXPECT_FALSE(QFile::exists(DataFile(1)));
     EXPECT_EQ(StoredResults(), 0);
 }
+
+// Leftovers of an earlier run go whatever their mode: removing needs the
+// folder's permission, not the file's.
+TEST_F(HddProgramTest, LeftoversInAnyModeAreRemoved)
+{
+    const QFileDevice::Permissions modes[] = {
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther, // 0444
+        QFileDevice::Permissions(),                                               // 0000
+    };
+    for (const QFileDevice::Permissions mode : modes) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        for (int n : {1, 2}) {
+            QFile leftover(DataFile(n));
+            ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+            leftover.write("left by an earlier run");
+            leftover.close();
+            ASSERT_TRUE(QFile::setPermissions(DataFile(n), mode));
+        }
+        process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
+        EXPECT_FALSE(QFileInfo::exists(DataFile(2)));
+    }
+}
