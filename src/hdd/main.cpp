@@ -12,6 +12,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace
+{
+
+// Benchmark's window-less run starts hdd where there is no display: Qt would
+// abort looking for one, so the measurement runs without a visible window.
+void UseOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QStringList arguments;
@@ -26,6 +40,7 @@ int main(int argc, char** argv)
         return options.help ? EXIT_SUCCESS : EXIT_FAILURE;
     }
 
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hdd"));
     ProgramIcon::Install();

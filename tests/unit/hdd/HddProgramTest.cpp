@@ -239,3 +239,20 @@ TEST_F(HddProgramTest, LeftoversInAnyModeAreRemoved)
         EXPECT_FALSE(QFileInfo::exists(DataFile(2)));
     }
 }
+
+// Benchmark's window-less run starts hdd where there is no display at all.
+TEST_F(HddProgramTest, MeasuresWithoutADisplay)
+{
+    QProcessEnvironment env = process.processEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    UserRegistry store(StorePath());
+    for (const QString& name : kResults)
+        EXPECT_TRUE(store.ReadInteger(kTrialKey, name).has_value()) << name.toStdString();
+}
