@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <cstdio>
+
 #include <utility>
 
 HddController::HddController(HddConfig config, HddWindow& window, QString resultKey)
@@ -68,6 +70,12 @@ void HddController::RemoveFiles(const HddConfig& config)
 
 void HddController::Start()
 {
+    // The results could not be stored: nothing is measured for nobody.
+    if (const QString problem = UserRegistry().WriteError(); !problem.isEmpty()) {
+        finished_ = true;
+        EndAfterMessage(problem, StoreUnusable);
+        return;
+    }
     ClearResults(resultKey_);
     // What a killed run left goes before anything is measured or written.
     RemoveFiles();
@@ -120,6 +128,8 @@ void HddController::EndAfterMessage(const QString& text, int code)
     exitCode_ = code;
     // Benchmark shows the reason with its own message about the missing results.
     UserRegistry().Write(resultKey_, QString::fromLatin1(DiskResultNames::Reason), RegistryValue::OfString(text));
+    // Also where the window is not seen (no display).
+    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
     window_.ShowMessage(text);
     QTimer::singleShot(kMessageMs, this, [code] { QCoreApplication::exit(code); });
 }

@@ -16,7 +16,8 @@ class HddController : public QObject
 {
     Q_OBJECT
 public:
-    enum Exit : int { Success = 0, Failed = 1, NoSpace = 3, Terminated = 143 };
+    // StoreUnusable: the user store cannot take results, so nothing is measured.
+    enum Exit : int { Success = 0, Failed = 1, NoSpace = 3, StoreUnusable = 5, Terminated = 143 };
     // How long a message stays on screen before the program ends.
     static constexpr int kMessageMs = 4000;
 

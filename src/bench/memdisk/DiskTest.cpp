@@ -32,10 +32,16 @@ QString DiskTest::ProcessName() const
 
 void DiskTest::Start()
 {
-    // Values left by a stopped run or a hand-started hdd would otherwise be
-    // read as this run's when the program fails.
+    storeProblem_.clear();
     {
         UserRegistry store;
+        // A store that cannot take the results would cost a whole measurement
+        // and then tell nothing: the program is not started at all.
+        storeProblem_ = store.WriteError();
+        if (!storeProblem_.isEmpty())
+            return;
+        // Values left by a stopped run or a hand-started hdd would otherwise be
+        // read as this run's when the program fails.
         for (const char* name :
              {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek, DiskResultNames::Reason})
             store.DeleteValue(resultKey_, QString::fromLatin1(name));
@@ -67,6 +73,9 @@ void DiskTest::ReadResults(RunContext& context)
 {
     if (context.StopRequested())
         return;
+    if (!storeProblem_.isEmpty())
+        throw RunError(QStringLiteral("Failed to get data for '%1'\n\n%2")
+                           .arg(QString::fromLatin1(DiskResultNames::Write), storeProblem_));
     const std::int32_t write = ReadDiskResult(QString::fromLatin1(DiskResultNames::Write));
     const std::int32_t read = ReadDiskResult(QString::fromLatin1(DiskResultNames::Read));
     const std::int32_t seek = ReadDiskResult(QString::fromLatin1(DiskResultNames::Seek));
@@ -125,8 +134,12 @@ std::int32_t DiskTest::ReadDiskResult(const QString& name) const
             message = QStringLiteral("Invalid data type for '%1'");
     }
     message = message.arg(name);
+    // A store that cannot be written explains missing values better than hdd could.
+    if (const QString storeError = store.WriteError(); !storeError.isEmpty())
+        throw RunError(message + QStringLiteral("\n\n") + storeError);
     // hdd's own account of why it has no results (no space, a failed write).
-    const QString reason = store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::Reason)).value_or(QString());
+    const QString reason =
+        store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::Reason)).value_or(QString());
     if (!reason.isEmpty())
         message += QStringLiteral("\n\n") + reason;
     throw RunError(message);

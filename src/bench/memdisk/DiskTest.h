@@ -27,7 +27,9 @@ public:
 
     const QString& ResultKey() const { return resultKey_; }
 
-    // Removes any earlier results first, so that only the started run's can be read.
+    // Removes any earlier results first, so that only the started run's can
+    // be read. A user store that cannot be used is found here, before
+    // anything is measured: the program is then not started.
     void Start() override;
     // True while any process of the program's name runs, whoever started it.
     bool IsRunning() override;
@@ -35,7 +37,8 @@ public:
     // Reads all three results, then shows them (writeTest, readTest and
     // seekTest, each only while no stop is requested). Results that cannot
     // all be read are none: RunError names the first missing one, with the
-    // reason hdd left, and the run ends stopped.
+    // reason hdd left or why the store cannot be used, and the run ends
+    // stopped.
     void ReadResults(RunContext& context) override;
 
     void writeTest(RunContext& context, std::int32_t ms);
@@ -63,4 +66,5 @@ private:
     QString program_;
     QStringList arguments_;
     QString resultKey_;
+    QString storeProblem_; // found by Start: why the user store cannot be used
 };

@@ -256,3 +256,28 @@ TEST_F(HddProgramTest, MeasuresWithoutADisplay)
     for (const QString& name : kResults)
         EXPECT_TRUE(store.ReadInteger(kTrialKey, name).has_value()) << name.toStdString();
 }
+
+// A store that cannot take the results is named before anything is measured.
+TEST_F(HddProgramTest, UnusableStoreIsNamedAndNothingIsMeasured)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(StorePath()).absolutePath()));
+    QFile garbage(StorePath());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(8192, 'x'));
+    garbage.close();
+    // Measuring would begin by removing this.
+    QFile leftover(DataFile(1));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left by an earlier run");
+    leftover.close();
+
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 5);
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("Nie można użyć pliku ustawień „%1”: ").arg(StorePath())))
+        << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(DataFile(1)));
+}

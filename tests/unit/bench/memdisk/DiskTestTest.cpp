@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -200,15 +205,93 @@ TEST_F(DiskTestTest, StopSkipsTheReadings)
     EXPECT_TRUE(Stored(QStringLiteral("wynik1")).has_value()); // left for nobody, as it was
 }
 
-TEST_F(DiskTestTest, UnusableStoreCannotGiveResults)
+// A user store that cannot take the results is found before the program is
+// started, and the message names the file and why.
+TEST_F(DiskTestTest, UnusableStoreIsNamedBeforeAnythingIsMeasured)
 {
-    // A regular file where the store's folder should be.
-    QFile blocker(scratch.filePath(QStringLiteral("cfg")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    RecordingRunContext context;
-    EXPECT_EQ(ReadingError(context), QStringLiteral("Failed to get data for 'wynik1'"));
-    EXPECT_TRUE(context.reports.empty());
+    // A stand-in that leaves a mark if it is started at all.
+    const QString standIn = scratch.filePath(QStringLiteral("hdd-kt%1").arg(::getpid()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/touch"), standIn));
+    const QString mark = scratch.filePath(QStringLiteral("started"));
+
+    const QString folder = scratch.filePath(QStringLiteral("cfg/KestrovaTest"));
+    const QString file = folder + QStringLiteral("/registry.sqlite3");
+    const auto makeStore = [&] {
+        UserRegistry store;
+        std::vector<std::pair<QString, RegistryValue>> values;
+        for (int i = 0; i < 200; ++i)
+            values.emplace_back(QStringLiteral("v%1").arg(i), RegistryValue::OfString(QString(100, u'x')));
+        return store.WriteAll(kKey, values);
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        QString reason;
+        bool rootMayUseIt = false; // root writes whatever the permission bits say
+    };
+    const Case cases[] = {
+        {"a file where the folder should be",
+         [&] {
+             QFile blocker(scratch.filePath(QStringLiteral("cfg")));
+             return blocker.open(QIODevice::WriteOnly);
+         },
+         QStringLiteral("„%1” nie jest folderem").arg(scratch.filePath(QStringLiteral("cfg")))},
+        {"truncated", [&] { return makeStore() && ::truncate(QFile::encodeName(file).constData(), 6000) == 0; },
+         QStringLiteral("plik jest uszkodzony")},
+        {"random bytes",
+         [&] {
+             QFile f(file);
+             QByteArray bytes(8192, '\0');
+             for (int i = 0; i < bytes.size(); ++i)
+                 bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+             return QDir().mkpath(folder) && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+         },
+         QStringLiteral("jego zawartość nie jest bazą danych ustawień")},
+        {"FIFO", [&] { return QDir().mkpath(folder) && ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; },
+         QStringLiteral("to kolejka FIFO, a nie zwykły plik")},
+        {"folder", [&] { return QDir().mkpath(file); }, QStringLiteral("to folder, a nie plik")},
+        {"link to itself", [&] { return QDir().mkpath(folder) && QFile::link(file, file); },
+         QStringLiteral("dowiązania symboliczne tworzą pętlę (dowiązanie symboliczne do „%1”)").arg(file)},
+        {"link to a folder", [&] { return QDir().mkpath(folder) && QFile::link(folder, file); },
+         QStringLiteral("to folder, a nie plik (dowiązanie symboliczne do „%1”)").arg(folder)},
+        {"folder without write permission",
+         [&] { return makeStore() && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
+         QStringLiteral("folder „%1” nie pozwala na zapis (brak uprawnień)").arg(folder), true},
+        {"file without write permission",
+         [&] { return makeStore() && QFile::setPermissions(file, QFileDevice::ReadOwner); },
+         QStringLiteral("plik nie pozwala na odczyt i zapis (brak uprawnień)"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        DiskTest test(standIn, {mark});
+        test.Start();
+        QElapsedTimer clock;
+        clock.start();
+        while (test.IsRunning() && clock.elapsed() < 10000)
+            QThread::msleep(10);
+        RecordingRunContext context;
+        QString message;
+        try {
+            test.ReadResults(context);
+        } catch (const RunError& error) {
+            message = error.Message();
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString cfg = scratch.filePath(QStringLiteral("cfg"));
+        ASSERT_TRUE(QFileInfo(cfg).isDir() ? QDir(cfg).removeRecursively() : QFile::remove(cfg));
+        if (c.rootMayUseIt && ::geteuid() == 0) {
+            // Usable after all: the stand-in runs and leaves no results.
+            EXPECT_EQ(message, QStringLiteral("Failed to get data for 'wynik1'"));
+            QFile::remove(mark);
+            continue;
+        }
+        EXPECT_EQ(message, QStringLiteral("Failed to get data for 'wynik1'\n\nNie można użyć pliku ustawień „%1”: %2.")
+                               .arg(file, c.reason))
+            << message.toStdString();
+        EXPECT_TRUE(context.reports.empty());
+        EXPECT_FALSE(QFile::exists(mark));
+    }
 }
 
 TEST_F(DiskTestTest, WaitsForEveryProcessOfTheNameAndStopEndsThem)
