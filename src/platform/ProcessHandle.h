@@ -18,6 +18,9 @@ public:
     // False when the process had already gone (or pidfds are unavailable).
     bool IsValid() const { return fd_ >= 0; }
     pid_t Pid() const { return pid_; }
+    // The pidfd, readable once the process has ended (for an event loop to
+    // watch); -1 when not valid.
+    int Descriptor() const { return fd_; }
     // True until the process has ended (a zombie has ended).
     bool IsRunning() const;
     bool Signal(int signal) const;
