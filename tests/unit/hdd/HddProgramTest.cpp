@@ -1,4 +1,6 @@
 #include "common/ProgramFolder.h"
+#include "platform/ProcessHandle.h"
+#include "platform/ProcessTable.h"
 #include "platform/UserRegistry.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace
 {
@@ -45,12 +48,12 @@ protected:
     QString StorePath() const { return scratch.filePath(QStringLiteral("cfg/KestrovaTest/registry.sqlite3")); }
     QString DataFile(int n) const { return scratch.filePath(QStringLiteral("data/hdd/testdata%1.dat").arg(n)); }
 
-    int StoredResults()
+    int StoredResults(const QString& key = kKey)
     {
         UserRegistry store(StorePath());
         int found = 0;
         for (const QString& name : kResults)
-            found += store.Read(kKey, name).has_value() ? 1 : 0;
+            found += store.Read(key, name).has_value() ? 1 : 0;
         return found;
     }
 
@@ -280,4 +283,113 @@ TEST_F(HddProgramTest, UnusableStoreIsNamedAndNothingIsMeasured)
     EXPECT_TRUE(error.contains(QStringLiteral("Nie można użyć pliku ustawień „%1”: ").arg(StorePath())))
         << error.toStdString();
     EXPECT_TRUE(QFileInfo::exists(DataFile(1)));
+}
+
+// Two hdd on one data folder: the second would remove and overwrite the
+// first one's files, and its values would pass for the first one's.
+TEST_F(HddProgramTest, SecondHddOnTheSameFolderRefusesAtOnce)
+{
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("1024")});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(WaitForFile(DataFile(1)));
+
+    QProcess second;
+    second.setProcessEnvironment(process.processEnvironment());
+    second.start(program, {QStringLiteral("--size"), QStringLiteral("4")});
+    const bool ended = second.waitForFinished(30000);
+    const bool firstRunning = process.state() == QProcess::Running && QFile::exists(DataFile(1));
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    process.waitForFinished(5000);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 4);
+    const QString error = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Inny program hdd mierzy już dysk w folderze „%1/”.")
+                                     .arg(scratch.filePath(QStringLiteral("data/hdd")))))
+        << error.toStdString();
+    EXPECT_TRUE(firstRunning);
+    EXPECT_EQ(StoredResults(), 0);
+}
+
+// The token Benchmark hands over is stored with the results or the reason,
+// in the same transaction; an hdd started otherwise stores an empty one, so
+// that no earlier token can end up beside its values.
+TEST_F(HddProgramTest, ResultsAndReasonCarryTheTokenItWasGiven)
+{
+    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
+    struct Case {
+        std::optional<QString> given;
+        bool canMeasure;
+        QString stored;
+    };
+    const Case cases[] = {{token, true, token}, {std::nullopt, true, QString()}, {token, false, token}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.canMeasure);
+        {
+            UserRegistry store(StorePath());
+            ASSERT_TRUE(
+                store.Write(kTrialKey, QStringLiteral("znacznik"), RegistryValue::OfString(QStringLiteral("stary"))));
+        }
+        QProcessEnvironment env = process.processEnvironment();
+        env.remove(QStringLiteral("KESTROVA_HDD_TOKEN"));
+        if (c.given)
+            env.insert(QStringLiteral("KESTROVA_HDD_TOKEN"), *c.given);
+        process.setProcessEnvironment(env);
+        // An unwritable size makes the run fail before it measures.
+        process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+        QFile blocker(scratch.filePath(QStringLiteral("data/hdd")));
+        if (!c.canMeasure) {
+            ASSERT_TRUE(QDir(scratch.filePath(QStringLiteral("data/hdd"))).removeRecursively());
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+        }
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), c.canMeasure ? 0 : 1);
+        UserRegistry store(StorePath());
+        EXPECT_EQ(store.ReadString(kTrialKey, QStringLiteral("znacznik")), c.stored);
+        EXPECT_EQ(store.ReadInteger(kTrialKey, QStringLiteral("wynik1")).has_value(), c.canMeasure);
+        EXPECT_EQ(store.ReadString(kTrialKey, QStringLiteral("powod")).has_value(), !c.canMeasure);
+    }
+}
+
+// hdd ends with the process that started it, taking its files and leaving no
+// results; one whose starter ended before it could watch does not begin.
+TEST_F(HddProgramTest, EndsWithItsStarter)
+{
+    QProcess starter;
+    starter.setProcessEnvironment(process.processEnvironment());
+    starter.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("\"$0\" --size 1024 & wait"), program});
+    ASSERT_TRUE(starter.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(DataFile(1)) && clock.elapsed() < 30000)
+        QThread::msleep(1);
+    ASSERT_TRUE(QFile::exists(DataFile(1)));
+    pid_t hddPid = 0;
+    for (const ProcessTable::Entry& entry : ProcessTable::Snapshot())
+        if (entry.exePath == program)
+            hddPid = entry.pid;
+    ProcessHandle hdd(hddPid);
+    ASSERT_TRUE(hdd.IsRunning());
+    ::kill(static_cast<pid_t>(starter.processId()), SIGKILL);
+    ASSERT_TRUE(starter.waitForFinished(5000));
+    EXPECT_TRUE(hdd.WaitForEnd(60000));
+    EXPECT_EQ(StoredResults(), 0);
+    EXPECT_EQ(StoredResults(kTrialKey), 0);
+    EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
+    EXPECT_FALSE(QFileInfo::exists(DataFile(2)));
+
+    // The starter's id it was given is not its parent's: the starter has gone.
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert(QStringLiteral("KESTROVA_HDD_STARTER"), QString::number(::getpid() == 1 ? 2 : 1));
+    process.setProcessEnvironment(env);
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 143);
+    EXPECT_EQ(StoredResults(kTrialKey), 0);
+    EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
 }
