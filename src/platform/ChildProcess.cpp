@@ -42,7 +42,8 @@ int ChildProcess::Start(const QByteArray& path, const QList<QByteArray>& argumen
 
     QList<QByteArray> names;
     for (const QByteArray& variable : variables)
-        names.push_back(variable.left(variable.indexOf('=') + 1));
+        if (variable.indexOf('=') > 0)
+            names.push_back(variable.left(variable.indexOf('=') + 1));
     std::vector<char*> envp;
     for (char** entry = environ; entry && *entry; ++entry) {
         const QByteArray text = QByteArray::fromRawData(*entry, static_cast<qsizetype>(qstrlen(*entry)));
