@@ -336,8 +336,8 @@ TEST_F(HddProgramTest, ResultsAndReasonCarryTheTokenItWasGiven)
         if (c.given)
             env.insert(QStringLiteral("KESTROVA_HDD_TOKEN"), *c.given);
         process.setProcessEnvironment(env);
-        // An unwritable size makes the run fail before it measures.
         process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+        // A file where data/hdd should be makes the run fail before it measures.
         QFile blocker(scratch.filePath(QStringLiteral("data/hdd")));
         if (!c.canMeasure) {
             ASSERT_TRUE(QDir(scratch.filePath(QStringLiteral("data/hdd"))).removeRecursively());
@@ -382,7 +382,8 @@ TEST_F(HddProgramTest, EndsWithItsStarter)
     EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
     EXPECT_FALSE(QFileInfo::exists(DataFile(2)));
 
-    // The starter's id it was given is not its parent's: the starter has gone.
+    // Given a starter that is not its parent, the starter has gone already:
+    // nothing is measured.
     QProcessEnvironment env = process.processEnvironment();
     env.insert(QStringLiteral("KESTROVA_HDD_STARTER"), QString::number(::getpid() == 1 ? 2 : 1));
     process.setProcessEnvironment(env);
