@@ -57,8 +57,6 @@ DiskTest::DiskTest(QString program, QStringList arguments, QString resultKey)
 {
 }
 
-DiskTest::~DiskTest() = default;
-
 QString DiskTest::ProcessName() const
 {
     return QFile::decodeName(program_.mid(program_.lastIndexOf('/') + 1));

@@ -22,12 +22,12 @@ public:
     // How long Stop waits for the program to close before killing it.
     static constexpr int kStopTimeoutMs = 5000;
 
-    // program: the executable to start (default: hdd in the program folder);
+    // program: the executable to start (default: hdd in the program folder,
+    // named by the folder's own bytes, whatever their encoding);
     // the processes watched are those with its file name. resultKey: where
     // it leaves its results (default: the real run's key). Tests pass a copy,
     // a small size and that size's key; the program passes nothing.
     explicit DiskTest(QString program = QString(), QStringList arguments = {}, QString resultKey = QString());
-    ~DiskTest() override;
 
     const QString& ResultKey() const { return resultKey_; }
     // The token handed to the program by the last Start.
