@@ -206,7 +206,7 @@ TEST_F(StageProcessTest, AnotherHddsValuesAreNotTakenForTheRuns)
 {
     QProcess other;
     other.setProcessEnvironment(runner.processEnvironment());
-    other.start(folder + QStringLiteral("hdd"), {QStringLiteral("--size"), QStringLiteral("512")});
+    other.start(folder + QStringLiteral("hdd"), {QStringLiteral("--size"), QStringLiteral("1024")});
     ASSERT_TRUE(other.waitForStarted());
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(DataFile(1)); }));
 
