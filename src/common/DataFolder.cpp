@@ -212,7 +212,7 @@ int DataFolder::Open(const QString& path, int flags, QString* error) const
     return fd;
 }
 
-bool DataFolder::Remove(const QString& path, QString* error) const
+bool DataFolder::Remove(const QString& path, QString* error, ReadOnly readOnly) const
 {
     const QStringList parts = Components(path, error);
     if (parts.isEmpty())
@@ -230,7 +230,7 @@ bool DataFolder::Remove(const QString& path, QString* error) const
         Say(error, QStringLiteral("%1 is a folder.").arg(Quoted(path)));
     // A read-only file stays, as the program has always treated it; POSIX
     // alone would let the folder's permission decide.
-    else if (S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    else if (readOnly == ReadOnly::Keep && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         Say(error, QStringLiteral("%1 is read-only.").arg(Quoted(path)));
     else if (::unlinkat(folder, name.constData(), 0) != 0)
         Say(error, QStringLiteral("%1: %2.").arg(Quoted(path), SystemError(errno)));

@@ -49,9 +49,11 @@ public:
     // for writing must have one name. Returns the descriptor (the caller
     // closes it) or -1.
     int Open(const QString& path, int flags, QString* error = nullptr) const;
-    // Removes one file (or a link, without following it). Missing or
-    // read-only files stay and give false.
-    bool Remove(const QString& path, QString* error = nullptr) const;
+    // What Remove does with a regular file that has no write permission.
+    enum class ReadOnly { Keep, Remove };
+    // Removes one file (or a link, without following it). Missing files, and
+    // read-only ones unless asked, stay and give false.
+    bool Remove(const QString& path, QString* error = nullptr, ReadOnly readOnly = ReadOnly::Keep) const;
 
     // A file written whole under a temporary name beside its target and
     // renamed over the target once complete: a failed write leaves no half

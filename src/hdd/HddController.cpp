@@ -8,10 +8,12 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <cstdio>
+
 #include <utility>
 
-HddController::HddController(HddConfig config, HddWindow& window, QString resultKey)
-    : config_(std::move(config)), window_(window), resultKey_(std::move(resultKey))
+HddController::HddController(HddConfig config, HddWindow& window, QString resultKey, QString token)
+    : config_(std::move(config)), window_(window), resultKey_(std::move(resultKey)), token_(std::move(token))
 {
 }
 
@@ -44,27 +46,39 @@ QString HddController::PhaseText(DiskMeasurement::Phase phase, const HddConfig& 
 void HddController::ClearResults(const QString& key)
 {
     UserRegistry store;
-    for (const char* name :
-         {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek, DiskResultNames::Reason})
+    for (const char* name : {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek,
+                             DiskResultNames::Reason, DiskResultNames::Token})
         store.DeleteValue(key, QString::fromLatin1(name));
 }
 
-bool HddController::StoreResults(const QString& key, const DiskMeasurement::Outcome& outcome)
+bool HddController::StoreResults(const QString& key, const DiskMeasurement::Outcome& outcome, const QString& token)
 {
     UserRegistry store;
-    return store.WriteAll(key, {{QString::fromLatin1(DiskResultNames::Write), RegistryValue::OfInteger(outcome.writeMs)},
-                                {QString::fromLatin1(DiskResultNames::Read), RegistryValue::OfInteger(outcome.readMs)},
-                                {QString::fromLatin1(DiskResultNames::Seek), RegistryValue::OfInteger(outcome.seekMs)}});
+    // The token is written also when empty: a token another run left must
+    // never end up beside these results.
+    return store.WriteAll(key,
+                          {{QString::fromLatin1(DiskResultNames::Write), RegistryValue::OfInteger(outcome.writeMs)},
+                           {QString::fromLatin1(DiskResultNames::Read), RegistryValue::OfInteger(outcome.readMs)},
+                           {QString::fromLatin1(DiskResultNames::Seek), RegistryValue::OfInteger(outcome.seekMs)},
+                           {QString::fromLatin1(DiskResultNames::Token), RegistryValue::OfString(token)}});
 }
 
 void HddController::RemoveFiles(const HddConfig& config)
 {
-    config.data.Remove(config.SequentialPath());
-    config.data.Remove(config.SeekPath());
+    // Whatever their mode: a leftover made read-only would otherwise be
+    // rewritten by root and then stay, 1 GiB after every run.
+    config.data.Remove(config.SequentialPath(), nullptr, DataFolder::ReadOnly::Remove);
+    config.data.Remove(config.SeekPath(), nullptr, DataFolder::ReadOnly::Remove);
 }
 
 void HddController::Start()
 {
+    // The results could not be stored: nothing is measured for nobody.
+    if (const QString problem = UserRegistry().WriteError(); !problem.isEmpty()) {
+        finished_ = true;
+        EndAfterMessage(problem, StoreUnusable);
+        return;
+    }
     ClearResults(resultKey_);
     // What a killed run left goes before anything is measured or written.
     RemoveFiles();
@@ -79,7 +93,8 @@ void HddController::Start()
         // Stored here rather than on the GUI thread: a SIGTERM handled there
         // ends the program at once, and the store's transaction then simply
         // does not happen or does not commit.
-        const bool stored = outcome.status == DiskMeasurement::Status::Done && StoreResults(resultKey_, outcome);
+        const bool stored =
+            outcome.status == DiskMeasurement::Status::Done && StoreResults(resultKey_, outcome, token_);
         QMetaObject::invokeMethod(
             this, [this, outcome, stored] { Finish(outcome, stored); }, Qt::QueuedConnection);
     });
@@ -116,7 +131,11 @@ void HddController::EndAfterMessage(const QString& text, int code)
 {
     exitCode_ = code;
     // Benchmark shows the reason with its own message about the missing results.
-    UserRegistry().Write(resultKey_, QString::fromLatin1(DiskResultNames::Reason), RegistryValue::OfString(text));
+    UserRegistry().WriteAll(resultKey_,
+                            {{QString::fromLatin1(DiskResultNames::Reason), RegistryValue::OfString(text)},
+                             {QString::fromLatin1(DiskResultNames::Token), RegistryValue::OfString(token_)}});
+    // Also where the window is not seen (no display).
+    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
     window_.ShowMessage(text);
     QTimer::singleShot(kMessageMs, this, [code] { QCoreApplication::exit(code); });
 }

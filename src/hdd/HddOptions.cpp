@@ -30,7 +30,10 @@ void Describe(QCommandLineParser& parser)
                        "w $XDG_CACHE_HOME/kestrova-test/data/hdd/, domyślnie ~/.cache/kestrova-test/data/hdd/) "
                        "zapis i odczyt %1 MiB (testdata1.dat) oraz "
                        "czas 500 odczytów po 4 KiB (testdata2.dat, %2 MiB), a wyniki zapisuje w ustawieniach "
-                       "użytkownika (Software\\KestrovaTest: wynik1, wynik2, wynik3 w milisekundach).")
+                       "użytkownika (Software\\KestrovaTest: wynik1, wynik2, wynik3 w milisekundach oraz znacznik "
+                       "przebiegu podany przez Benchmark). Kończy pracę razem z programem, który go uruchomił. Drugi "
+                       "program hdd na tym samym folderze kończy pracę od razu, bez pomiaru (kod wyjścia 4); gdy "
+                       "ustawień nie da się zapisać, program nie mierzy (kod wyjścia 5).")
             .arg(HddConfig::kFullSizeMiB)
             .arg(HddConfig::kSeekFileMiB));
     parser.addHelpOption();

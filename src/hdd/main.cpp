@@ -1,9 +1,12 @@
 #include "app/skin/ProgramIcon.h"
 #include "common/DataFolder.h"
+#include "common/DiskResultNames.h"
 #include "hdd/HddConfig.h"
 #include "hdd/HddController.h"
 #include "hdd/HddOptions.h"
 #include "hdd/HddWindow.h"
+#include "hdd/MeasurementLock.h"
+#include "hdd/StarterWatch.h"
 #include "hdd/TerminationSignal.h"
 
 #include <QApplication>
@@ -11,6 +14,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+
+// Benchmark's window-less run starts hdd where there is no display: Qt would
+// abort looking for one, so the measurement runs without a visible window.
+void UseOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,20 +43,37 @@ int main(int argc, char** argv)
         return options.help ? EXIT_SUCCESS : EXIT_FAILURE;
     }
 
+    const HddConfig config = HddConfig::ForSize(DataFolder(), options.sizeMiB);
+    // Before anything is cleared or removed: those would be the other one's.
+    const MeasurementLock lock(config);
+    if (lock.Get() == MeasurementLock::State::Busy) {
+        const QString text = QStringLiteral("Inny program hdd mierzy już dysk w folderze „%1”. Ten kończy pracę bez "
+                                            "pomiaru.\n")
+                                 .arg(config.folder);
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        return HddController::Busy;
+    }
+
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hdd"));
+    const StarterWatch starter(qEnvironmentVariableIntValue(DiskResultNames::StarterVariable));
+    if (!starter.StarterRunning())
+        return HddController::Terminated; // nobody is left to read the results
     ProgramIcon::Install();
     TerminationSignal termination;
     HddWindow window;
-    HddController controller(HddConfig::ForSize(DataFolder(), options.sizeMiB), window, options.ResultKey());
-    // The main program's stop: close at once, leave no results and no files.
-    // The measuring thread may sit in a long fdatasync, so the process ends
-    // without waiting; its open file goes with it.
-    QObject::connect(&termination, &TerminationSignal::Received, [&window, &controller](int) {
+    HddController controller(config, window, options.ResultKey(), qEnvironmentVariable(DiskResultNames::TokenVariable));
+    // The main program's stop, or its end: close at once, leave no results
+    // and no files. The measuring thread may sit in a long fdatasync, so the
+    // process ends without waiting; its open file goes with it.
+    const auto end = [&window, &controller] {
         window.hide();
         controller.RemoveFiles();
         std::_Exit(HddController::Terminated);
-    });
+    };
+    QObject::connect(&termination, &TerminationSignal::Received, end);
+    QObject::connect(&starter, &StarterWatch::StarterEnded, end);
     window.show();
     controller.Start();
     app.exec();

@@ -6,7 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,23 +87,150 @@ bool Intact(sqlite3* db)
 }
 } // namespace
 
-UserRegistry::UserRegistry(const QString& path)
+namespace
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+
+QString Quoted(const QString& path)
+{
+    return QStringLiteral("„%1”").arg(QDir::toNativeSeparators(path));
+}
+
+// The errors a settings file meets, in Polish; anything else in the system's words.
+QString SystemReason(int code)
+{
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("brak uprawnień");
+    case EROFS:
+        return QStringLiteral("system plików jest tylko do odczytu");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("brak miejsca na dysku");
+    case ELOOP:
+        return QStringLiteral("dowiązania symboliczne tworzą pętlę");
+    case EIO:
+        return QStringLiteral("błąd odczytu lub zapisu dysku");
+    default:
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
+}
+
+QString KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("to folder, a nie plik");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("to kolejka FIFO, a nie zwykły plik");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("to gniazdo, a nie zwykły plik");
+    return QStringLiteral("to urządzenie, a nie zwykły plik");
+}
+
+// Why the file cannot hold the store before SQLite touches it (a FIFO would
+// be opened as a database); empty when it may. A link is judged by what it
+// leads to.
+QString FileProblem(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {
+    };
+    const bool link = ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    const QString via =
+        link ? QStringLiteral(" (dowiązanie symboliczne do %1)").arg(Quoted(QFile::symLinkTarget(path))) : QString();
+    if (::stat(name.constData(), &info) != 0) {
+        // A missing file is made; a link to one is made at its target.
+        if (errno == ENOENT)
+            return {};
+        return SystemReason(errno) + via;
+    }
+    if (!S_ISREG(info.st_mode))
+        return KindOf(info.st_mode) + via;
+    return {};
+}
+
+// The nearest path at or above folder that exists: a folder, or a file in the way.
+QString NearestExisting(const QString& folder)
+{
+    QFileInfo info(folder);
+    while (!info.exists() && info.absolutePath() != info.absoluteFilePath())
+        info = QFileInfo(info.absolutePath());
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+UserRegistry::UserRegistry(const QString& path) : path_(path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        const QString blocker = NearestExisting(folder);
+        Refuse(path, QFileInfo(blocker).isDir() ? QStringLiteral("nie można utworzyć folderu %1").arg(Quoted(folder))
+                                                : QStringLiteral("%1 nie jest folderem").arg(Quoted(blocker)));
         return;
     }
-    sqlite3_busy_timeout(db_, 5000);
-    // WAL lets Benchmark read while hdd writes; FULL sync makes a commit durable.
-    // A corrupt file fails here ("file is not a database") and the store stays closed.
-    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kSchema) || !Intact(db_)) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+    if (const QString problem = FileProblem(path); !problem.isEmpty()) {
+        Refuse(path, problem);
+        return;
     }
+    const QByteArray file = QFile::encodeName(path);
+    int code = sqlite3_open_v2(file.constData(), &db_,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, 5000);
+        // WAL lets Benchmark read while hdd writes; FULL sync makes a commit durable.
+        // A corrupt file fails here ("file is not a database") and the store stays closed.
+        if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kSchema))
+            code = sqlite3_extended_errcode(db_);
+        else if (!Intact(db_))
+            code = SQLITE_CORRUPT;
+    }
+    if (code != SQLITE_OK)
+        Refuse(path, SqliteFailure(path, code));
+}
+
+QString UserRegistry::SqliteFailure(const QString& path, int code) const
+{
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("jego zawartość nie jest bazą danych ustawień");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("plik jest uszkodzony");
+    default:
+        break;
+    }
+    // The journal and the shared-memory file are made beside the store.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("folder %1 nie pozwala na zapis (%2)").arg(Quoted(folder), SystemReason(errno));
+    if (::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)
+        return QStringLiteral("plik nie pozwala na odczyt i zapis (%1)").arg(SystemReason(errno));
+    const int system = db_ ? sqlite3_system_errno(db_) : 0;
+    if (system != 0)
+        return SystemReason(system);
+    return QString::fromUtf8(sqlite3_errstr(code));
+}
+
+void UserRegistry::Refuse(const QString& path, const QString& reason)
+{
+    sqlite3_close(db_);
+    db_ = nullptr;
+    openError_ = Sentence(path, reason);
+}
+
+QString UserRegistry::Sentence(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Nie można użyć pliku ustawień %1: %2.").arg(Quoted(path), reason);
+}
+
+QString UserRegistry::WriteError() const
+{
+    if (!db_)
+        return openError_;
+    // SQLite opens a file it may not write read-only; only the writes fail.
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        return Sentence(path_, SqliteFailure(path_, SQLITE_READONLY));
+    return {};
 }
 
 UserRegistry::~UserRegistry()
@@ -172,11 +302,11 @@ std::optional<RegistryValue> UserRegistry::Read(const QString& key, const QStrin
     case RegistryValue::Type::Integer:
         if (bytes.size() != 4)
             return std::nullopt;
-        return RegistryValue::OfInteger(static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24));
+        return RegistryValue::OfInteger(
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) |
+                                      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
+                                      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
+                                      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24));
     case RegistryValue::Type::Binary:
         return RegistryValue::OfBinary(bytes);
     }

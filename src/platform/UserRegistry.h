@@ -28,6 +28,12 @@ public:
     UserRegistry& operator=(const UserRegistry&) = delete;
 
     bool IsOpen() const { return db_ != nullptr; }
+    // Why the store cannot be used, as a Polish sentence naming its file;
+    // empty while it is open.
+    const QString& OpenError() const { return openError_; }
+    // Why values cannot be written: OpenError(), or the store is open only
+    // for reading. Empty when writes may succeed.
+    QString WriteError() const;
 
     // Opens the key; with create, makes it when missing. False when the key
     // does not exist (and create is false) or the store cannot be used.
@@ -51,5 +57,13 @@ private:
     bool EnsureKey(const QString& key);
     bool WriteOne(const QString& key, const QString& name, const RegistryValue& value);
 
+    // Closes the store, keeping why.
+    void Refuse(const QString& path, const QString& reason);
+    // Why SQLite could not open, set up or write the file.
+    QString SqliteFailure(const QString& path, int code) const;
+    static QString Sentence(const QString& path, const QString& reason);
+
+    QString path_;
     sqlite3* db_ = nullptr;
+    QString openError_;
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Kill trial of hdd: the program is killed with SIGKILL at random moments of a
 # small run. After each kill the user store must pass PRAGMA integrity_check and
-# hold, under every key, either all three results (wynik1..3) or none; the next
-# run, left alone, must then finish and store all three.
+# hold, under every key, either all three results (wynik1..3) with the run token
+# (znacznik) or none; the next run, left alone, must then finish and store all
+# three.
 #   tests/trials/hdd-kill.sh [ITERATIONS=100] [SIZE_MIB=8]
 # Needs a build with hdd (KESTROVA_BUILD_DIR, default build) and sqlite3.
 set -euo pipefail
@@ -42,12 +43,13 @@ check_store() {
   integrity=$(q 'PRAGMA integrity_check;')
   [ "$integrity" = ok ] || { echo "trial: integrity_check: $integrity" >&2; return 1; }
   partial=$(q "SELECT key || ':' || count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3')
-                              GROUP BY key HAVING count(*) <> 3;")
+                              GROUP BY key HAVING count(*) <> 3 OR NOT EXISTS
+                              (SELECT 1 FROM vals AS t WHERE t.key = vals.key AND t.name = 'znacznik');")
   [ -z "$partial" ] || { echo "trial: partial results: $partial" >&2; return 1; }
 }
 
 results() { q "SELECT count(*) FROM vals WHERE name IN ('wynik1','wynik2','wynik3');"; }
-clear_results() { q "DELETE FROM vals WHERE name IN ('wynik1','wynik2','wynik3');" >/dev/null; }
+clear_results() { q "DELETE FROM vals WHERE name IN ('wynik1','wynik2','wynik3','znacznik');" >/dev/null; }
 
 # One undisturbed run sets the time range the kills fall into.
 start=$(date +%s%N)

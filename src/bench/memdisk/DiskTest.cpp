@@ -2,70 +2,174 @@
 
 #include "common/DiskResultNames.h"
 #include "common/NumberFormat.h"
-#include "common/ProgramFolder.h"
+#include "common/PolishSystemError.h"
 #include "common/ProgramNames.h"
+#include "platform/ProcessHandle.h"
 #include "platform/ProcessTable.h"
-#include "platform/Shell.h"
 #include "platform/UserRegistry.h"
 #include "run/RunContext.h"
 #include "run/RunError.h"
 #include "run/ScoreRules.h"
 #include "run/ScoreTable.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 #include <utility>
 
+namespace
+{
+
+QString Missing(const char* name)
+{
+    return QStringLiteral("Failed to get data for '%1'").arg(QString::fromLatin1(name));
+}
+
+QString StartFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("nie ma takiego pliku");
+    case EACCES:
+        return QStringLiteral("brak uprawnień do uruchomienia");
+    default:
+        return PolishSystemError::Of(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+// hdd beside this program; nothing (which does not start) when the folder is
+// unknown, never a name the current folder would resolve.
+QByteArray DefaultProgram()
+{
+    const QByteArray folder = ChildProcess::ExecutableFolder();
+    return folder.isEmpty() ? QByteArray() : folder + ProgramNames::Hdd;
+}
+
+} // namespace
+
 DiskTest::DiskTest(QString program, QStringList arguments, QString resultKey)
-    : program_(program.isEmpty() ? ProgramFolder() + QString::fromLatin1(ProgramNames::Hdd) : std::move(program)),
-      arguments_(std::move(arguments)),
+    : program_(program.isEmpty() ? DefaultProgram() : QFile::encodeName(program)), arguments_(std::move(arguments)),
       resultKey_(resultKey.isEmpty() ? QString::fromLatin1(DiskResultNames::Key) : std::move(resultKey))
 {
 }
 
 QString DiskTest::ProcessName() const
 {
-    return QFileInfo(program_).fileName();
+    return QFile::decodeName(program_.mid(program_.lastIndexOf('/') + 1));
 }
 
 void DiskTest::Start()
 {
-    // Values left by a stopped run or a hand-started hdd would otherwise be
-    // read as this run's when the program fails.
+    storeProblem_.clear();
+    startError_ = 0;
     {
         UserRegistry store;
-        for (const char* name :
-             {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek, DiskResultNames::Reason})
+        // A store that cannot take the results would cost a whole measurement
+        // and then tell nothing: the program is not started at all.
+        storeProblem_ = store.WriteError();
+        if (!storeProblem_.isEmpty())
+            return;
+        // Values left by a stopped run or a hand-started hdd would otherwise be
+        // read as this run's when the program fails.
+        for (const char* name : {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek,
+                                 DiskResultNames::Reason, DiskResultNames::Token})
             store.DeleteValue(resultKey_, QString::fromLatin1(name));
     }
+    // A new token for every run: only values stored with it are this run's.
+    token_.clear();
+    for (int i = 0; i < 2; ++i)
+        token_ += QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
+    QList<QByteArray> arguments;
+    for (const QString& argument : arguments_)
+        arguments.push_back(argument.toLocal8Bit());
+    // A child, not a detached program: it sees this process end and ends too.
     // A program that does not start shows up as "not running" at the first
-    // poll, and its missing results are reported then.
-    Shell::StartProgram(program_, arguments_);
+    // poll, and its missing results are reported then, with the reason.
+    startError_ = child_.Start(program_, arguments,
+                               {QByteArray(DiskResultNames::TokenVariable) + '=' + token_.toLatin1(),
+                                QByteArray(DiskResultNames::StarterVariable) + '=' + QByteArray::number(::getpid())});
 }
 
 bool DiskTest::IsRunning()
 {
+    // Collects the started program's end, so that it does not linger as a zombie.
+    if (child_.IsRunning())
+        return true;
     // Only this user's processes of our own program file count (zombies do
     // not: where nobody reaps detached children they would stay for ever).
-    return !ProcessTable::Find(program_).empty();
+    return !ProcessTable::Find(QFile::decodeName(program_)).empty();
 }
 
 void DiskTest::Stop()
 {
     // SIGTERM makes the program close at once without results; whatever does
     // not end in time is killed.
-    ProcessTable::TerminateByName(program_, kStopTimeoutMs);
+    ProcessTable::TerminateByName(QFile::decodeName(program_), kStopTimeoutMs);
+    // Our own child by its id as well: a folder name that is not valid UTF-8
+    // does not survive the round trip through a QString path.
+    if (child_.IsRunning()) {
+        const ProcessHandle handle(child_.Pid());
+        if (handle.Signal(SIGTERM) && !handle.WaitForEnd(kStopTimeoutMs))
+            handle.Signal(SIGKILL);
+    }
+    child_.IsRunning();
+}
+
+bool DiskTest::CarriesToken() const
+{
+    UserRegistry store;
+    return !token_.isEmpty() &&
+           store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::Token)) == std::optional<QString>(token_);
+}
+
+QString DiskTest::WhyNotOurs()
+{
+    child_.IsRunning();
+    QStringList why;
+    if (startError_ != 0)
+        why << QStringLiteral("Nie udało się uruchomić programu „%1”: %2.")
+                   .arg(QFile::decodeName(program_), StartFailure(startError_));
+    else if (child_.ExitCode() == DiskResultNames::BusyExitCode)
+        why << QStringLiteral("Program hdd nie mierzył, bo w tym samym folderze danych mierzył już inny program hdd.");
+    else if (child_.EndSignal() != 0)
+        why << QStringLiteral("Program hdd został zakończony sygnałem %1.").arg(child_.EndSignal());
+    UserRegistry store;
+    for (const char* name : {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek}) {
+        if (store.Read(resultKey_, QString::fromLatin1(name))) {
+            why << QStringLiteral("Wyniki w ustawieniach zapisał inny program hdd niż uruchomiony przez ten test, "
+                                  "więc nie zostały użyte.");
+            break;
+        }
+    }
+    return why.join(u' ');
 }
 
 void DiskTest::ReadResults(RunContext& context)
 {
     if (context.StopRequested())
         return;
+    if (!storeProblem_.isEmpty())
+        throw RunError(Missing(DiskResultNames::Write) + QStringLiteral("\n\n") + storeProblem_);
+    // Values without this run's token are another hdd's, whatever they say.
+    const auto notOurs = [this] {
+        const QString why = WhyNotOurs();
+        return RunError(Missing(DiskResultNames::Write) + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
+    };
+    if (!CarriesToken())
+        throw notOurs();
     const std::int32_t write = ReadDiskResult(QString::fromLatin1(DiskResultNames::Write));
     const std::int32_t read = ReadDiskResult(QString::fromLatin1(DiskResultNames::Read));
     const std::int32_t seek = ReadDiskResult(QString::fromLatin1(DiskResultNames::Seek));
+    // Still this run's: another hdd may have stored between the readings.
+    if (!CarriesToken())
+        throw notOurs();
+    UserRegistry().DeleteValue(resultKey_, QString::fromLatin1(DiskResultNames::Token));
     if (!context.StopRequested())
         writeTest(context, write);
     if (!context.StopRequested())
@@ -121,6 +225,9 @@ std::int32_t DiskTest::ReadDiskResult(const QString& name) const
             message = QStringLiteral("Invalid data type for '%1'");
     }
     message = message.arg(name);
+    // A store that cannot be written explains missing values better than hdd could.
+    if (const QString storeError = store.WriteError(); !storeError.isEmpty())
+        throw RunError(message + QStringLiteral("\n\n") + storeError);
     // hdd's own account of why it has no results (no space, a failed write).
     const QString reason =
         store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::Reason)).value_or(QString());

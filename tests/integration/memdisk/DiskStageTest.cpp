@@ -2,18 +2,26 @@
 
 #include "bench/memdisk/DiskTest.h"
 #include "common/ProgramFolder.h"
+#include "platform/ProcessHandle.h"
+#include "platform/ProcessTable.h"
 #include "platform/UserRegistry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -112,4 +120,137 @@ TEST_F(DiskStageTest, StopClosesTheProgramAndTheStageReadsNothing)
     UserRegistry store;
     for (const char* name : {"wynik1", "wynik2", "wynik3"})
         EXPECT_FALSE(store.Read(kKey, QString::fromLatin1(name)).has_value()) << name;
+}
+
+namespace
+{
+
+// The stage as a process of its own (disk_stage_runner), with hdd beside it
+// in a program folder of their own.
+class StageProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        folder = scratch.filePath(QStringLiteral("prog/"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("hdd"), folder + QStringLiteral("hdd")));
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("disk_stage_runner"),
+                                folder + QStringLiteral("disk_stage_runner")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("cfg")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
+        runner.setProcessEnvironment(env);
+        runner.setProgram(folder + QStringLiteral("disk_stage_runner"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("cfg"))));
+    }
+
+    QString DataFile(int n) const { return folder + QStringLiteral("data/hdd/testdata%1.dat").arg(n); }
+    bool WaitFor(const std::function<bool()>& done, int limitMs = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < limitMs)
+            QThread::msleep(2);
+        return done();
+    }
+    // The hdd running from the program folder, 0 when none.
+    pid_t RunningHdd() const
+    {
+        for (const ProcessTable::Entry& entry : ProcessTable::Snapshot())
+            if (entry.exePath == folder + QStringLiteral("hdd"))
+                return entry.pid;
+        return 0;
+    }
+    int StoredResults()
+    {
+        UserRegistry store;
+        int found = 0;
+        for (const char* name : {"wynik1", "wynik2", "wynik3"})
+            found += store.Read(kKey, QString::fromLatin1(name)).has_value() ? 1 : 0;
+        return found;
+    }
+
+    QTemporaryDir scratch;
+    QString folder;
+    QProcess runner;
+};
+
+} // namespace
+
+// Benchmark killed during the disk stage: its hdd ends too, with its files,
+// instead of measuring on and storing values nobody reads.
+TEST_F(StageProcessTest, KilledStageTakesItsHddWithIt)
+{
+    runner.setArguments({kKey, QStringLiteral("--size"), QStringLiteral("1024")});
+    runner.start();
+    ASSERT_TRUE(runner.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(DataFile(1)); }));
+    ProcessHandle hdd(RunningHdd());
+    ASSERT_TRUE(hdd.IsRunning());
+
+    ::kill(static_cast<pid_t>(runner.processId()), SIGKILL);
+    ASSERT_TRUE(runner.waitForFinished(5000));
+    EXPECT_TRUE(hdd.WaitForEnd(60000));
+    EXPECT_EQ(StoredResults(), 0);
+    EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
+    EXPECT_FALSE(QFileInfo::exists(DataFile(2)));
+}
+
+// An hdd started by hand just before the stage: the stage's own hdd refuses
+// the shared data folder at once, and the other's values, stored while the
+// stage waited, are not shown as the run's.
+TEST_F(StageProcessTest, AnotherHddsValuesAreNotTakenForTheRuns)
+{
+    QProcess other;
+    other.setProcessEnvironment(runner.processEnvironment());
+    other.start(folder + QStringLiteral("hdd"), {QStringLiteral("--size"), QStringLiteral("1024")});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(DataFile(1)); }));
+
+    runner.setArguments({kKey, QStringLiteral("--size"), QStringLiteral("4")});
+    runner.start();
+    ASSERT_TRUE(runner.waitForFinished(120000));
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(other.exitCode(), 0);
+
+    EXPECT_EQ(runner.exitCode(), 1);
+    EXPECT_TRUE(runner.readAllStandardOutput().trimmed() == "started");
+    const QString error = QString::fromUtf8(runner.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral(
+        "Failed to get data for 'wynik1'\n\nProgram hdd nie mierzył, bo w tym samym folderze danych mierzył już "
+        "inny program hdd. Wyniki w ustawieniach zapisał inny program hdd niż uruchomiony przez ten test, więc nie "
+        "zostały użyte.")))
+        << error.toStdString();
+    // Left for whoever started the other one.
+    EXPECT_EQ(StoredResults(), 3);
+}
+
+// A program folder whose name is not valid UTF-8: hdd is started by the
+// folder's bytes as they are.
+TEST_F(StageProcessTest, ProgramFolderWhoseNameIsNotUtf8)
+{
+    const std::string odd = QFile::encodeName(scratch.path()).toStdString() + "/prog\xff\xfe";
+    ASSERT_TRUE(std::filesystem::create_directory(odd));
+    // Qt cannot name it to remove it with the scratch folder.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removal(
+        &odd, [](const std::string* path) { std::filesystem::remove_all(*path); });
+    for (const char* name : {"hdd", "disk_stage_runner"})
+        std::filesystem::copy_file(QFile::encodeName(folder).toStdString() + name, odd + "/" + name);
+    // Reached through a link whose own name is plain; the program finds its
+    // real folder by itself.
+    const QString link = scratch.filePath(QStringLiteral("runner"));
+    ASSERT_EQ(::symlink((odd + "/disk_stage_runner").c_str(), QFile::encodeName(link).constData()), 0);
+    runner.setProgram(link);
+    runner.setArguments({kKey, QStringLiteral("--size"), QStringLiteral("4")});
+    runner.start();
+    ASSERT_TRUE(runner.waitForFinished(120000));
+    EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = runner.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith("14\t"));
+    EXPECT_TRUE(lines[2].startsWith("15\t"));
+    EXPECT_TRUE(lines[3].startsWith("25\t"));
 }

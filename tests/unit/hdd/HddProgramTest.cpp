@@ -1,4 +1,6 @@
 #include "common/ProgramFolder.h"
+#include "platform/ProcessHandle.h"
+#include "platform/ProcessTable.h"
 #include "platform/UserRegistry.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace
 {
@@ -45,12 +48,12 @@ protected:
     QString StorePath() const { return scratch.filePath(QStringLiteral("cfg/KestrovaTest/registry.sqlite3")); }
     QString DataFile(int n) const { return scratch.filePath(QStringLiteral("data/hdd/testdata%1.dat").arg(n)); }
 
-    int StoredResults()
+    int StoredResults(const QString& key = kKey)
     {
         UserRegistry store(StorePath());
         int found = 0;
         for (const QString& name : kResults)
-            found += store.Read(kKey, name).has_value() ? 1 : 0;
+            found += store.Read(key, name).has_value() ? 1 : 0;
         return found;
     }
 
@@ -212,4 +215,182 @@ TEST_F(HddProgramTest, HelpAndBadArguments)
     }
     EXPECT_FALSE(QFile::exists(DataFile(1)));
     EXPECT_EQ(StoredResults(), 0);
+}
+
+// Leftovers of an earlier run go whatever their mode: removing needs the
+// folder's permission, not the file's.
+TEST_F(HddProgramTest, LeftoversInAnyModeAreRemoved)
+{
+    const QFileDevice::Permissions modes[] = {
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther, // 0444
+        QFileDevice::Permissions(),                                               // 0000
+    };
+    for (const QFileDevice::Permissions mode : modes) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        for (int n : {1, 2}) {
+            QFile leftover(DataFile(n));
+            ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+            leftover.write("left by an earlier run");
+            leftover.close();
+            ASSERT_TRUE(QFile::setPermissions(DataFile(n), mode));
+        }
+        process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
+        EXPECT_FALSE(QFileInfo::exists(DataFile(2)));
+    }
+}
+
+// Benchmark's window-less run starts hdd where there is no display at all.
+TEST_F(HddProgramTest, MeasuresWithoutADisplay)
+{
+    QProcessEnvironment env = process.processEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    UserRegistry store(StorePath());
+    for (const QString& name : kResults)
+        EXPECT_TRUE(store.ReadInteger(kTrialKey, name).has_value()) << name.toStdString();
+}
+
+// A store that cannot take the results is named before anything is measured.
+TEST_F(HddProgramTest, UnusableStoreIsNamedAndNothingIsMeasured)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(StorePath()).absolutePath()));
+    QFile garbage(StorePath());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(8192, 'x'));
+    garbage.close();
+    // Measuring would begin by removing this.
+    QFile leftover(DataFile(1));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left by an earlier run");
+    leftover.close();
+
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 5);
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("Nie można użyć pliku ustawień „%1”: ").arg(StorePath())))
+        << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(DataFile(1)));
+}
+
+// Two hdd on one data folder: the second would remove and overwrite the
+// first one's files, and its values would pass for the first one's.
+TEST_F(HddProgramTest, SecondHddOnTheSameFolderRefusesAtOnce)
+{
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("1024")});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(WaitForFile(DataFile(1)));
+
+    QProcess second;
+    second.setProcessEnvironment(process.processEnvironment());
+    second.start(program, {QStringLiteral("--size"), QStringLiteral("4")});
+    const bool ended = second.waitForFinished(30000);
+    const bool firstRunning = process.state() == QProcess::Running && QFile::exists(DataFile(1));
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    process.waitForFinished(5000);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 4);
+    const QString error = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Inny program hdd mierzy już dysk w folderze „%1/”.")
+                                     .arg(scratch.filePath(QStringLiteral("data/hdd")))))
+        << error.toStdString();
+    EXPECT_TRUE(firstRunning);
+    EXPECT_EQ(StoredResults(), 0);
+}
+
+// The token Benchmark hands over is stored with the results or the reason,
+// in the same transaction; an hdd started otherwise stores an empty one, so
+// that no earlier token can end up beside its values.
+TEST_F(HddProgramTest, ResultsAndReasonCarryTheTokenItWasGiven)
+{
+    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
+    struct Case {
+        std::optional<QString> given;
+        bool canMeasure;
+        QString stored;
+    };
+    const Case cases[] = {{token, true, token}, {std::nullopt, true, QString()}, {token, false, token}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.canMeasure);
+        {
+            UserRegistry store(StorePath());
+            ASSERT_TRUE(
+                store.Write(kTrialKey, QStringLiteral("znacznik"), RegistryValue::OfString(QStringLiteral("stary"))));
+        }
+        QProcessEnvironment env = process.processEnvironment();
+        env.remove(QStringLiteral("KESTROVA_HDD_TOKEN"));
+        if (c.given)
+            env.insert(QStringLiteral("KESTROVA_HDD_TOKEN"), *c.given);
+        process.setProcessEnvironment(env);
+        process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+        // A file where data/hdd should be makes the run fail before it measures.
+        QFile blocker(scratch.filePath(QStringLiteral("data/hdd")));
+        if (!c.canMeasure) {
+            ASSERT_TRUE(QDir(scratch.filePath(QStringLiteral("data/hdd"))).removeRecursively());
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+        }
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), c.canMeasure ? 0 : 1);
+        UserRegistry store(StorePath());
+        EXPECT_EQ(store.ReadString(kTrialKey, QStringLiteral("znacznik")), c.stored);
+        EXPECT_EQ(store.ReadInteger(kTrialKey, QStringLiteral("wynik1")).has_value(), c.canMeasure);
+        EXPECT_EQ(store.ReadString(kTrialKey, QStringLiteral("powod")).has_value(), !c.canMeasure);
+    }
+}
+
+// hdd ends with the process that started it, taking its files and leaving no
+// results; one whose starter ended before it could watch does not begin.
+TEST_F(HddProgramTest, EndsWithItsStarter)
+{
+    QProcess starter;
+    starter.setProcessEnvironment(process.processEnvironment());
+    starter.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("\"$0\" --size 1024 & wait"), program});
+    ASSERT_TRUE(starter.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(DataFile(1)) && clock.elapsed() < 30000)
+        QThread::msleep(1);
+    ASSERT_TRUE(QFile::exists(DataFile(1)));
+    pid_t hddPid = 0;
+    for (const ProcessTable::Entry& entry : ProcessTable::Snapshot())
+        if (entry.exePath == program)
+            hddPid = entry.pid;
+    ProcessHandle hdd(hddPid);
+    ASSERT_TRUE(hdd.IsRunning());
+    ::kill(static_cast<pid_t>(starter.processId()), SIGKILL);
+    ASSERT_TRUE(starter.waitForFinished(5000));
+    EXPECT_TRUE(hdd.WaitForEnd(60000));
+    EXPECT_EQ(StoredResults(), 0);
+    EXPECT_EQ(StoredResults(kTrialKey), 0);
+    EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
+    EXPECT_FALSE(QFileInfo::exists(DataFile(2)));
+
+    // Given a starter that is not its parent, the starter has gone already:
+    // nothing is measured.
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert(QStringLiteral("KESTROVA_HDD_STARTER"), QString::number(::getpid() == 1 ? 2 : 1));
+    process.setProcessEnvironment(env);
+    process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 143);
+    EXPECT_EQ(StoredResults(kTrialKey), 0);
+    EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
 }

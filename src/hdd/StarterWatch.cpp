@@ -1,0 +1,32 @@
+#include "hdd/StarterWatch.h"
+
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+StarterWatch::StarterWatch(pid_t starter, QObject* parent) : QObject(parent)
+{
+    const pid_t parentId = ::getppid();
+    // An ended parent's children go to a reaper, so a changed parent is an
+    // ended starter.
+    if (starter > 0 && parentId != starter) {
+        running_ = false;
+        return;
+    }
+    // Started by init (or through a double fork): there is no starter to follow.
+    if (parentId <= 1)
+        return;
+    handle_ = ProcessHandle(parentId);
+    // The handle is the parent's only when it still is the parent once opened.
+    if (::getppid() != parentId) {
+        running_ = false;
+        return;
+    }
+    if (!handle_.IsValid())
+        return; // no pidfds on this kernel: nothing to follow
+    auto* notifier = new QSocketNotifier(handle_.Descriptor(), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+        notifier->setEnabled(false);
+        emit StarterEnded();
+    });
+}
