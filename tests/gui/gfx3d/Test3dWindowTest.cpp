@@ -133,12 +133,15 @@ TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
             yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60 ? 1 : 0;
         }
     EXPECT_GT(yellow, 20);
-    // At the default blend capacity every group that fits is drawn on the GPU, the rest on the processor.
+    // At the default blend capacity of four matrices every group of the character is drawn on the GPU.
     auto* scene = static_cast<RenderUnit*>(window.Scene());
     ASSERT_NE(scene->FrameRoot(), nullptr);
-    const GroupCount count = CountGroups(scene->FrameRoot(), window.Kit()->Caps().maxVertexBlendMatrices);
-    EXPECT_EQ(scene->HardwareDraws(), count.fitting);
-    EXPECT_EQ(scene->SoftwareDraws(), count.groups - count.fitting);
+    ASSERT_EQ(window.Kit()->Caps().maxVertexBlendMatrices, 4u);
+    const GroupCount count = CountGroups(scene->FrameRoot(), 4);
+    ASSERT_GT(count.groups, 0);
+    EXPECT_EQ(count.fitting, count.groups);
+    EXPECT_EQ(scene->HardwareDraws(), count.groups);
+    EXPECT_EQ(scene->SoftwareDraws(), 0);
 
     window.StopTest();
     EXPECT_EQ(finished, 0); // the run goes on from the event loop
