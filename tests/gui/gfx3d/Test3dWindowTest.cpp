@@ -174,6 +174,45 @@ TEST_F(Test3dWindowTest, GroupsBeyondTheBlendCapacityAreDrawnInTheProcessorPass)
     EXPECT_EQ(finished, 1);
 }
 
+TEST_F(Test3dWindowTest, TheCharacterFindsATextureNamedWithAForeignFolderAndCase)
+{
+    QTemporaryDir media;
+    for (const QString& name : kEffects + QStringList{QStringLiteral("tiny_skin.png")})
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + name, media.filePath(name)));
+    QFile source(ProgramFolder() + QStringLiteral("tiny.x"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    ASSERT_TRUE(text.contains("\"tiny_skin.png\""));
+    text.replace("\"tiny_skin.png\"", "\".\\\\Maps\\\\Tiny_Skin.PNG\"");
+    QFile character(media.filePath(QStringLiteral("tiny.x")));
+    ASSERT_TRUE(character.open(QIODevice::WriteOnly));
+    character.write(text);
+    character.close();
+
+    TTest3dFrm window(media.path() + u'/', kUntilStopped, kQuickTimerMs);
+    window.ShowWindow();
+    window.StartTest(context, [&] { ++finished; });
+    auto* scene = static_cast<RenderUnit*>(window.Scene());
+    ASSERT_NE(scene->FrameRoot(), nullptr);
+    const TD3DXMeshContainerDerived* skinned = nullptr;
+    std::function<void(SkinnedFrame*)> find = [&](SkinnedFrame* frame) {
+        for (; frame; frame = frame->pFrameSibling.get()) {
+            if (frame->pMeshContainer && frame->pMeshContainer->HasSkin())
+                skinned = frame->pMeshContainer.get();
+            find(frame->pFrameFirstChild.get());
+        }
+    };
+    find(scene->FrameRoot());
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_EQ(skinned->textures.size(), 1u);
+    ASSERT_NE(skinned->textures[0], nullptr) << "the skin texture was not found";
+    EXPECT_EQ(skinned->textures[0]->Width(), 256);
+    EXPECT_EQ(skinned->textures[0]->Height(), 256);
+    window.StopTest();
+    PumpUntil([&] { return finished > 0; }, 2000);
+    EXPECT_EQ(finished, 1);
+}
+
 TEST_F(Test3dWindowTest, MissingMediaGiveZeroFpsAtOnceAndTheRunGoesOnFromTheEventLoop)
 {
     const QStringList cases[] = {kEffects, {QStringLiteral("tiny.x"), QStringLiteral("tiny_skin.png")}};
