@@ -2,7 +2,9 @@
 // both characters are loaded on one device and the kit's loop draws one or
 // the other in short alternating phases, so that the load of the rest of the
 // machine weighs on both alike. Reports the medians and the median of the
-// ratios of neighbouring phases (second folder ÷ first).
+// ratios of neighbouring phases (second folder ÷ first), and the processor
+// time the whole process (the software rasteriser's threads included) spends
+// per frame, which a busy machine disturbs less than the rate.
 #include "../Median.h"
 #include "bench/gfx3d/RenderUnit.h"
 #include "bench/gfx3d/kit/RenderKit.h"
@@ -12,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace kit;
@@ -60,6 +64,13 @@ private:
     RenderUnit* m_units[2];
 };
 
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void Pump(int ms)
 {
     QElapsedTimer t;
@@ -100,24 +111,28 @@ int main(int argc, char** argv)
     }
     Pump(1000);
     std::vector<double> fps[2];
+    std::vector<double> cpuMs[2];
     std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
         for (int which = 0; which < 2; ++which) {
             scenes.current = which;
             Pump(200); // the switch settles
             const int frames0 = kit.FramesRendered();
+            const double cpu0 = ProcessCpuMs();
             QElapsedTimer phase;
             phase.start();
             Pump(phaseMs);
-            fps[which].push_back((kit.FramesRendered() - frames0) * 1000.0 / static_cast<double>(phase.elapsed()));
+            const int frames = std::max(1, kit.FramesRendered() - frames0);
+            fps[which].push_back(frames * 1000.0 / static_cast<double>(phase.elapsed()));
+            cpuMs[which].push_back((ProcessCpuMs() - cpu0) / frames);
         }
         ratios.push_back(fps[1].back() / fps[0].back());
     }
     for (const RenderUnit* unit : {&first, &second})
         std::printf("%s: %d groups on the GPU, %d on the processor\n", unit == &first ? "first " : "second",
                     unit->HardwareDraws(), unit->SoftwareDraws());
-    std::printf("first:  median %.1f fps\n", Median(fps[0]));
-    std::printf("second: median %.1f fps\n", Median(fps[1]));
+    std::printf("first:  median %.1f fps, %.2f ms processor time per frame\n", Median(fps[0]), Median(cpuMs[0]));
+    std::printf("second: median %.1f fps, %.2f ms processor time per frame\n", Median(fps[1]), Median(cpuMs[1]));
     std::printf("second / first: %.3f (median of %d neighbouring phases)\n", Median(ratios), runs);
     kit.Shutdown();
     first.CleanupScene();
