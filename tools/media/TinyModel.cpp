@@ -108,15 +108,18 @@ public:
     {
         builder_.setUv(uv);
         builder_.setTransform(transform);
+        const std::uint32_t first = builder_.vertexCount();
         build(builder_);
         std::vector<int> ids;
         for (const std::string& name : candidates)
             ids.push_back(index(name));
         candidates_.resize(builder_.vertexCount(), ids);
+        parts_.push_back({first, builder_.vertexCount()});
     }
 
     // Inverse-distance weights to the candidates' bone segments: vertices near a joint blend the
-    // bones meeting there; at most four bones, tiny shares dropped.
+    // bones meeting there, tiny shares dropped. At most four bones move a vertex, and at most four
+    // a triangle, so that a card blending four matrices draws every face itself.
     std::vector<SkinBone> skin() const
     {
         std::vector<SkinBone> skin(bones_.size());
@@ -124,36 +127,25 @@ public:
             skin[b].frame = bones_[b].name;
             skin[b].offset = glm::translate(glm::mat4(1.0f), -bones_[b].joint);
         }
+        std::vector<Influences> influences(mesh_.vertices.size());
+        for (std::uint32_t v = 0; v < mesh_.vertices.size(); ++v)
+            influences[v] = nearestBones(v);
+        // Copies of a vertex along a shape's seams must keep the same weights, or the seam opens
+        // when the bones move: triangles are limited on the first copy, which all copies follow.
+        const std::vector<std::uint32_t> first = firstCopies();
+        for (const Face& f : mesh_.faces)
+            limitTriangle(influences, {first[f.a], first[f.b], first[f.c]});
         for (std::uint32_t v = 0; v < mesh_.vertices.size(); ++v) {
-            const glm::vec3 p = mesh_.vertices[v].position;
-            std::vector<std::pair<float, int>> weights;
-            for (int b : candidates_[v]) {
-                const float d = segmentDistance(p, bones_[b].joint, bones_[b].tail);
-                const float q = d * d + 0.0004f;
-                weights.emplace_back(1.0f / (q * q), b);
-            }
-            std::sort(weights.begin(), weights.end(),
-                      [](auto& x, auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
-            weights.resize(std::min<size_t>(weights.size(), 4));
-            float sum = 0.0f;
-            for (auto& w : weights)
-                sum += w.first;
-            std::vector<std::pair<float, int>> kept;
-            for (auto& w : weights)
-                if (w.first / sum >= 0.03f)
-                    kept.push_back(w);
-            float keptSum = 0.0f;
-            for (auto& w : kept)
-                keptSum += w.first;
+            const Influences& kept = influences[first[v]];
             // Round to the file's precision so that the written weights still sum to one.
             float written = 0.0f;
             for (size_t i = 0; i < kept.size(); ++i) {
-                float w = std::round(kept[i].first / keptSum * 1e6f) / 1e6f;
+                float w = std::round(kept[i].second * 1e6f) / 1e6f;
                 if (i + 1 == kept.size())
                     w = std::round((1.0f - written) * 1e6f) / 1e6f;
                 written += w;
-                skin[kept[i].second].vertices.push_back(v);
-                skin[kept[i].second].weights.push_back(w);
+                skin[kept[i].first].vertices.push_back(v);
+                skin[kept[i].first].weights.push_back(w);
             }
         }
         return skin;
@@ -162,6 +154,99 @@ public:
     const MeshData& mesh() const { return mesh_; }
 
 private:
+    // (bone, weight) pairs of one vertex, strongest first, weights summing to one.
+    using Influences = std::vector<std::pair<int, float>>;
+
+    Influences nearestBones(std::uint32_t v) const
+    {
+        const glm::vec3 p = mesh_.vertices[v].position;
+        std::vector<std::pair<float, int>> weights;
+        for (int b : candidates_[v]) {
+            const float d = segmentDistance(p, bones_[b].joint, bones_[b].tail);
+            const float q = d * d + 0.0004f;
+            weights.emplace_back(1.0f / (q * q), b);
+        }
+        std::sort(weights.begin(), weights.end(),
+                  [](auto& x, auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
+        weights.resize(std::min<size_t>(weights.size(), 4));
+        float sum = 0.0f;
+        for (auto& w : weights)
+            sum += w.first;
+        Influences kept;
+        for (auto& w : weights)
+            if (w.first / sum >= 0.03f)
+                kept.emplace_back(w.second, w.first);
+        normalise(kept);
+        return kept;
+    }
+
+    static void normalise(Influences& influences)
+    {
+        float sum = 0.0f;
+        for (const auto& influence : influences)
+            sum += influence.second;
+        for (auto& influence : influences)
+            influence.second /= sum;
+    }
+
+    // While the corners of a triangle reach more than four bones, the bone weighing least on the
+    // triangle as a whole leaves all three corners. A bone that alone moves a corner stays; there
+    // are at most three of those, so the loop ends.
+    static void limitTriangle(std::vector<Influences>& influences, const std::array<std::uint32_t, 3>& corners)
+    {
+        for (;;) {
+            std::vector<std::pair<int, float>> totals; // bone, summed weight over the corners
+            std::vector<int> sole;
+            for (std::uint32_t c : corners) {
+                for (const auto& [bone, weight] : influences[c]) {
+                    auto it = std::find_if(totals.begin(), totals.end(), [b = bone](auto& t) { return t.first == b; });
+                    if (it == totals.end())
+                        totals.emplace_back(bone, weight);
+                    else
+                        it->second += weight;
+                }
+                if (influences[c].size() == 1)
+                    sole.push_back(influences[c][0].first);
+            }
+            if (totals.size() <= 4)
+                return;
+            int weakest = -1;
+            float least = 0.0f;
+            for (const auto& [bone, total] : totals) {
+                if (std::find(sole.begin(), sole.end(), bone) != sole.end())
+                    continue;
+                if (weakest < 0 || total < least || (total == least && bone < weakest)) {
+                    weakest = bone;
+                    least = total;
+                }
+            }
+            for (std::uint32_t c : corners) {
+                Influences& list = influences[c];
+                const auto gone = std::remove_if(list.begin(), list.end(), [&](auto& i) { return i.first == weakest; });
+                if (gone != list.end()) {
+                    list.erase(gone, list.end());
+                    normalise(list);
+                }
+            }
+        }
+    }
+
+    // For every vertex the first vertex of its part at (nearly) the same place.
+    std::vector<std::uint32_t> firstCopies() const
+    {
+        std::vector<std::uint32_t> first(mesh_.vertices.size());
+        for (const auto& [begin, end] : parts_)
+            for (std::uint32_t v = begin; v < end; ++v) {
+                first[v] = v;
+                for (std::uint32_t u = begin; u < v; ++u)
+                    if (glm::distance(mesh_.vertices[u].position, mesh_.vertices[v].position) < 1e-5f) {
+                        first[v] = first[u];
+                        break;
+                    }
+            }
+        return first;
+    }
+
     int index(const std::string& name) const
     {
         for (size_t i = 0; i < bones_.size(); ++i)
@@ -174,6 +259,7 @@ private:
     MeshData mesh_;
     MeshBuilder builder_;
     std::vector<std::vector<int>> candidates_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> parts_; // vertex ranges
 };
 
 void buildBody(Body& body)

@@ -81,7 +81,7 @@ bool RenderUnit::LoadCharacter(RenderDevice& device, QString& error)
     QOpenGLFunctions_3_3_Core* gl = &device.Gl();
     CAllocateHierarchy alloc(m_maxBlendMatrices, [gl, folder](const QString& name) {
         auto texture = std::make_unique<Texture>();
-        if (!texture->LoadFromFile(*gl, folder.filePath(name)))
+        if (!texture->LoadFromFile(*gl, Texture::FindMeshTexture(folder, name)))
             texture.reset(); // tolerated: the subset stays untextured
         return texture;
     });

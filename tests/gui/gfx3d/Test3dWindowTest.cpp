@@ -133,12 +133,15 @@ TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
             yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60 ? 1 : 0;
         }
     EXPECT_GT(yellow, 20);
-    // At the default blend capacity every group that fits is drawn on the GPU, the rest on the processor.
+    // At the default blend capacity of four matrices every group of the character is drawn on the GPU.
     auto* scene = static_cast<RenderUnit*>(window.Scene());
     ASSERT_NE(scene->FrameRoot(), nullptr);
-    const GroupCount count = CountGroups(scene->FrameRoot(), window.Kit()->Caps().maxVertexBlendMatrices);
-    EXPECT_EQ(scene->HardwareDraws(), count.fitting);
-    EXPECT_EQ(scene->SoftwareDraws(), count.groups - count.fitting);
+    ASSERT_EQ(window.Kit()->Caps().maxVertexBlendMatrices, 4u);
+    const GroupCount count = CountGroups(scene->FrameRoot(), 4);
+    ASSERT_GT(count.groups, 0);
+    EXPECT_EQ(count.fitting, count.groups);
+    EXPECT_EQ(scene->HardwareDraws(), count.groups);
+    EXPECT_EQ(scene->SoftwareDraws(), 0);
 
     window.StopTest();
     EXPECT_EQ(finished, 0); // the run goes on from the event loop
@@ -166,6 +169,45 @@ TEST_F(Test3dWindowTest, GroupsBeyondTheBlendCapacityAreDrawnInTheProcessorPass)
     ASSERT_LT(count.fitting, count.groups) << "the character has groups of several bones";
     EXPECT_EQ(scene->HardwareDraws(), count.fitting);
     EXPECT_EQ(scene->SoftwareDraws(), count.groups - count.fitting);
+    window.StopTest();
+    PumpUntil([&] { return finished > 0; }, 2000);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Test3dWindowTest, TheCharacterFindsATextureNamedWithAForeignFolderAndCase)
+{
+    QTemporaryDir media;
+    for (const QString& name : kEffects + QStringList{QStringLiteral("tiny_skin.png")})
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + name, media.filePath(name)));
+    QFile source(ProgramFolder() + QStringLiteral("tiny.x"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    ASSERT_TRUE(text.contains("\"tiny_skin.png\""));
+    text.replace("\"tiny_skin.png\"", "\".\\\\Maps\\\\Tiny_Skin.PNG\"");
+    QFile character(media.filePath(QStringLiteral("tiny.x")));
+    ASSERT_TRUE(character.open(QIODevice::WriteOnly));
+    character.write(text);
+    character.close();
+
+    TTest3dFrm window(media.path() + u'/', kUntilStopped, kQuickTimerMs);
+    window.ShowWindow();
+    window.StartTest(context, [&] { ++finished; });
+    auto* scene = static_cast<RenderUnit*>(window.Scene());
+    ASSERT_NE(scene->FrameRoot(), nullptr);
+    const TD3DXMeshContainerDerived* skinned = nullptr;
+    std::function<void(SkinnedFrame*)> find = [&](SkinnedFrame* frame) {
+        for (; frame; frame = frame->pFrameSibling.get()) {
+            if (frame->pMeshContainer && frame->pMeshContainer->HasSkin())
+                skinned = frame->pMeshContainer.get();
+            find(frame->pFrameFirstChild.get());
+        }
+    };
+    find(scene->FrameRoot());
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_EQ(skinned->textures.size(), 1u);
+    ASSERT_NE(skinned->textures[0], nullptr) << "the skin texture was not found";
+    EXPECT_EQ(skinned->textures[0]->Width(), 256);
+    EXPECT_EQ(skinned->textures[0]->Height(), 256);
     window.StopTest();
     PumpUntil([&] { return finished > 0; }, 2000);
     EXPECT_EQ(finished, 1);

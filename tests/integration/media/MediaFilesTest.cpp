@@ -217,7 +217,7 @@ TEST(MediaFiles, SkinnedCharacterHasBonesOnFramesAndSoundWeights)
     load(loaded, "tiny.x");
     const aiScene* scene = loaded.scene;
     std::set<std::string> bones;
-    bool faceWithManyBones = false;
+    std::size_t mostBonesOnAFace = 0;
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
         const aiMesh* mesh = scene->mMeshes[m];
         std::vector<std::vector<std::pair<unsigned, float>>> influences(mesh->mNumVertices);
@@ -241,12 +241,13 @@ TEST(MediaFiles, SkinnedCharacterHasBonesOnFramesAndSoundWeights)
             for (unsigned c = 0; c < 3; ++c)
                 for (const auto& influence : influences[mesh->mFaces[f].mIndices[c]])
                     touched.insert(influence.first);
-            faceWithManyBones = faceWithManyBones || touched.size() > 4;
+            mostBonesOnAFace = std::max(mostBonesOnAFace, touched.size());
         }
     }
     EXPECT_GE(bones.size(), 20u);
     EXPECT_LE(bones.size(), 40u);
-    EXPECT_TRUE(faceWithManyBones) << "no face blends more than four bones";
+    // Joints blend up to four bones on a triangle, never more: a card blending four matrices draws every face.
+    EXPECT_EQ(mostBonesOnAFace, 4u);
 
     ASSERT_EQ(scene->mNumAnimations, 1u);
     const aiAnimation* walk = scene->mAnimations[0];

@@ -114,7 +114,8 @@ bool Mesh::Create(QOpenGLFunctions_3_3_Core& gl, const QString& path)
     const QDir folder = QFileInfo(path).absoluteDir();
     for (const MaterialData& material : m_data.materials) {
         auto texture = std::make_unique<Texture>();
-        if (material.textureFile.isEmpty() || !texture->LoadFromFile(gl, folder.filePath(material.textureFile)))
+        if (material.textureFile.isEmpty() ||
+            !texture->LoadFromFile(gl, Texture::FindMeshTexture(folder, material.textureFile)))
             texture.reset();
         m_textures.push_back(std::move(texture));
     }

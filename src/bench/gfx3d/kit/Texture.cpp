@@ -1,5 +1,6 @@
 #include "bench/gfx3d/kit/Texture.h"
 
+#include <QFileInfo>
 #include <QOpenGLFunctions_3_3_Core>
 
 #include <vector>
@@ -18,6 +19,29 @@ bool Texture::LoadFromFile(QOpenGLFunctions_3_3_Core& gl, const QString& path)
     if (!image.load(path))
         return false;
     return LoadFromImage(gl, image);
+}
+
+QString Texture::FindMeshTexture(const QDir& meshFolder, const QString& written)
+{
+    QString path = written;
+    path.replace(u'\\', u'/');
+    for (const QString& candidate : {written, path}) {
+        const QFileInfo asWritten(meshFolder, candidate);
+        if (!candidate.isEmpty() && asWritten.isFile())
+            return QDir::cleanPath(asWritten.filePath());
+    }
+    QString name = path.section(u'/', -1);
+    if (name.size() > 2 && name[1] == u':' && name[0].isLetter())
+        name.remove(0, 2); // "C:skin.tga", relative to a drive's current folder
+    if (name.isEmpty())
+        return {};
+    if (QFileInfo(meshFolder, name).isFile())
+        return meshFolder.filePath(name);
+    const QStringList files = meshFolder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& file : files)
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return meshFolder.filePath(file);
+    return {};
 }
 
 bool Texture::LoadFromImage(QOpenGLFunctions_3_3_Core& gl, const QImage& image)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QImage>
 #include <QString>
 
@@ -24,6 +25,11 @@ public:
     // is missing or unreadable (nothing is held then).
     bool LoadFromFile(QOpenGLFunctions_3_3_Core& gl, const QString& path);
     bool LoadFromImage(QOpenGLFunctions_3_3_Core& gl, const QImage& image);
+    // The file a mesh names as its texture. Exporters on other systems write
+    // folders with backslashes ("C:\\art\\skin.tga"): the name as written
+    // (relative to the mesh's folder) is tried first, then its file name in
+    // the mesh's folder, then that name in any letter case. Empty when none exists.
+    static QString FindMeshTexture(const QDir& meshFolder, const QString& written);
     // width × height texels of one colour, 0xAARRGGBB, one level.
     bool CreateSolid(QOpenGLFunctions_3_3_Core& gl, int width, int height, std::uint32_t argb);
     // Overwrites every texel of a texture made by CreateSolid.
