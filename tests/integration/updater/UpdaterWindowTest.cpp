@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -257,7 +258,13 @@ TEST_F(UpdaterWindowTest, InstallingKeepsTheWindowAnsweringAndOpen)
     while (window.isVisible() && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     turn.stop();
-    ProcessTable::TerminateByName(QStringLiteral("Benchmark"), 2000);
+    // The new version was started, once. It is ended by its file: a bare
+    // name would be looked for beside this test program.
+    const QString benchmark = program_.Path("Benchmark");
+    timer.restart();
+    while (ProcessTable::Find(benchmark).empty() && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_EQ(ProcessTable::TerminateByName(benchmark, 2000), 1);
 
     ASSERT_FALSE(window.isVisible());
     EXPECT_TRUE(messages_.isEmpty());
