@@ -1,6 +1,7 @@
 // The tool's window in this process against a scripted HTTPS gateway: what
 // it shows, and the checks before any download.
 #include "ScratchProgram.h"
+#include "ScriptedArchiveServer.h"
 #include "TestPeers.h"
 
 #include "support/ScratchFiles.h"
@@ -148,6 +149,31 @@ TEST_F(UpdaterWindowTest, UnavailableServiceOrArchiveShowsTheMessageAndDownloads
     auto window = Window({"Aktualizacja"});
     window->AktualizujBtn()->trigger();
     EXPECT_EQ(messages_, QStringList{kNotYet});
+}
+
+// Only an archive that is not there (404, 410) is "not available yet"; a
+// service that fails on it does not answer.
+TEST_F(UpdaterWindowTest, TheArchiveStatusChoosesTheMessage)
+{
+    const std::tuple<const char*, ScriptedArchiveServer::Fault, QString> cases[] = {
+        {"taken down (410)", ScriptedArchiveServer::Fault::Gone, kNotYet},
+        {"server error (500)", ScriptedArchiveServer::Fault::ServerError, kUnavailable},
+    };
+    for (const auto& [what, fault, message] : cases) {
+        SCOPED_TRACE(what);
+        messages_.clear();
+        ScriptedArchiveServer server(*certs_, fault, {});
+        ASSERT_GT(server.Port(), 0);
+        TAktualizacjaFrm::Options options;
+        options.programFolder = program_.Folder();
+        options.settings = SettingsFor(server.Port(), certs_->CaFile());
+        options.inform = [this](const QString& text) { messages_ << text; };
+        TAktualizacjaFrm window(options, {"Aktualizacja", "download"});
+        Settle(300);
+        EXPECT_EQ(messages_, QStringList{message});
+        EXPECT_FALSE(window.Downloading());
+        EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
+    }
 }
 
 // A read-only program folder (a system-wide installation) is never updated
