@@ -311,6 +311,43 @@ TEST_F(UpdaterWindowTest, InstallingKeepsTheWindowAnsweringAndOpen)
               (QStringList{"kestrova-next.7z", "next", "program"}));
 }
 
+// A window destroyed while it installs waits for the installation: the new
+// version is whole afterwards and nothing of the work is left.
+TEST_F(UpdaterWindowTest, AWindowDestroyedWhileInstallingWaitsForTheInstallation)
+{
+    if (::getpid() != 1)
+        GTEST_SKIP() << "needs a PID namespace of its own (scripts/with-private-pids): the tool ends every "
+                        "process called Benchmark";
+    const qsizetype bulkSize = 16 * 1024 * 1024;
+    const QString archive = program_.PackNextVersion(QStringLiteral("2.0"), QByteArray(bulkSize, 'd'));
+    ASSERT_FALSE(archive.isEmpty());
+    ServiceProcess service(*certs_, QStringLiteral("s4LtTest"), QStringLiteral("TestToken0123456789abcdefABCDEF01"),
+                           QStringLiteral("2.0"), {QStringLiteral("--archive"), archive});
+    ASSERT_TRUE(service.Running());
+    TAktualizacjaFrm::Options options;
+    options.programFolder = program_.Folder();
+    options.settings = SettingsFor(service.Port(), certs_->CaFile());
+    options.inform = [this](const QString& text) { messages_ << text; };
+    auto window = std::make_unique<TAktualizacjaFrm>(options, QStringList{"Aktualizacja", "download"});
+
+    // Destroyed as soon as the installation has begun, outside its handlers.
+    QElapsedTimer timer;
+    timer.start();
+    while (window->ZamknijBtn()->isEnabled() && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(5);
+    }
+    ASSERT_FALSE(window->ZamknijBtn()->isEnabled());
+    window.reset();
+
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(ReadFile(program_.Path("Benchmark")), program_.NextBenchmark());
+    EXPECT_EQ(QFileInfo(program_.Path("media/bulk.bin")).size(), bulkSize);
+    EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
+    EXPECT_EQ(QDir(program_.Scratch("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"kestrova-next.7z", "next", "program"}));
+}
+
 // Over plain HTTP the tool sends nothing at all: a service there that
 // answers everything is never asked.
 TEST_F(UpdaterWindowTest, PlainHttpServiceIsNeverAsked)
