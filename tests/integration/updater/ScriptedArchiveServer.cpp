@@ -13,6 +13,10 @@ ScriptedArchiveServer::ScriptedArchiveServer(const TestPeers::Certificates& cert
         res.set_content("OK", "text/plain; charset=utf-8");
     });
     server_->Get("/program/kestrova.7z", [this, fault, archive](const httplib::Request&, httplib::Response& res) {
+        if (fault == Fault::Gone || fault == Fault::ServerError) {
+            res.status = fault == Fault::Gone ? 410 : 500;
+            return;
+        }
         const auto bytes = std::make_shared<QByteArray>(archive);
         if (fault == Fault::Trickle) {
             res.set_content_provider(static_cast<size_t>(bytes->size()), "application/x-7z-compressed",

@@ -10,6 +10,7 @@
 #include "support/ScratchFiles.h"
 
 #include "platform/ProcessTable.h"
+#include "platform/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,12 @@ protected:
         if (::getpid() != 1)
             GTEST_SKIP() << "needs a PID namespace of its own (scripts/with-private-pids): the tool ends every "
                             "process called Benchmark";
+        // The tools take the user's single-instance lock: shared, it would be
+        // held now and then by another run of these tests or by the user's
+        // own tool, and the tool here would only say that one is running.
+        const QString locks = SingleInstance::DefaultFolder();
+        ASSERT_EQ(QStorageInfo(locks).rootPath(), locks)
+            << "the lock folder must be this run's own (scripts/with-private-pids mounts one)";
         certs_ = MakeCertificates();
         ASSERT_TRUE(certs_->Made);
         ASSERT_TRUE(program_.Valid());

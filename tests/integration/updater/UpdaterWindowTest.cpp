@@ -1,6 +1,7 @@
 // The tool's window in this process against a scripted HTTPS gateway: what
 // it shows, and the checks before any download.
 #include "ScratchProgram.h"
+#include "ScriptedArchiveServer.h"
 #include "TestPeers.h"
 
 #include "support/ScratchFiles.h"
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -149,6 +151,31 @@ TEST_F(UpdaterWindowTest, UnavailableServiceOrArchiveShowsTheMessageAndDownloads
     EXPECT_EQ(messages_, QStringList{kNotYet});
 }
 
+// Only an archive that is not there (404, 410) is "not available yet"; a
+// service that fails on it does not answer.
+TEST_F(UpdaterWindowTest, TheArchiveStatusChoosesTheMessage)
+{
+    const std::tuple<const char*, ScriptedArchiveServer::Fault, QString> cases[] = {
+        {"taken down (410)", ScriptedArchiveServer::Fault::Gone, kNotYet},
+        {"server error (500)", ScriptedArchiveServer::Fault::ServerError, kUnavailable},
+    };
+    for (const auto& [what, fault, message] : cases) {
+        SCOPED_TRACE(what);
+        messages_.clear();
+        ScriptedArchiveServer server(*certs_, fault, {});
+        ASSERT_GT(server.Port(), 0);
+        TAktualizacjaFrm::Options options;
+        options.programFolder = program_.Folder();
+        options.settings = SettingsFor(server.Port(), certs_->CaFile());
+        options.inform = [this](const QString& text) { messages_ << text; };
+        TAktualizacjaFrm window(options, {"Aktualizacja", "download"});
+        Settle(300);
+        EXPECT_EQ(messages_, QStringList{message});
+        EXPECT_FALSE(window.Downloading());
+        EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
+    }
+}
+
 // A read-only program folder (a system-wide installation) is never updated
 // halfway: the tool says why and asks nothing of the service.
 TEST_F(UpdaterWindowTest, ReadOnlyProgramFolderIsExplainedAndNothingIsAsked)
@@ -257,7 +284,13 @@ TEST_F(UpdaterWindowTest, InstallingKeepsTheWindowAnsweringAndOpen)
     while (window.isVisible() && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     turn.stop();
-    ProcessTable::TerminateByName(QStringLiteral("Benchmark"), 2000);
+    // The new version was started, once. It is ended by its file: a bare
+    // name would be looked for beside this test program.
+    const QString benchmark = program_.Path("Benchmark");
+    timer.restart();
+    while (ProcessTable::Find(benchmark).empty() && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_EQ(ProcessTable::TerminateByName(benchmark, 2000), 1);
 
     ASSERT_FALSE(window.isVisible());
     EXPECT_TRUE(messages_.isEmpty());
@@ -271,6 +304,43 @@ TEST_F(UpdaterWindowTest, InstallingKeepsTheWindowAnsweringAndOpen)
     EXPECT_EQ(*shown.begin(), 0);
     EXPECT_EQ(*shown.rbegin(), window.ProgressBar()->maximum());
     EXPECT_GE(shown.size(), 4u);
+    EXPECT_EQ(ReadFile(program_.Path("Benchmark")), program_.NextBenchmark());
+    EXPECT_EQ(QFileInfo(program_.Path("media/bulk.bin")).size(), bulkSize);
+    EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));
+    EXPECT_EQ(QDir(program_.Scratch("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"kestrova-next.7z", "next", "program"}));
+}
+
+// A window destroyed while it installs waits for the installation: the new
+// version is whole afterwards and nothing of the work is left.
+TEST_F(UpdaterWindowTest, AWindowDestroyedWhileInstallingWaitsForTheInstallation)
+{
+    if (::getpid() != 1)
+        GTEST_SKIP() << "needs a PID namespace of its own (scripts/with-private-pids): the tool ends every "
+                        "process called Benchmark";
+    const qsizetype bulkSize = 16 * 1024 * 1024;
+    const QString archive = program_.PackNextVersion(QStringLiteral("2.0"), QByteArray(bulkSize, 'd'));
+    ASSERT_FALSE(archive.isEmpty());
+    ServiceProcess service(*certs_, QStringLiteral("s4LtTest"), QStringLiteral("TestToken0123456789abcdefABCDEF01"),
+                           QStringLiteral("2.0"), {QStringLiteral("--archive"), archive});
+    ASSERT_TRUE(service.Running());
+    TAktualizacjaFrm::Options options;
+    options.programFolder = program_.Folder();
+    options.settings = SettingsFor(service.Port(), certs_->CaFile());
+    options.inform = [this](const QString& text) { messages_ << text; };
+    auto window = std::make_unique<TAktualizacjaFrm>(options, QStringList{"Aktualizacja", "download"});
+
+    // Destroyed as soon as the installation has begun, outside its handlers.
+    QElapsedTimer timer;
+    timer.start();
+    while (window->ZamknijBtn()->isEnabled() && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(5);
+    }
+    ASSERT_FALSE(window->ZamknijBtn()->isEnabled());
+    window.reset();
+
+    EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(ReadFile(program_.Path("Benchmark")), program_.NextBenchmark());
     EXPECT_EQ(QFileInfo(program_.Path("media/bulk.bin")).size(), bulkSize);
     EXPECT_FALSE(QFileInfo::exists(program_.Path("kestrova.7z")));

@@ -319,8 +319,11 @@ TEST_F(UpdateInstallerTest, LeftoversOfAKilledInstallationAreRemoved)
     };
     for (const Case& c : cases)
         ASSERT_TRUE(WriteFile(c.path + QStringLiteral("/deep/file"), QByteArray(1000, 'x')));
-    // A link of that name leads elsewhere: neither it nor its target goes.
+    // A link of that name leads elsewhere: neither it nor its target goes;
+    // links inside a staging folder go without what they lead to.
     ASSERT_TRUE(QFile::link(Outside("kept"), root_.filePath(".program-update-LnK123")));
+    ASSERT_TRUE(QFile::link(Outside("kept"), root_.filePath(".program-update-Ab3XyZ/deep/folder")));
+    ASSERT_TRUE(QFile::link(Outside("kept/file"), Program(".program-update-qwerty/file")));
     const FolderSnapshot outside = SnapshotOf(Outside(""));
 
     UpdateInstaller::RemoveLeftovers(Program());
