@@ -62,6 +62,35 @@ Next NextEntry(archive* reader, archive_entry*& entry)
     return header == ARCHIVE_OK || header == ARCHIVE_WARN ? Next::Entry : Next::Damage;
 }
 
+void Say(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+QString Quoted(const QString& path)
+{
+    return u'"' + QFileInfo(path).fileName() + u'"';
+}
+
+// Why an archive that libarchive would not open cannot be read.
+QString Unreadable(const QString& archivePath)
+{
+    const QFileInfo info(archivePath);
+    if (!info.exists())
+        return QStringLiteral("Brak archiwum %1.").arg(Quoted(archivePath));
+    if (!info.isFile())
+        return QStringLiteral("%1 nie jest plikiem archiwum.").arg(Quoted(archivePath));
+    if (info.size() == 0)
+        return QStringLiteral("Archiwum %1 jest puste.").arg(Quoted(archivePath));
+    return QStringLiteral("Archiwum %1 jest uszkodzone.").arg(Quoted(archivePath));
+}
+
+QString Damaged(const QString& archivePath)
+{
+    return QStringLiteral("Archiwum %1 jest uszkodzone.").arg(Quoted(archivePath));
+}
+
 QString StoredPath(archive_entry* entry)
 {
     if (const char* utf8 = archive_entry_pathname_utf8(entry))
@@ -92,21 +121,24 @@ QString SevenZipExtractor::TargetName(const QString& storedPath)
     return RelativePath(storedPath).section(u'/', -1);
 }
 
-int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder)
+int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder, QString* error)
 {
     // Without a data folder the caller's folder is trusted as it is, up to
     // its parent, which is made when missing.
     const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const QString parent = QFileInfo(base).absolutePath();
     QDir().mkpath(parent);
-    return Extract(archivePath, base, DataFolder(parent));
+    return Extract(archivePath, base, DataFolder(parent), error);
 }
 
-int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder, const DataFolder& within)
+int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder, const DataFolder& within,
+                               QString* error)
 {
     std::unique_ptr<archive, ReaderDeleter> reader = OpenReader(archivePath);
-    if (!reader)
+    if (!reader) {
+        Say(error, Unreadable(archivePath));
         return 0;
+    }
 
     // Each file goes to a temporary file beside its target and replaces the
     // target only at the end, so a damaged archive leaves no half-written
@@ -114,33 +146,85 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
     std::vector<std::unique_ptr<DataFolder::NewFile>> outputs;
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     std::vector<char> buffer(256 * 1024);
+    QString reason;
+    const auto notWritten = [&](const QString& name) {
+        Say(error,
+            QStringLiteral("Nie można zapisać pliku \"%1\" z archiwum %2. %3").arg(name, Quoted(archivePath), reason));
+        return 0;
+    };
     for (;;) {
         archive_entry* entry = nullptr;
         const Next next = NextEntry(reader.get(), entry);
         if (next == Next::End)
             break;
-        if (next == Next::Damage)
+        if (next == Next::Damage) {
+            Say(error, Damaged(archivePath));
             return 0;
+        }
         const QString name = TargetName(StoredPath(entry));
         if (name.isEmpty() || !IsPlainFile(entry)) {
-            if (archive_read_data_skip(reader.get()) != ARCHIVE_OK)
+            if (archive_read_data_skip(reader.get()) != ARCHIVE_OK) {
+                Say(error, Damaged(archivePath));
                 return 0;
+            }
             continue;
         }
-        if (outputs.empty() && !within.MakeFolders(base))
+        if (outputs.empty() && !within.MakeFolders(base, &reason)) {
+            Say(error, QStringLiteral("Nie można rozpakować archiwum %1. %2").arg(Quoted(archivePath), reason));
             return 0;
+        }
         auto output = std::make_unique<DataFolder::NewFile>();
-        if (!output->Begin(within, base + name))
-            return 0;
-        if (!CopyData(reader.get(), output->File(), buffer))
-            return 0;
+        if (!output->Begin(within, base + name, &reason))
+            return notWritten(name);
+        if (!CopyData(reader.get(), output->File(), buffer)) {
+            // Damage and a failed write look alike here; the file tells which.
+            if (output->File().error() == QFileDevice::NoError) {
+                Say(error, Damaged(archivePath));
+                return 0;
+            }
+            reason = output->File().errorString();
+            return notWritten(name);
+        }
         outputs.push_back(std::move(output));
     }
+    if (outputs.empty())
+        Say(error, QStringLiteral("Archiwum %1 nie zawiera żadnego pliku.").arg(Quoted(archivePath)));
     int written = 0;
-    for (auto& output : outputs)
-        if (output->Commit())
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i]->Commit(&reason))
             ++written;
+        else
+            Say(error, QStringLiteral("Nie można zapisać pliku z archiwum %1. %2").arg(Quoted(archivePath), reason));
+    }
     return written;
+}
+
+std::optional<std::vector<SevenZipExtractor::Entry>> SevenZipExtractor::List(const QString& archivePath, QString* error)
+{
+    std::unique_ptr<archive, ReaderDeleter> reader = OpenReader(archivePath);
+    if (!reader) {
+        Say(error, Unreadable(archivePath));
+        return std::nullopt;
+    }
+    std::vector<Entry> entries;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const Next next = NextEntry(reader.get(), entry);
+        if (next == Next::End)
+            return entries;
+        if (next == Next::Damage) {
+            Say(error, Damaged(archivePath));
+            return std::nullopt;
+        }
+        const QString name = TargetName(StoredPath(entry));
+        if (!name.isEmpty() && IsPlainFile(entry))
+            entries.push_back({name, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1});
+        // Headers only: the data is not decoded.
+        if (archive_read_data_skip(reader.get()) != ARCHIVE_OK) {
+            Say(error, Damaged(archivePath));
+            return std::nullopt;
+        }
+    }
 }
 
 bool SevenZipExtractor::ExtractTree(const QString& archivePath, const QString& folder)
