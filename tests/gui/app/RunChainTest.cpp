@@ -183,6 +183,17 @@ TEST_F(MainWindowFixture, StopDuringCpuTestLetsItFinishAndSkipsTheRest)
     EXPECT_EQ(gfx1.runs, 0);
     EXPECT_EQ(cleanUps, 1); // only the one at the start
 
+    // The text and the JSON say the same: the CPU component, no overall score.
+    const QStringList lines = AutoRunReport::Lines(*window);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("3\tKompresowanie danych graficznych\t")));
+    EXPECT_EQ(lines[4], QStringLiteral("CPU: %1").arg(sum / 12));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QJsonObject json = ResultsJson::Build(ResultsJson::Collect(*window, now, now, false));
+    EXPECT_EQ(json.value(QStringLiteral("components")).toObject(),
+              QJsonObject({{QStringLiteral("cpu"), static_cast<int>(sum / 12)}}));
+    EXPECT_FALSE(json.contains(QStringLiteral("overall")));
+
     // Stopped form: information page, main menu usable, top menu locked but Info.
     EXPECT_EQ(window->CurrentStage(), 1);
     EXPECT_EQ(window->CurrentPage(), TMainFrm::InfoTab);
@@ -363,6 +374,10 @@ TEST_F(MainWindowFixture, JsonOfARunEndedByAnErrorScoresTheGroupThatRan)
     EXPECT_NE(sum / 12, 0);
     EXPECT_EQ(components.value(QStringLiteral("cpu")).toInt(), sum / 12);
     EXPECT_FALSE(json.contains(QStringLiteral("overall")));
+    // The text lines say the same.
+    const QStringList lines = AutoRunReport::Lines(*window);
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines.last(), QStringLiteral("CPU: %1").arg(sum / 12));
 }
 
 TEST_F(MainWindowFixture, AFailedCpuTestHasNoScoreAndStopsTheRun)
@@ -390,6 +405,24 @@ TEST_F(MainWindowFixture, AFailedCpuTestHasNoScoreAndStopsTheRun)
     EXPECT_TRUE(said.contains(
         QStringLiteral("Test \"Dekompresowanie danych graficznych\" nie powiódł się. %1").arg(reason).toUtf8()))
         << said.constData();
+
+    std::int64_t sum = 0;
+    for (int slot = 0; slot < 4; ++slot)
+        sum += window->Sequencer().Table().Scores[slot];
+    const QStringList lines = AutoRunReport::Lines(*window);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[4], QStringLiteral("4\tDekompresowanie danych graficznych\tbłąd\t") + reason);
+    EXPECT_EQ(lines[5], QStringLiteral("CPU: %1").arg(sum / 12));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QJsonObject json = ResultsJson::Build(ResultsJson::Collect(*window, now, now, complete));
+    const QJsonArray slotArray = json.value(QStringLiteral("slots")).toArray();
+    ASSERT_EQ(slotArray.size(), 5);
+    EXPECT_EQ(slotArray[4].toObject().value(QStringLiteral("score")), QJsonValue(QJsonValue::Null));
+    EXPECT_EQ(slotArray[4].toObject().value(QStringLiteral("detail")).toString(), reason);
+    EXPECT_EQ(json.value(QStringLiteral("components")).toObject(),
+              QJsonObject({{QStringLiteral("cpu"), static_cast<int>(sum / 12)}}));
+    EXPECT_FALSE(json.contains(QStringLiteral("overall")));
+    EXPECT_EQ(json.value(QStringLiteral("complete")), QJsonValue(false));
 }
 
 TEST_F(MainWindowFixture, UnpackingIntoAPlantedLinkFailsTheTestAndWritesNothingThere)
