@@ -1,6 +1,7 @@
 #include "bench/cpu/SevenZipExtractor.h"
 
 #include "common/DataFolder.h"
+#include "common/PolishSystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,18 +38,25 @@ bool IsPlainFile(archive_entry* entry)
            archive_entry_symlink(entry) == nullptr;
 }
 
-// Copies the entry's data to out; false on damage (a CRC mismatch comes back
-// as an error) or a failed write.
-bool CopyData(archive* reader, QFile& out, std::vector<char>& buffer)
+enum class Copied { All, Damage, WriteFailed };
+
+// Copies the entry's data to out. A CRC mismatch comes back as damage. A
+// short write is tried again for the rest, so a full disk ends in a failed
+// write that says why.
+Copied CopyData(archive* reader, QFile& out, std::vector<char>& buffer)
 {
     for (;;) {
         const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
         if (got < 0)
-            return false;
+            return Copied::Damage;
         if (got == 0)
-            return true;
-        if (out.write(buffer.data(), got) != got)
-            return false;
+            return Copied::All;
+        for (la_ssize_t done = 0; done < got;) {
+            const qint64 wrote = out.write(buffer.data() + done, got - done);
+            if (wrote <= 0)
+                return Copied::WriteFailed;
+            done += wrote;
+        }
     }
 }
 
@@ -144,6 +152,7 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
     // target only at the end, so a damaged archive leaves no half-written
     // file and a link planted at a target's name is replaced, never followed.
     std::vector<std::unique_ptr<DataFolder::NewFile>> outputs;
+    QStringList names;
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     std::vector<char> buffer(256 * 1024);
     QString reason;
@@ -176,25 +185,27 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
         auto output = std::make_unique<DataFolder::NewFile>();
         if (!output->Begin(within, base + name, &reason))
             return notWritten(name);
-        if (!CopyData(reader.get(), output->File(), buffer)) {
-            // Damage and a failed write look alike here; the file tells which.
-            if (output->File().error() == QFileDevice::NoError) {
-                Say(error, Damaged(archivePath));
-                return 0;
-            }
-            reason = output->File().errorString();
+        const Copied copied = CopyData(reader.get(), output->File(), buffer);
+        if (copied == Copied::Damage) {
+            Say(error, Damaged(archivePath));
+            return 0;
+        }
+        if (copied == Copied::WriteFailed) {
+            reason = PolishSystemError::Of(output->File().errorString()) + u'.';
             return notWritten(name);
         }
         outputs.push_back(std::move(output));
+        names.push_back(name);
     }
     if (outputs.empty())
         Say(error, QStringLiteral("Archiwum %1 nie zawiera żadnego pliku.").arg(Quoted(archivePath)));
+    // The first file that could not be written says why.
     int written = 0;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (outputs[i]->Commit(&reason))
             ++written;
-        else
-            Say(error, QStringLiteral("Nie można zapisać pliku z archiwum %1. %2").arg(Quoted(archivePath), reason));
+        else if (written == static_cast<int>(i))
+            notWritten(names[static_cast<qsizetype>(i)]);
     }
     return written;
 }
@@ -260,7 +271,7 @@ bool SevenZipExtractor::ExtractTree(const QString& archivePath, const QString& f
         // The folder is new and ours: a name already present means the
         // archive holds it twice or as folder and file at once.
         QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !CopyData(reader.get(), out, buffer))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || CopyData(reader.get(), out, buffer) != Copied::All)
             return false;
         const bool executable = (archive_entry_perm(entry) & 0111) != 0;
         QFileDevice::Permissions permissions =

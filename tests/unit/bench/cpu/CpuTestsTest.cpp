@@ -21,8 +21,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <set>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -280,6 +282,76 @@ TEST(CpuTests, AFileStepThatFailsFailsTheTestAndWritesNothingElsewhere)
         EXPECT_TRUE(failing.failures[0].second.startsWith(QString::fromUtf8(c.reason)))
             << failing.failures[0].second.toStdString();
         EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    }
+}
+
+// Writes cut short, as on a full disk (here by a file size limit): the
+// unpacking tests fail, naming the file and the system's reason.
+TEST(CpuTests, UnpackingCutShortFailsTheTest)
+{
+    QTemporaryDir root;
+    const DataFiles files(root.path());
+    ASSERT_TRUE(QDir(root.path()).mkpath("data/hdd"));
+    const QImage picture = CpuFixtures::Picture(96, 64);
+    for (int n = 0; n < 8; ++n)
+        ASSERT_TRUE(picture.save(files.Logo(n), "PNG"));
+    LineBuffer memo;
+    const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, SmallCounts(), files);
+    RecordingRunContext context;
+    context.memo = &memo;
+    for (const CpuTestDefinition& test : tests)
+        WorkerBatch::Run(test, context);
+    ASSERT_GT(QFileInfo(files.Logo(0)).size(), 1024);
+    ASSERT_GT(QFileInfo(files.Primes(0)).size(), 100);
+    QDir(files.GfxFolder()).removeRecursively();
+    QDir(files.TxtFolder()).removeRecursively();
+
+    // A write that fails is not taken for a damaged archive.
+    const std::pair<int, const char*> cases[] = {
+        {4, "Nie można zapisać pliku \"logo0.png\" z archiwum \"gfx0.7z\". "},
+        {11, "Nie można zapisać pliku \"a0.txt\" z archiwum \"txt0.7z\". "},
+    };
+    // The limit holds only while a test runs: the framework's own output
+    // must not meet it.
+    struct FileSizeLimit {
+        rlimit saved{};
+        void (*handler)(int) = SIG_DFL;
+        bool set = false;
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
+                return;
+            handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = bytes;
+            set = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+        }
+        ~FileSizeLimit()
+        {
+            if (set)
+                ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, handler);
+        }
+    };
+    for (const auto& [slot, reason] : cases) {
+        SCOPED_TRACE(slot);
+        RecordingRunContext failing;
+        bool failed = false;
+        {
+            FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.set);
+            try {
+                WorkerBatch::Run(tests[slot], failing);
+            } catch (const RunError&) {
+                failed = true;
+            }
+        }
+        WorkerHandles::StopAllWorkers();
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(failing.reports.empty());
+        ASSERT_EQ(failing.failures.size(), 1u);
+        EXPECT_TRUE(failing.failures[0].second.startsWith(QString::fromUtf8(reason)))
+            << failing.failures[0].second.toStdString();
     }
 }
 
