@@ -1,33 +1,28 @@
 #include "app/AutoRunReport.h"
 
-#include "app/ResultSlotView.h"
 #include "app/TMainFrm.h"
 #include "run/ResultSlots.h"
+#include "run/RunSummary.h"
 
-#include <QLabel>
+QStringList AutoRunReport::Lines(const RunSummary& summary)
+{
+    QStringList lines;
+    // As the slots show them: a failed test has no score, its detail says why.
+    for (const RunSummary::Slot& slot : summary.results)
+        lines << QString::fromLatin1(slot.info->name) + u'\t' + QString::fromUtf8(slot.info->caption) + u'\t' +
+                     (slot.result.failed ? QString::fromUtf8(ResultSlots::kFailedScore)
+                                         : QString::number(slot.result.score)) +
+                     u'\t' + slot.result.detail;
+    const char* const labels[5] = {"CPU", "RAM", "HDD", "2D", "3D"};
+    for (const RunSummary::Component& component : summary.components)
+        lines << QStringLiteral("%1: %2").arg(QLatin1String(labels[component.group - 1])).arg(component.score);
+    if (summary.overall)
+        lines << QStringLiteral("Ogólny wynik: %1").arg(*summary.overall);
+    return lines;
+}
 
 QStringList AutoRunReport::Lines(const TMainFrm& window)
 {
-    QStringList lines;
-    for (const ResultSlots::SlotInfo& slot : ResultSlots::All()) {
-        const QString n = QString::fromLatin1(slot.name);
-        const auto* image = window.findChild<QLabel*>(QStringLiteral("WynikImg") + n);
-        const auto* score = window.findChild<QLabel*>(QStringLiteral("WynikLbl") + n);
-        const auto* detail = window.findChild<QLabel*>(QStringLiteral("WynikLblMore") + n);
-        // A finished slot shows the tick.
-        if (!image || !score || !detail || image->property("picture").toInt() != ResultSlotView::kFinishedMark)
-            continue;
-        lines << n + u'\t' + QString::fromUtf8(slot.caption) + u'\t' + score->text() + u'\t' + detail->text();
-    }
     const RunSequencer& sequencer = window.Sequencer();
-    const ScoreTable& table = sequencer.Table();
-    const std::array<std::int32_t, 5> components = table.Components();
-    const char* const labels[5] = {"CPU", "RAM", "HDD", "2D", "3D"};
-    // A run of some groups reports their components only, and no overall score.
-    for (int group = 1; group <= 5; ++group)
-        if (sequencer.GroupSelected(group))
-            lines << QStringLiteral("%1: %2").arg(QLatin1String(labels[group - 1])).arg(components[group - 1]);
-    if (sequencer.FullRun())
-        lines << QStringLiteral("Ogólny wynik: %1").arg(table.Overall());
-    return lines;
+    return Lines(RunSummary::Of(sequencer, sequencer.EndedComplete()));
 }

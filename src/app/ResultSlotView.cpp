@@ -60,6 +60,7 @@ void ResultSlotView::Reset()
     score_->hide();
     detail_->hide();
     detail_->setText(QStringLiteral("..."));
+    detail_->setToolTip(QString());
     caption_->hide();
     image_->hide();
     SetPicture(kHourglass);
@@ -85,4 +86,13 @@ void ResultSlotView::Report(std::int32_t score, const QString& detail)
     SetPicture(kFinishedMark);
     score_->setText(QString::number(score));
     detail_->setText(detail);
+}
+
+void ResultSlotView::ReportFailure(const QString& reason)
+{
+    animation_->stop();
+    SetPicture(kHourglass);
+    score_->setText(QString::fromUtf8(ResultSlots::kFailedScore));
+    detail_->setText(reason);
+    detail_->setToolTip(reason);
 }

@@ -35,6 +35,9 @@ public:
     void Show();
     // The test's report: tick, score, detail.
     void Report(std::int32_t score, const QString& detail);
+    // The test failed: the hourglass stands still, "błąd" in place of the
+    // score, the reason as the detail (whole in its tooltip).
+    void ReportFailure(const QString& reason);
     // The run ended without this slot's report: the hourglass stands still.
     void StopAnimation();
 

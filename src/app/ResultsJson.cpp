@@ -15,27 +15,12 @@
 ResultsJson::Run ResultsJson::Collect(const TMainFrm& window, const QDateTime& started, const QDateTime& finished,
                                       bool complete)
 {
-    const RunSequencer& sequencer = window.Sequencer();
-    // A run ended by an error skips the rest of its stage, and with it the
-    // stage's component: computed here again from the slots that reported
-    // (the same figures where every stage ended normally).
-    ScoreTable table = sequencer.Table();
-    table.ComputeCpu();
-    table.ComputeRam();
-    table.ComputeDisk();
-    table.Compute2d();
     Run run;
     run.version = GetVersionString();
     run.started = started;
     run.finished = finished;
     run.computer = window.Summary();
-    run.results = sequencer.Results();
-    for (int group = 1; group <= 5; ++group)
-        if (!sequencer.GroupSelected(group))
-            run.groups &= ~(1u << (group - 1));
-    run.components = table.Components();
-    run.overall = table.Overall();
-    run.complete = complete;
+    run.summary = RunSummary::Of(window.Sequencer(), complete);
     return run;
 }
 
@@ -49,30 +34,23 @@ QJsonObject ResultsJson::Build(const Run& run)
     computer.insert(QStringLiteral("disk2"), run.computer.DiskInfo2);
     computer.insert(QStringLiteral("os"), run.computer.OsName);
 
-    // Slots in page order; a group ran when it reported at least one of them.
     QJsonArray slotArray;
-    bool ran[5] = {};
-    for (const ResultSlots::SlotInfo& info : ResultSlots::All()) {
-        for (const RunSequencer::SlotResult& result : run.results) {
-            if (result.slot != info.number)
-                continue;
-            QJsonObject slot;
-            slot.insert(QStringLiteral("slot"), QString::fromLatin1(info.name));
-            slot.insert(QStringLiteral("caption"), QString::fromUtf8(info.caption));
-            slot.insert(QStringLiteral("value"),
-                        std::isfinite(result.value) ? QJsonValue(result.value) : QJsonValue(QJsonValue::Null));
-            slot.insert(QStringLiteral("unit"), QString::fromLatin1(info.unit));
-            slot.insert(QStringLiteral("detail"), result.detail);
-            slot.insert(QStringLiteral("score"), result.score);
-            slotArray.append(slot);
-            ran[info.group - 1] = true;
-            break;
-        }
+    for (const RunSummary::Slot& entry : run.summary.results) {
+        const RunSequencer::SlotResult& result = entry.result;
+        QJsonObject slot;
+        slot.insert(QStringLiteral("slot"), QString::fromLatin1(entry.info->name));
+        slot.insert(QStringLiteral("caption"), QString::fromUtf8(entry.info->caption));
+        slot.insert(QStringLiteral("value"),
+                    std::isfinite(result.value) ? QJsonValue(result.value) : QJsonValue(QJsonValue::Null));
+        slot.insert(QStringLiteral("unit"), QString::fromLatin1(entry.info->unit));
+        slot.insert(QStringLiteral("detail"), result.detail);
+        // A failed test has no score; its detail says why.
+        slot.insert(QStringLiteral("score"), result.failed ? QJsonValue(QJsonValue::Null) : QJsonValue(result.score));
+        slotArray.append(slot);
     }
     QJsonObject components;
-    for (int group = 1; group <= 5; ++group)
-        if (ran[group - 1] && (run.groups >> (group - 1) & 1u) != 0)
-            components.insert(QString::fromLatin1(ResultSlots::kComponentNames[group - 1]), run.components[group - 1]);
+    for (const RunSummary::Component& component : run.summary.components)
+        components.insert(QString::fromLatin1(ResultSlots::kComponentNames[component.group - 1]), component.score);
 
     QJsonObject object;
     object.insert(QStringLiteral("version"), run.version);
@@ -81,10 +59,9 @@ QJsonObject ResultsJson::Build(const Run& run)
     object.insert(QStringLiteral("computer"), computer);
     object.insert(QStringLiteral("slots"), slotArray);
     object.insert(QStringLiteral("components"), components);
-    // Only a complete run of every group has an overall score.
-    if (run.complete && run.groups == RunSequencer::kAllGroups)
-        object.insert(QStringLiteral("overall"), run.overall);
-    object.insert(QStringLiteral("complete"), run.complete);
+    if (run.summary.overall)
+        object.insert(QStringLiteral("overall"), *run.summary.overall);
+    object.insert(QStringLiteral("complete"), run.summary.complete);
     return object;
 }
 

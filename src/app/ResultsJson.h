@@ -1,15 +1,11 @@
 #pragma once
 
-#include "run/RunSequencer.h"
+#include "run/RunSummary.h"
 #include "sysinfo/ComputerSummary.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
-
-#include <array>
-#include <cstdint>
-#include <vector>
 
 class TMainFrm;
 
@@ -22,11 +18,7 @@ public:
         QDateTime started;
         QDateTime finished;
         ComputerSummary computer;
-        std::vector<RunSequencer::SlotResult> results; // as reported
-        unsigned groups = RunSequencer::kAllGroups;    // the groups chosen, bit (group - 1)
-        std::array<std::int32_t, 5> components{};      // cpu, ram, hdd, 2d, 3d
-        std::int32_t overall = 0;
-        bool complete = false;
+        RunSummary summary; // slots, components, overall, complete
     };
 
     // What the window's last run left.

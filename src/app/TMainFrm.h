@@ -114,6 +114,7 @@ public:
     void WyczyscWyniki(int group) override;
     void ShowResultSlot(int slot) override;
     void ShowSlotResult(int slot, std::int32_t score, const QString& detail) override;
+    void ShowSlotFailure(int slot, const QString& reason) override;
     void FillResults(std::int32_t cpu, std::int32_t ram, std::int32_t hdd, std::int32_t gfx2d, std::int32_t gfx3d,
                      std::int32_t overall) override;
     bool AskStartConfirmation() override;

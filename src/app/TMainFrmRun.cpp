@@ -34,6 +34,12 @@ void TMainFrm::ShowSlotResult(int slot, std::int32_t score, const QString& detai
         page->Slot(slot)->Report(score, detail);
 }
 
+void TMainFrm::ShowSlotFailure(int slot, const QString& reason)
+{
+    if (TestPage* page = PageOfSlot(slot))
+        page->Slot(slot)->ReportFailure(reason);
+}
+
 void TMainFrm::ShowProgress(int stage, bool visible)
 {
     if (stage == 2 || stage == 3)

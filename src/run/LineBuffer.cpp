@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 LineBuffer::LineBuffer() : owner_(std::this_thread::get_id()) {}
 
@@ -72,5 +73,7 @@ void LineBuffer::WriteToFile(const DataFolder& folder, const QString& path) cons
     QString reason;
     if (!folder.Replace(
             path, [&text](QFile& file) { return file.write(text) == text.size(); }, &reason))
-        throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
+        // The box keeps the runtime's words; the test's slot says it in Polish.
+        throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason),
+                       QStringLiteral("Nie można utworzyć pliku \"%1\". %2").arg(QFileInfo(path).fileName(), reason));
 }

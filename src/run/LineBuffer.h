@@ -35,7 +35,7 @@ public:
     int LineCount() const;
     // Creates or replaces the file (below folder's program folder) with the
     // text; throws RunError "Cannot create file "<name>". <reason>" when it
-    // cannot.
+    // cannot (its detail says the same in Polish).
     void WriteToFile(const DataFolder& folder, const QString& path) const;
 
 private:

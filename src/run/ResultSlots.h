@@ -9,6 +9,8 @@
 namespace ResultSlots {
 
 inline constexpr int kSeek = 25;
+// What a failed test's slot shows in place of its score.
+inline constexpr const char* kFailedScore = "błąd";
 
 // The groups 1..5 by the names the command line uses, and by the names of
 // their component scores.

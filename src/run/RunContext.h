@@ -22,6 +22,8 @@ public:
     // value is the measurement in the slot's unit (ResultSlots), NaN when the
     // test could not measure.
     virtual void ReportResult(int slot, std::int32_t score, const QString& detail, double value) = 0;
+    // The test failed: no score (Scores[slot] stays 0), the slot says why.
+    virtual void ReportFailure(int slot, const QString& reason) = 0;
     // The progress bar of the running stage (CpuProgress, RamProgress).
     virtual void SetProgress(int value) = 0;
     // Handles pending window events and hand-overs from worker threads once.

@@ -10,9 +10,17 @@
 class RunError : public std::runtime_error
 {
 public:
-    explicit RunError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit RunError(const QString& message) : RunError(message, message) {}
+    // detail: the short form a failed test's result slot shows, when it
+    // differs from the message.
+    RunError(const QString& message, const QString& detail)
+        : std::runtime_error(message.toStdString()), message_(message), detail_(detail)
+    {
+    }
     const QString& Message() const { return message_; }
+    const QString& Detail() const { return detail_; }
 
 private:
     QString message_;
+    QString detail_;
 };

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QImageWriter>
 
+#include <limits>
+
 namespace {
 
 constexpr int kStageInfo = 1;
@@ -101,6 +103,7 @@ bool RunSequencer::RozpocznijTestyBtnClick()
         view_.WyczyscWyniki(group);
     table_.Reset();
     results_.clear();
+    endedComplete_ = false;
 
     view_.SetTopSelection(1);
     view_.ZmienKarte(kStageInfo);
@@ -315,7 +318,8 @@ void RunSequencer::EndTests()
         view_.OdblokujMenuGlowne();
         view_.RunEnded(true, score3d);
     }
-    emit runFinished(!stopRequested_);
+    endedComplete_ = !stopRequested_;
+    emit runFinished(endedComplete_);
 }
 
 void RunSequencer::StopBtnClick()
@@ -340,6 +344,15 @@ void RunSequencer::ReportResult(int slot, std::int32_t score, const QString& det
     table_.Scores[slot] = score;
     results_.push_back({slot, score, detail, value});
     view_.ShowSlotResult(slot, score, detail);
+}
+
+void RunSequencer::ReportFailure(int slot, const QString& reason)
+{
+    if (slot < 0 || slot >= ScoreTable::kScoreCount)
+        return;
+    table_.Scores[slot] = 0;
+    results_.push_back({slot, 0, reason, std::numeric_limits<double>::quiet_NaN(), true});
+    view_.ShowSlotFailure(slot, reason);
 }
 
 void RunSequencer::SetProgress(int value)

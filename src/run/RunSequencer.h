@@ -41,6 +41,7 @@ public:
     void SelectGroups(unsigned groups) { groups_ = groups & kAllGroups; }
     bool GroupSelected(int group) const { return group >= 1 && group <= 5 && (groups_ >> (group - 1) & 1u) != 0; }
     bool FullRun() const { return groups_ == kAllGroups; }
+    unsigned Groups() const { return groups_; }
 
     // One result the current (or last) run reported, in report order.
     struct SlotResult {
@@ -48,6 +49,7 @@ public:
         std::int32_t score;
         QString detail;
         double value; // in the slot's unit; NaN when not measured
+        bool failed = false; // the test failed: no score, detail says why
     };
     const std::vector<SlotResult>& Results() const { return results_; }
 
@@ -55,6 +57,8 @@ public:
     const ScoreTable& Table() const { return table_; }
     LineBuffer& Memo1() { return memo1_; }
     bool Running() const { return running_; }
+    // Whether the last run ended complete (false after a stop or an error).
+    bool EndedComplete() const { return endedComplete_; }
     int CurrentStageRunning() const { return stage_; }
 
     // Start button: data files, confirmation, reset, CPU stage. False when the
@@ -81,6 +85,7 @@ public:
     bool OptimizerFlag() const override { return optimizerFlag_; }
     void ShowResultSlot(int slot) override;
     void ReportResult(int slot, std::int32_t score, const QString& detail, double value) override;
+    void ReportFailure(int slot, const QString& reason) override;
     void SetProgress(int value) override;
     void ProcessEvents() override;
     void ShowMessage(const QString& text) override;
@@ -110,5 +115,6 @@ private:
     bool optimizerFlag_ = false;
     bool stopRequested_ = false;
     bool running_ = false;
+    bool endedComplete_ = false;
     int stage_ = 0;
 };

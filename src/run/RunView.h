@@ -42,6 +42,8 @@ public:
     virtual void WyczyscWyniki(int group) = 0;
     virtual void ShowResultSlot(int slot) = 0;
     virtual void ShowSlotResult(int slot, std::int32_t score, const QString& detail) = 0;
+    // The slot's test failed: no score, the reason as its detail.
+    virtual void ShowSlotFailure(int slot, const QString& reason) = 0;
     // The component labels and the overall score of the results page.
     virtual void FillResults(std::int32_t cpu, std::int32_t ram, std::int32_t hdd, std::int32_t gfx2d,
                              std::int32_t gfx3d, std::int32_t overall) = 0;

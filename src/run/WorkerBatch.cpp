@@ -2,7 +2,9 @@
 
 #include "common/TickCounter.h"
 #include "run/CpuTestDefinition.h"
+#include "run/ResultSlots.h"
 #include "run/RunContext.h"
+#include "run/RunError.h"
 #include "run/ScoreRules.h"
 #include "run/ScoreTable.h"
 #include "run/WorkerHandles.h"
@@ -38,8 +40,32 @@ std::uint32_t WorkerBatch::Run(const CpuTestDefinition& test, RunContext& contex
 
     if (test.resetProgress)
         context.SetProgress(0);
-    if (test.after)
-        test.after(context);
+
+    // A time is a score only for work that was done: a failed worker, a
+    // failed after-step or missing products fail the test instead.
+    QString failure;
+    for (const auto& worker : workers) {
+        failure = worker->Failure();
+        if (!failure.isEmpty())
+            break;
+    }
+    if (failure.isEmpty() && test.after) {
+        try {
+            test.after(context);
+        } catch (const RunError& error) {
+            context.ReportFailure(test.slot, error.Detail());
+            throw;
+        }
+    }
+    if (failure.isEmpty() && test.check)
+        failure = test.check();
+    if (!failure.isEmpty()) {
+        context.ReportFailure(test.slot, failure);
+        const ResultSlots::SlotInfo* info = ResultSlots::Find(test.slot);
+        throw RunError(QStringLiteral("Test \"%1\" nie powiódł się. %2")
+                           .arg(info ? QString::fromUtf8(info->caption) : QString::number(test.slot), failure),
+                       failure);
+    }
 
     const std::int32_t measured = static_cast<std::int32_t>(elapsed);
     const std::int32_t score = ScoreRules::TimeScore(measured, ScoreTable::ScoreReferences[test.slot],

@@ -13,6 +13,7 @@ class WorkerBatch
 {
 public:
     // Runs the whole test; returns the elapsed milliseconds. RunError from a
-    // before- or after-step passes through (the slot is then not reported).
+    // before-step passes through. A failed worker, after-step or check
+    // reports the failure into the slot (no score) and throws RunError.
     static std::uint32_t Run(const CpuTestDefinition& test, RunContext& context);
 };

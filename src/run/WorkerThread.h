@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -21,12 +23,17 @@ public:
 
     void Start();
     bool IsActive() const { return state_->active.load(std::memory_order_acquire); }
+    // Why the routine ended with an error; empty when it did not (or is
+    // still running). Read once the worker is no longer active.
+    QString Failure() const;
     int Tag() const { return tag_; }
 
 private:
     struct State
     {
         std::atomic<bool> active{false};
+        // Written by the worker before active goes false, read after.
+        QString failure;
     };
 
     Routine routine_;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The main window as a test unit sees it during a run: records what the unit
@@ -30,6 +31,7 @@ public:
     ScoreTable table;
     std::vector<int> shown;
     std::vector<Report> reports;
+    std::vector<std::pair<int, QString>> failures; // slot, reason
     std::vector<int> progress;
     std::vector<QString> messages;
     // Threads the GUI-side calls came from (they must all be the test's own).
@@ -58,6 +60,11 @@ public:
         if (slot >= 0 && slot < ScoreTable::kScoreCount)
             table.Scores[slot] = score;
         reports.push_back({slot, score, detail, value});
+    }
+    void ReportFailure(int slot, const QString& reason) override
+    {
+        callers.push_back(std::this_thread::get_id());
+        failures.push_back({slot, reason});
     }
     void SetProgress(int value) override
     {

@@ -5,6 +5,7 @@
 #include "bench/cpu/PictureWorkloads.h"
 #include "run/LineBuffer.h"
 #include "run/RunContext.h"
+#include "run/RunError.h"
 
 namespace
 {
@@ -23,6 +24,24 @@ CpuTestDefinition Numbered(int slot, std::function<void(int)> work, bool resetPr
     CpuTestDefinition test = Plain(slot, std::move(work), resetProgress);
     test.numberedWorkers = true;
     return test;
+}
+
+// The eight workers' products, worker by worker: the first that is wrong.
+std::function<QString()> CheckEach(const DataFiles& files, QString (*check)(const DataFiles&, int))
+{
+    return [files, check] {
+        for (int n = 0; n < 8; ++n) {
+            const QString reason = check(files, n);
+            if (!reason.isEmpty())
+                return reason;
+        }
+        return QString();
+    };
+}
+
+void Fail(const QString& reason)
+{
+    throw RunError(reason);
 }
 
 } // namespace
@@ -47,14 +66,32 @@ std::vector<CpuTestDefinition> CpuTests::Make(LineBuffer& memo, const CpuWorkloa
         1, [c](int) { ArithmeticWorkloads::BuffonPi(c.needleThrows); }, false));
     tests.push_back(Plain(
         2, [c](int) { ArithmeticWorkloads::MathOperations(c.mathIterations); }, false));
+    // The tests with files fail when a file step fails, and the archive
+    // tests too when their files are not all there, whole, afterwards.
+    CpuTestDefinition packPicture = Numbered(
+        3, [c, f](int n) { ArchiveWorkloads::PackPicture(f, n, c.packPictureRepetitions); }, false);
+    packPicture.check = CheckEach(f, &ArchiveWorkloads::CheckPackedPicture);
+    tests.push_back(std::move(packPicture));
+    CpuTestDefinition unpackPicture = Numbered(
+        4, [c, f](int n) { ArchiveWorkloads::UnpackPicture(f, n, c.unpackPictureRepetitions); }, true);
+    unpackPicture.check = CheckEach(f, &ArchiveWorkloads::CheckUnpackedPicture);
+    tests.push_back(std::move(unpackPicture));
     tests.push_back(Numbered(
-        3, [c, f](int n) { ArchiveWorkloads::PackPicture(f, n, c.packPictureRepetitions); }, false));
+        5,
+        [c, f](int n) {
+            QString reason;
+            if (!PictureWorkloads::Conversion(f.Logo(n), c.conversionRepetitions, &reason))
+                Fail(reason);
+        },
+        true));
     tests.push_back(Numbered(
-        4, [c, f](int n) { ArchiveWorkloads::UnpackPicture(f, n, c.unpackPictureRepetitions); }, true));
-    tests.push_back(Numbered(
-        5, [c, f](int n) { PictureWorkloads::Conversion(f.Logo(n), c.conversionRepetitions); }, true));
-    tests.push_back(Numbered(
-        6, [c, f](int n) { PictureWorkloads::JpegCompression(f.Logo(n), c.jpegRepetitions); }, true));
+        6,
+        [c, f](int n) {
+            QString reason;
+            if (PictureWorkloads::JpegCompression(f.Logo(n), c.jpegRepetitions, &reason) < 0)
+                Fail(reason);
+        },
+        true));
     tests.push_back(Plain(
         7, [c](int) { ArithmeticWorkloads::PowerLoop(c.loopLast); }, true));
 
@@ -74,9 +111,13 @@ std::vector<CpuTestDefinition> CpuTests::Make(LineBuffer& memo, const CpuWorkloa
     };
     tests.push_back(std::move(prime));
 
-    tests.push_back(Numbered(
-        10, [c, f](int n) { ArchiveWorkloads::PackText(f, n, c.packTextRepetitions); }, false));
-    tests.push_back(Numbered(
-        11, [c, f](int n) { ArchiveWorkloads::UnpackText(f, n, c.unpackTextRepetitions); }, true));
+    CpuTestDefinition packText = Numbered(
+        10, [c, f](int n) { ArchiveWorkloads::PackText(f, n, c.packTextRepetitions); }, false);
+    packText.check = CheckEach(f, &ArchiveWorkloads::CheckPackedText);
+    tests.push_back(std::move(packText));
+    CpuTestDefinition unpackText = Numbered(
+        11, [c, f](int n) { ArchiveWorkloads::UnpackText(f, n, c.unpackTextRepetitions); }, true);
+    unpackText.check = CheckEach(f, &ArchiveWorkloads::CheckUnpackedText);
+    tests.push_back(std::move(unpackText));
     return tests;
 }

@@ -1,8 +1,12 @@
 #include "bench/cpu/DataFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 DataFiles::DataFiles(const QString& programFolder) : folder_(DataFolder::ForProgram(programFolder)) {}
 
@@ -14,6 +18,27 @@ QString DataFiles::DataFolder() const
 QString DataFiles::Path(const QString& relative) const
 {
     return DataFolder() + relative;
+}
+
+QString DataFiles::Name(const QString& path) const
+{
+    const QString root = DataFolder();
+    return path.startsWith(root) ? path.mid(root.size()) : path;
+}
+
+qint64 DataFiles::SizeOf(const QString& path, QString* error) const
+{
+    const int fd = folder_.Open(path, O_RDONLY, error);
+    if (fd < 0)
+        return -1;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = file.errorString();
+        return -1;
+    }
+    return file.size();
 }
 
 QString DataFiles::Numbered(const QString& stem, int n, const QString& suffix) const

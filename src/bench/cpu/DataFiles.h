@@ -23,6 +23,11 @@ public:
     // The data folder, "<base>data/", with a trailing '/'.
     QString DataFolder() const;
     QString Path(const QString& relative) const;
+    // A path's name below the data folder, as messages show it: "gfx/logo3.png".
+    QString Name(const QString& path) const;
+    // The size of a regular file below the data folder, reached without
+    // following a link; -1, and why in error, when there is none.
+    qint64 SizeOf(const QString& path, QString* error = nullptr) const;
 
     QString Logo(int n) const { return Numbered(QStringLiteral("logo"), n, QStringLiteral(".png")); }
     QString GfxArchive(int n) const { return Numbered(QStringLiteral("gfx"), n, QStringLiteral(".7z")); }

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-bool SevenZipArchive::Pack() const
+bool SevenZipArchive::Pack(QString* error) const
 {
     if (fileName_.isEmpty())
         return false;
@@ -15,13 +15,14 @@ bool SevenZipArchive::Pack() const
     // timed, and a flush would measure the disk instead of the compression.
     const QString target = QFileInfo(fileName_).absoluteFilePath();
     const DataFolder folder = dataFolder_ ? *dataFolder_ : DataFolder(QFileInfo(target).absolutePath());
-    return folder.Replace(target, [this](QFile& out) { return SevenZipWriter::Write(out, files_); });
+    return folder.Replace(
+        target, [this](QFile& out) { return SevenZipWriter::Write(out, files_); }, error);
 }
 
-int SevenZipArchive::Extract() const
+int SevenZipArchive::Extract(QString* error) const
 {
     if (fileName_.isEmpty() || baseFolder_.isEmpty())
         return 0;
-    return dataFolder_ ? SevenZipExtractor::Extract(fileName_, baseFolder_, *dataFolder_)
-                       : SevenZipExtractor::Extract(fileName_, baseFolder_);
+    return dataFolder_ ? SevenZipExtractor::Extract(fileName_, baseFolder_, *dataFolder_, error)
+                       : SevenZipExtractor::Extract(fileName_, baseFolder_, error);
 }

@@ -26,11 +26,13 @@ public:
 
     // Writes the archive anew from the listed files that exist; with none,
     // an empty (0-byte) file. The old archive is replaced only by a complete
-    // new one. Returns false when the archive cannot be written.
-    bool Pack() const;
+    // new one. Returns false when the archive cannot be written, and why in
+    // error when given.
+    bool Pack(QString* error = nullptr) const;
     // Extracts every entry into the base folder, without stored folders,
-    // overwriting, creating the folder. Returns the number of files written.
-    int Extract() const;
+    // overwriting, creating the folder. Returns the number of files written;
+    // error receives why one was not, or why none was.
+    int Extract(QString* error = nullptr) const;
 
 private:
     QString fileName_;

@@ -1,6 +1,7 @@
 #include "bench/cpu/SevenZipExtractor.h"
 
 #include "common/DataFolder.h"
+#include "common/PolishSystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,19 +46,27 @@ struct Budget {
     std::function<void(qint64)> report;
 };
 
-// Copies the entry's data to out; false on damage (a CRC mismatch comes back
-// as an error), a failed write or a piece beyond the budget, which is not
-// written.
-bool CopyData(archive* reader, QFile& out, std::vector<char>& buffer, Budget& budget)
+enum class Copied { All, Damage, WriteFailed, OverBudget };
+
+// Copies the entry's data to out. A CRC mismatch comes back as damage; a
+// piece beyond the budget is not written. A short write is tried again for
+// the rest, so a full disk ends in a failed write that says why.
+Copied CopyData(archive* reader, QFile& out, std::vector<char>& buffer, Budget& budget)
 {
     for (;;) {
         const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
-        if (got < 0 || got > budget.remaining)
-            return false;
+        if (got < 0)
+            return Copied::Damage;
         if (got == 0)
-            return true;
-        if (out.write(buffer.data(), got) != got)
-            return false;
+            return Copied::All;
+        if (got > budget.remaining)
+            return Copied::OverBudget;
+        for (la_ssize_t done = 0; done < got;) {
+            const qint64 wrote = out.write(buffer.data() + done, got - done);
+            if (wrote <= 0)
+                return Copied::WriteFailed;
+            done += wrote;
+        }
         budget.remaining -= got;
         budget.written += got;
         if (budget.report)
@@ -73,6 +82,35 @@ Next NextEntry(archive* reader, archive_entry*& entry)
     if (header == ARCHIVE_EOF)
         return Next::End;
     return header == ARCHIVE_OK || header == ARCHIVE_WARN ? Next::Entry : Next::Damage;
+}
+
+void Say(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+QString Quoted(const QString& path)
+{
+    return u'"' + QFileInfo(path).fileName() + u'"';
+}
+
+// Why an archive that libarchive would not open cannot be read.
+QString Unreadable(const QString& archivePath)
+{
+    const QFileInfo info(archivePath);
+    if (!info.exists())
+        return QStringLiteral("Brak archiwum %1.").arg(Quoted(archivePath));
+    if (!info.isFile())
+        return QStringLiteral("%1 nie jest plikiem archiwum.").arg(Quoted(archivePath));
+    if (info.size() == 0)
+        return QStringLiteral("Archiwum %1 jest puste.").arg(Quoted(archivePath));
+    return QStringLiteral("Archiwum %1 jest uszkodzone.").arg(Quoted(archivePath));
+}
+
+QString Damaged(const QString& archivePath)
+{
+    return QStringLiteral("Archiwum %1 jest uszkodzone.").arg(Quoted(archivePath));
 }
 
 QString StoredPath(archive_entry* entry)
@@ -105,56 +143,114 @@ QString SevenZipExtractor::TargetName(const QString& storedPath)
     return RelativePath(storedPath).section(u'/', -1);
 }
 
-int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder)
+int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder, QString* error)
 {
     // Without a data folder the caller's folder is trusted as it is, up to
     // its parent, which is made when missing.
     const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const QString parent = QFileInfo(base).absolutePath();
     QDir().mkpath(parent);
-    return Extract(archivePath, base, DataFolder(parent));
+    return Extract(archivePath, base, DataFolder(parent), error);
 }
 
-int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder, const DataFolder& within)
+int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder, const DataFolder& within,
+                               QString* error)
 {
     std::unique_ptr<archive, ReaderDeleter> reader = OpenReader(archivePath);
-    if (!reader)
+    if (!reader) {
+        Say(error, Unreadable(archivePath));
         return 0;
+    }
 
     // Each file goes to a temporary file beside its target and replaces the
     // target only at the end, so a damaged archive leaves no half-written
     // file and a link planted at a target's name is replaced, never followed.
     std::vector<std::unique_ptr<DataFolder::NewFile>> outputs;
+    QStringList names;
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     std::vector<char> buffer(256 * 1024);
     Budget budget;
+    QString reason;
+    const auto notWritten = [&](const QString& name) {
+        Say(error,
+            QStringLiteral("Nie można zapisać pliku \"%1\" z archiwum %2. %3").arg(name, Quoted(archivePath), reason));
+        return 0;
+    };
     for (;;) {
         archive_entry* entry = nullptr;
         const Next next = NextEntry(reader.get(), entry);
         if (next == Next::End)
             break;
-        if (next == Next::Damage)
+        if (next == Next::Damage) {
+            Say(error, Damaged(archivePath));
             return 0;
+        }
         const QString name = TargetName(StoredPath(entry));
         if (name.isEmpty() || !IsPlainFile(entry)) {
-            if (archive_read_data_skip(reader.get()) != ARCHIVE_OK)
+            if (archive_read_data_skip(reader.get()) != ARCHIVE_OK) {
+                Say(error, Damaged(archivePath));
                 return 0;
+            }
             continue;
         }
-        if (outputs.empty() && !within.MakeFolders(base))
+        if (outputs.empty() && !within.MakeFolders(base, &reason)) {
+            Say(error, QStringLiteral("Nie można rozpakować archiwum %1. %2").arg(Quoted(archivePath), reason));
             return 0;
+        }
         auto output = std::make_unique<DataFolder::NewFile>();
-        if (!output->Begin(within, base + name))
+        if (!output->Begin(within, base + name, &reason))
+            return notWritten(name);
+        const Copied copied = CopyData(reader.get(), output->File(), buffer, budget);
+        if (copied == Copied::Damage || copied == Copied::OverBudget) {
+            Say(error, Damaged(archivePath));
             return 0;
-        if (!CopyData(reader.get(), output->File(), buffer, budget))
-            return 0;
+        }
+        if (copied == Copied::WriteFailed) {
+            reason = PolishSystemError::Of(output->File().errorString()) + u'.';
+            return notWritten(name);
+        }
         outputs.push_back(std::move(output));
+        names.push_back(name);
     }
+    if (outputs.empty())
+        Say(error, QStringLiteral("Archiwum %1 nie zawiera żadnego pliku.").arg(Quoted(archivePath)));
+    // The first file that could not be written says why.
     int written = 0;
-    for (auto& output : outputs)
-        if (output->Commit())
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i]->Commit(&reason))
             ++written;
+        else if (written == static_cast<int>(i))
+            notWritten(names[static_cast<qsizetype>(i)]);
+    }
     return written;
+}
+
+std::optional<std::vector<SevenZipExtractor::Entry>> SevenZipExtractor::List(const QString& archivePath, QString* error)
+{
+    std::unique_ptr<archive, ReaderDeleter> reader = OpenReader(archivePath);
+    if (!reader) {
+        Say(error, Unreadable(archivePath));
+        return std::nullopt;
+    }
+    std::vector<Entry> entries;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const Next next = NextEntry(reader.get(), entry);
+        if (next == Next::End)
+            return entries;
+        if (next == Next::Damage) {
+            Say(error, Damaged(archivePath));
+            return std::nullopt;
+        }
+        const QString name = TargetName(StoredPath(entry));
+        if (!name.isEmpty() && IsPlainFile(entry))
+            entries.push_back({name, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1});
+        // Headers only: the data is not decoded.
+        if (archive_read_data_skip(reader.get()) != ARCHIVE_OK) {
+            Say(error, Damaged(archivePath));
+            return std::nullopt;
+        }
+    }
 }
 
 qint64 SevenZipExtractor::DeclaredSize(const QString& archivePath)
@@ -221,7 +317,8 @@ bool SevenZipExtractor::ExtractTree(const QString& archivePath, const QString& f
         // The folder is new and ours: a name already present means the
         // archive holds it twice or as folder and file at once.
         QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !CopyData(reader.get(), out, buffer, budget))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            CopyData(reader.get(), out, buffer, budget) != Copied::All)
             return false;
         const bool executable = (archive_entry_perm(entry) & 0111) != 0;
         QFileDevice::Permissions permissions =

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class DataFolder;
 
@@ -16,11 +18,22 @@ public:
     // ".." components, links or special types are refused. Nothing is
     // written unless the whole archive reads back cleanly (CRCs included):
     // a missing, empty, truncated or corrupt archive extracts nothing.
-    // Returns the number of files written.
+    // Returns the number of files written; error, when given, receives why
+    // a file was not written, or why none was (in Polish, naming the file).
     // Files are written through within (no link followed below its program
     // folder); without it, below the folder's parent.
-    static int Extract(const QString& archive, const QString& folder);
-    static int Extract(const QString& archive, const QString& folder, const DataFolder& within);
+    static int Extract(const QString& archive, const QString& folder, QString* error = nullptr);
+    static int Extract(const QString& archive, const QString& folder, const DataFolder& within,
+                       QString* error = nullptr);
+
+    // The regular files of an archive, in stored order, under the names
+    // Extract writes them as, with their sizes. Read from the headers only.
+    struct Entry {
+        QString name;
+        qint64 size;
+    };
+    // Nothing (and why, in Polish) when the archive cannot be read.
+    static std::optional<std::vector<Entry>> List(const QString& archive, QString* error = nullptr);
 
     // Extracts the archive with its folders into folder, which should be new
     // and empty. All or nothing: any entry with an absolute path, a ".."

@@ -4,10 +4,13 @@
 #include "app/ResultSlotView.h"
 #include "app/ResultsJson.h"
 #include "app/ResultsPage.h"
+#include "bench/cpu/CpuTests.h"
+#include "bench/cpu/DataFiles.h"
 #include "run/RunError.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QTemporaryFile>
@@ -180,6 +183,17 @@ TEST_F(MainWindowFixture, StopDuringCpuTestLetsItFinishAndSkipsTheRest)
     EXPECT_EQ(gfx1.runs, 0);
     EXPECT_EQ(cleanUps, 1); // only the one at the start
 
+    // The text and the JSON say the same: the CPU component, no overall score.
+    const QStringList lines = AutoRunReport::Lines(*window);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("3\tKompresowanie danych graficznych\t")));
+    EXPECT_EQ(lines[4], QStringLiteral("CPU: %1").arg(sum / 12));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QJsonObject json = ResultsJson::Build(ResultsJson::Collect(*window, now, now, false));
+    EXPECT_EQ(json.value(QStringLiteral("components")).toObject(),
+              QJsonObject({{QStringLiteral("cpu"), static_cast<int>(sum / 12)}}));
+    EXPECT_FALSE(json.contains(QStringLiteral("overall")));
+
     // Stopped form: information page, main menu usable, top menu locked but Info.
     EXPECT_EQ(window->CurrentStage(), 1);
     EXPECT_EQ(window->CurrentPage(), TMainFrm::InfoTab);
@@ -322,12 +336,17 @@ TEST_F(MainWindowFixture, ResultsKeepTheMeasurementsOfTheRun)
 
 TEST_F(MainWindowFixture, ErrorInsideAStageEndsTheRunUsable)
 {
-    // The prime test's files cannot be written: its slot is not reported, no
-    // later test starts, and the window is usable again.
-    units.cpuTests[9].after = [](RunContext&) { throw RunError(QStringLiteral("Cannot create file \"x\". full")); };
+    // The prime test's files cannot be written: its slot has no score but the
+    // reason, no later test starts, and the window is usable again.
+    units.cpuTests[9].after = [](RunContext&) {
+        throw RunError(QStringLiteral("Cannot create file \"x\". full"),
+                       QStringLiteral("Nie można utworzyć pliku \"x\". pełny"));
+    };
     Plug();
     EXPECT_FALSE(RunToEnd());
     EXPECT_FALSE(SlotFinished(*this, QStringLiteral("9")));
+    EXPECT_EQ(Label(QStringLiteral("WynikLbl9"))->text(), QStringLiteral("błąd"));
+    EXPECT_EQ(Label(QStringLiteral("WynikLblMore9"))->text(), QStringLiteral("Nie można utworzyć pliku \"x\". pełny"));
     EXPECT_FALSE(SlotShown(*this, QStringLiteral("10")));
     EXPECT_EQ(ram.runs, 0);
     EXPECT_EQ(window->CurrentStage(), 1);
@@ -338,14 +357,16 @@ TEST_F(MainWindowFixture, ErrorInsideAStageEndsTheRunUsable)
 TEST_F(MainWindowFixture, JsonOfARunEndedByAnErrorScoresTheGroupThatRan)
 {
     // The run ends inside the CPU stage, before the stage has computed its
-    // component: the JSON's CPU component still counts the nine reported tests.
+    // component: the JSON's CPU component still counts the nine tests that
+    // scored (the failed tenth counts 0).
     units.cpuTests[9].after = [](RunContext&) { throw RunError(QStringLiteral("Cannot create file \"x\". full")); };
     Plug();
     EXPECT_FALSE(RunToEnd());
     std::int64_t sum = 0;
     for (const RunSequencer::SlotResult& r : window->Sequencer().Results())
         sum += r.score;
-    ASSERT_EQ(window->Sequencer().Results().size(), 9u);
+    ASSERT_EQ(window->Sequencer().Results().size(), 10u);
+    EXPECT_TRUE(window->Sequencer().Results().back().failed);
     const QDateTime now = QDateTime::currentDateTime();
     const QJsonObject json = ResultsJson::Build(ResultsJson::Collect(*window, now, now, false));
     const QJsonObject components = json.value(QStringLiteral("components")).toObject();
@@ -353,6 +374,88 @@ TEST_F(MainWindowFixture, JsonOfARunEndedByAnErrorScoresTheGroupThatRan)
     EXPECT_NE(sum / 12, 0);
     EXPECT_EQ(components.value(QStringLiteral("cpu")).toInt(), sum / 12);
     EXPECT_FALSE(json.contains(QStringLiteral("overall")));
+    // The text lines say the same.
+    const QStringList lines = AutoRunReport::Lines(*window);
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines.last(), QStringLiteral("CPU: %1").arg(sum / 12));
+}
+
+TEST_F(MainWindowFixture, AFailedCpuTestHasNoScoreAndStopsTheRun)
+{
+    const QString reason = QStringLiteral("Brak archiwum \"gfx2.7z\".");
+    units.cpuTests[4].numberedWorkers = true;
+    units.cpuTests[4].work = [reason](int n) {
+        if (n == 2)
+            throw RunError(reason);
+    };
+    Plug();
+    QByteArray said;
+    bool complete = true;
+    said = StandardError([&] { complete = RunToEnd(); });
+    EXPECT_FALSE(complete);
+    // The slot says why, without a score; no later test runs.
+    EXPECT_EQ(Label(QStringLiteral("WynikLbl4"))->text(), QStringLiteral("błąd"));
+    EXPECT_EQ(Label(QStringLiteral("WynikLblMore4"))->text(), reason);
+    EXPECT_FALSE(SlotFinished(*this, QStringLiteral("4")));
+    EXPECT_EQ(window->Sequencer().Table().Scores[4], 0);
+    EXPECT_FALSE(SlotShown(*this, QStringLiteral("5")));
+    EXPECT_EQ(ram.runs, 0);
+    EXPECT_EQ(window->CurrentStage(), 1);
+    EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("Test \"Dekompresowanie danych graficznych\" nie powiódł się. %1").arg(reason).toUtf8()))
+        << said.constData();
+
+    std::int64_t sum = 0;
+    for (int slot = 0; slot < 4; ++slot)
+        sum += window->Sequencer().Table().Scores[slot];
+    const QStringList lines = AutoRunReport::Lines(*window);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[4], QStringLiteral("4\tDekompresowanie danych graficznych\tbłąd\t") + reason);
+    EXPECT_EQ(lines[5], QStringLiteral("CPU: %1").arg(sum / 12));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QJsonObject json = ResultsJson::Build(ResultsJson::Collect(*window, now, now, complete));
+    const QJsonArray slotArray = json.value(QStringLiteral("slots")).toArray();
+    ASSERT_EQ(slotArray.size(), 5);
+    EXPECT_EQ(slotArray[4].toObject().value(QStringLiteral("score")), QJsonValue(QJsonValue::Null));
+    EXPECT_EQ(slotArray[4].toObject().value(QStringLiteral("detail")).toString(), reason);
+    EXPECT_EQ(json.value(QStringLiteral("components")).toObject(),
+              QJsonObject({{QStringLiteral("cpu"), static_cast<int>(sum / 12)}}));
+    EXPECT_FALSE(json.contains(QStringLiteral("overall")));
+    EXPECT_EQ(json.value(QStringLiteral("complete")), QJsonValue(false));
+}
+
+TEST_F(MainWindowFixture, UnpackingIntoAPlantedLinkFailsTheTestAndWritesNothingThere)
+{
+    // The real CPU tests, with small counts, over the run's own data folder.
+    CpuWorkloadCounts counts;
+    counts.integrationIntervals = 1000;
+    counts.needleThrows = 1000;
+    counts.mathIterations = 1000;
+    counts.loopLast = 1000;
+    counts.randomLines = 10;
+    counts.primes = 10;
+    counts.packPictureRepetitions = counts.unpackPictureRepetitions = counts.conversionRepetitions = 1;
+    counts.jpegRepetitions = counts.packTextRepetitions = counts.unpackTextRepetitions = 1;
+    units.cpuTests = CpuTests::Make(window->Sequencer().Memo1(), counts, DataFiles(folder.path()));
+    Plug();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                        QFile::encodeName(folder.filePath(QStringLiteral("data/gfx"))).constData()),
+              0);
+    bool complete = true;
+    StandardError([&] { complete = RunToEnd(); });
+    EXPECT_FALSE(complete);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_TRUE(SlotFinished(*this, QStringLiteral("3")));
+    EXPECT_EQ(Label(QStringLiteral("WynikLbl4"))->text(), QStringLiteral("błąd"));
+    EXPECT_TRUE(Label(QStringLiteral("WynikLblMore4"))
+                    ->text()
+                    .startsWith(QStringLiteral("Nie można rozpakować archiwum \"gfx0.7z\". ")))
+        << Label(QStringLiteral("WynikLblMore4"))->text().toStdString();
+    EXPECT_FALSE(SlotShown(*this, QStringLiteral("5")));
+    EXPECT_EQ(window->CurrentStage(), 1);
 }
 
 TEST_F(MainWindowFixture, LogoFilesThatCannotBeWrittenStopTheStart)

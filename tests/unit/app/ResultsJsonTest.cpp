@@ -1,4 +1,5 @@
 #include "app/ResultsJson.h"
+#include "app/AutoRunReport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,11 @@
 namespace
 {
 
+RunSummary::Slot At(int slot, std::int32_t score, const char* detail, double value, bool failed = false)
+{
+    return {ResultSlots::Find(slot), {slot, score, QString::fromUtf8(detail), value, failed}};
+}
+
 ResultsJson::Run FakeRun()
 {
     ResultsJson::Run run;
@@ -18,14 +24,13 @@ ResultsJson::Run FakeRun()
     run.finished = QDateTime(QDate(2026, 3, 1), QTime(10, 4, 6), Qt::OffsetFromUTC, -5400);
     run.computer = {QStringLiteral("Procesor X"), QStringLiteral("16000 MB "), QStringLiteral("Karta Y"),
                     QStringLiteral("Dysk A"),     QStringLiteral("Dysk B"),    QStringLiteral("System Z")};
-    // Reported out of page order; the seek slot writes entry 25.
-    run.results = {{25, 6001, QStringLiteral("10,50 ms"), 10.5},
-                   {0, 5101, QStringLiteral("17001 ms"), 17001},
-                   {12, 3002, QStringLiteral("2900,29 MB/s"), 2900.2932},
-                   {19, 703, QStringLiteral("? fps"), std::numeric_limits<double>::quiet_NaN()}};
-    run.components = {5011, 5022, 5033, 5044, 5055};
-    run.overall = 5066;
-    run.complete = true;
+    const double unmeasured = std::numeric_limits<double>::quiet_NaN();
+    run.summary.results = {At(0, 5101, "17001 ms", 17001), At(4, 0, "Brak archiwum \"gfx0.7z\".", unmeasured, true),
+                           At(12, 3002, "2900,29 MB/s", 2900.2932), At(25, 6001, "10,50 ms", 10.5),
+                           At(19, 703, "? fps", unmeasured)};
+    run.summary.components = {{1, 5011}, {2, 5022}, {3, 5033}, {5, 5055}};
+    run.summary.overall = 5066;
+    run.summary.complete = true;
     return run;
 }
 
@@ -49,6 +54,8 @@ TEST(ResultsJson, CompleteFullRunHasEveryFieldAndTheOverallScore)
                      "disk1": "Dysk A", "disk2": "Dysk B", "os": "System Z"},
         "slots": [
             {"slot": "0", "caption": "Liczenie całek", "value": 17001, "unit": "ms", "detail": "17001 ms", "score": 5101},
+            {"slot": "4", "caption": "Dekompresowanie danych graficznych", "value": null, "unit": "ms",
+             "detail": "Brak archiwum \"gfx0.7z\".", "score": null},
             {"slot": "12", "caption": "Test prędkości pamięci RAM", "value": 2900.2932, "unit": "MB/s",
              "detail": "2900,29 MB/s", "score": 3002},
             {"slot": "15b", "caption": "Seek time", "value": 10.5, "unit": "ms", "detail": "10,50 ms", "score": 6001},
@@ -62,27 +69,34 @@ TEST(ResultsJson, CompleteFullRunHasEveryFieldAndTheOverallScore)
     EXPECT_EQ(ResultsJson::Build(FakeRun()), expected);
 }
 
-TEST(ResultsJson, NoOverallScoreWhenStoppedOrOnlySomeGroupsRan)
+TEST(ResultsJson, NoOverallScoreWhenTheSummaryHasNone)
 {
     ResultsJson::Run stopped = FakeRun();
-    stopped.complete = false;
+    stopped.summary.complete = false;
+    stopped.summary.overall.reset();
     const QJsonObject stoppedJson = ResultsJson::Build(stopped);
     EXPECT_FALSE(stoppedJson.contains(QStringLiteral("overall")));
     EXPECT_EQ(stoppedJson.value(QStringLiteral("complete")), QJsonValue(false));
-    EXPECT_EQ(stoppedJson.value(QStringLiteral("slots")).toArray().size(), 4);
-
-    // --only cpu,3d: the components of those groups, no overall score.
-    ResultsJson::Run some = FakeRun();
-    some.groups = 0x1 | 0x10;
-    some.results = {some.results[1], some.results[3]};
-    const QJsonObject someJson = ResultsJson::Build(some);
-    EXPECT_FALSE(someJson.contains(QStringLiteral("overall")));
-    EXPECT_EQ(someJson.value(QStringLiteral("complete")), QJsonValue(true));
-    EXPECT_EQ(someJson.value(QStringLiteral("components")).toObject(),
-              Parse(R"json({"cpu": 5011, "gfx3d": 5055})json"));
-    EXPECT_EQ(someJson.value(QStringLiteral("slots")).toArray().size(), 2);
-    EXPECT_EQ(someJson.keys(),
+    EXPECT_EQ(stoppedJson.value(QStringLiteral("slots")).toArray().size(), 5);
+    EXPECT_EQ(stoppedJson.keys(),
               (QStringList{"complete", "components", "computer", "finished", "slots", "started", "version"}));
+}
+
+// The text lines of --autorun say what the JSON says, from the same summary.
+TEST(AutoRunReport, LinesOfTheSummary)
+{
+    ResultsJson::Run run = FakeRun();
+    EXPECT_EQ(AutoRunReport::Lines(run.summary),
+              (QStringList{QStringLiteral("0\tLiczenie całek\t5101\t17001 ms"),
+                           QStringLiteral("4\tDekompresowanie danych graficznych\tbłąd\tBrak archiwum \"gfx0.7z\"."),
+                           QStringLiteral("12\tTest prędkości pamięci RAM\t3002\t2900,29 MB/s"),
+                           QStringLiteral("15b\tSeek time\t6001\t10,50 ms"),
+                           QStringLiteral("19\tTestowanie grafiki trójwymiarowej (2)\t703\t? fps"),
+                           QStringLiteral("CPU: 5011"), QStringLiteral("RAM: 5022"), QStringLiteral("HDD: 5033"),
+                           QStringLiteral("3D: 5055"), QStringLiteral("Ogólny wynik: 5066")}));
+    run.summary.overall.reset();
+    run.summary.components = {{1, 30292}};
+    EXPECT_EQ(AutoRunReport::Lines(run.summary).mid(5), QStringList{QStringLiteral("CPU: 30292")});
 }
 
 TEST(ResultsJson, TimestampsAlwaysCarryANumericOffset)

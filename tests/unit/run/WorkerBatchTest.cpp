@@ -1,10 +1,10 @@
+#include "run/WorkerBatch.h"
 #include "run/CpuTestDefinition.h"
 #include "run/LineBuffer.h"
-#include "support/RecordingRunContext.h"
 #include "run/RunError.h"
 #include "run/ScoreRules.h"
-#include "run/WorkerBatch.h"
 #include "run/WorkerHandles.h"
+#include "support/RecordingRunContext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <new>
+#include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 TEST(WorkerBatch, EightWritersHandLinesOverWhole)
@@ -79,13 +83,93 @@ TEST(WorkerBatch, ProgressResetAndFailingWorkers)
     definition.resetProgress = true;
     // A worker that fails ends at once and counts as finished.
     definition.work = [](int) { throw std::runtime_error("out of memory"); };
-    WorkerBatch::Run(definition, context);
+    EXPECT_THROW(WorkerBatch::Run(definition, context), RunError);
     EXPECT_EQ(context.progress.back(), 0);
-    EXPECT_NE(context.Find(7), nullptr);
+    EXPECT_EQ(context.Find(7), nullptr);
     // It stays registered until the next StopAllWorkers.
     EXPECT_EQ(WorkerHandles::RegisteredCount(), 8);
     WorkerHandles::StopAllWorkers();
     EXPECT_EQ(WorkerHandles::RegisteredCount(), 0);
+}
+
+TEST(WorkerBatch, AFailedWorkerStepOrCheckFailsTheTestWithoutAScore)
+{
+    struct Case {
+        const char* what;
+        std::function<void(int)> work;
+        bool afterRuns; // the files of failed workers are not written
+        bool afterFails;
+        QString check;   // what the check finds wrong
+        QString detail;  // in the slot
+        QString message; // in the error box
+    };
+    const QString failed = QStringLiteral("Test \"Kompresowanie danych tekstowych\" nie powiódł się. ");
+    const Case cases[] = {
+        // The first failed worker by number says why, whichever ended first.
+        {"workers 3 and 5 fail",
+         [](int n) {
+             if (n == 5)
+                 throw RunError(QStringLiteral("Brak archiwum \"txt5.7z\"."));
+             if (n == 3) {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                 throw RunError(QStringLiteral("Brak archiwum \"txt3.7z\"."));
+             }
+         },
+         false,
+         false,
+         {},
+         QStringLiteral("Brak archiwum \"txt3.7z\"."),
+         failed + QStringLiteral("Brak archiwum \"txt3.7z\".")},
+        {"a worker runs out of memory",
+         [](int n) {
+             if (n == 6)
+                 throw std::bad_alloc();
+         },
+         false,
+         false,
+         {},
+         QStringLiteral("Wątek testu zakończył się błędem: std::bad_alloc."),
+         failed + QStringLiteral("Wątek testu zakończył się błędem: std::bad_alloc.")},
+        {"the after-step cannot write",
+         [](int) {},
+         true,
+         true,
+         {},
+         QStringLiteral("Nie można utworzyć pliku \"b5.txt\". pełny dysk"),
+         QStringLiteral("Cannot create file \"b5.txt\". full disk")},
+        {"the check finds a file missing", [](int) {}, true, false,
+         QStringLiteral("Brak rozpakowanego pliku \"txt/a2.txt\"."),
+         QStringLiteral("Brak rozpakowanego pliku \"txt/a2.txt\"."),
+         failed + QStringLiteral("Brak rozpakowanego pliku \"txt/a2.txt\".")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingRunContext context;
+        CpuTestDefinition definition;
+        definition.slot = 10;
+        definition.numberedWorkers = true;
+        definition.work = c.work;
+        int afterSteps = 0;
+        definition.after = [&](RunContext&) {
+            ++afterSteps;
+            if (c.afterFails)
+                throw RunError(QStringLiteral("Cannot create file \"b5.txt\". full disk"),
+                               QStringLiteral("Nie można utworzyć pliku \"b5.txt\". pełny dysk"));
+        };
+        definition.check = [&c] { return c.check; };
+        try {
+            WorkerBatch::Run(definition, context);
+            ADD_FAILURE() << "the test did not fail";
+        } catch (const RunError& error) {
+            EXPECT_EQ(error.Message(), c.message);
+        }
+        EXPECT_TRUE(context.reports.empty());
+        ASSERT_EQ(context.failures.size(), 1u);
+        EXPECT_EQ(context.failures[0].first, 10);
+        EXPECT_EQ(context.failures[0].second, c.detail);
+        EXPECT_EQ(afterSteps, c.afterRuns ? 1 : 0);
+        WorkerHandles::StopAllWorkers();
+    }
 }
 
 TEST(WorkerHandles, ClaimsAreUniqueAndTheTableIsBounded)
@@ -121,6 +205,9 @@ TEST(LineBuffer, FileWritingAndErrors)
     } catch (const RunError& error) {
         EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Cannot create file \"")));
         EXPECT_TRUE(error.Message().contains(QStringLiteral("missing/a1.txt\". ")));
+        // The failed test's slot says it in Polish.
+        EXPECT_TRUE(error.Detail().startsWith(QStringLiteral("Nie można utworzyć pliku \"a1.txt\". ")))
+            << error.Detail().toStdString();
     }
     // A link planted at the file's name is replaced, its target left alone.
     QTemporaryDir elsewhere;

@@ -1,6 +1,8 @@
-#include "bench/cpu/ArithmeticWorkloads.h"
 #include "bench/cpu/CpuTests.h"
+#include "bench/cpu/ArchiveWorkloads.h"
+#include "bench/cpu/ArithmeticWorkloads.h"
 #include "bench/cpu/CpuWorkloadCounts.h"
+#include "bench/cpu/SevenZipArchive.h"
 #include "bench/memdisk/RamTest.h"
 #include "hdd/HddConfig.h"
 
@@ -8,15 +10,24 @@
 #include "run/LineBuffer.h"
 #include "run/RunContext.h"
 #include "run/RunError.h"
+#include "run/WorkerBatch.h"
+#include "run/WorkerHandles.h"
+#include "support/RecordingRunContext.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <set>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -30,6 +41,7 @@ public:
     bool OptimizerFlag() const override { return false; }
     void ShowResultSlot(int) override {}
     void ReportResult(int, std::int32_t, const QString&, double) override {}
+    void ReportFailure(int, const QString&) override {}
     void SetProgress(int value) override { progress.push_back(value); }
     void ProcessEvents() override {}
     void ShowMessage(const QString&) override {}
@@ -159,20 +171,244 @@ TEST(CpuTests, FileThatCannotBeCreatedEndsTheTestWithItsMessage)
     EXPECT_TRUE(QFileInfo::exists(files.RandomNumbers(4)));
 }
 
-TEST(CpuTests, MissingInputsEndTheWorkersQuietly)
+TEST(CpuTests, MissingInputsFailEveryTestWithFiles)
 {
     QTemporaryDir root;
     const DataFiles files(root.path());
     ASSERT_TRUE(QDir(root.path()).mkpath("data"));
     LineBuffer memo;
     const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, SmallCounts(), files);
-    RecordingContext context;
-    // No logo, a or b files: packs give empty archives, extractions nothing, pictures end their workers.
-    for (int slot : {3, 4, 5, 6, 10, 11})
-        RunBatch(tests[slot], memo, context);
-    EXPECT_EQ(QFileInfo(files.GfxArchive(0)).size(), 0);
-    EXPECT_EQ(QFileInfo(files.TxtArchive(7)).size(), 0);
+    // No logo, a or b files: no test has anything to work on, so none scores.
+    const std::pair<int, const char*> expected[] = {
+        {3, "Brak pakowanego pliku \"logo0.png\". "},
+        {4, "Archiwum \"gfx0.7z\" jest puste."},
+        {5, "Brak obrazu \"logo0.png\"."},
+        {6, "Brak obrazu \"logo0.png\"."},
+        {10, "Brak pakowanego pliku \"a0.txt\". "},
+        {11, "Archiwum \"txt0.7z\" jest puste."},
+    };
+    for (const auto& [slot, reason] : expected) {
+        SCOPED_TRACE(slot);
+        RecordingRunContext context;
+        EXPECT_THROW(WorkerBatch::Run(tests[slot], context), RunError);
+        WorkerHandles::StopAllWorkers();
+        EXPECT_TRUE(context.reports.empty());
+        ASSERT_EQ(context.failures.size(), 1u);
+        EXPECT_TRUE(context.failures[0].second.startsWith(QString::fromUtf8(reason)))
+            << context.failures[0].second.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(files.GfxFolder()));
+}
+
+// Each test that writes or reads files, run after a whole sequence has made
+// its inputs, with one thing planted in its way.
+TEST(CpuTests, AFileStepThatFailsFailsTheTestAndWritesNothingElsewhere)
+{
+    struct Case {
+        const char* what;
+        int slot;
+        std::function<bool(const DataFiles&, const QString& elsewhere)> plant;
+        const char* reason; // how the slot's detail begins
+    };
+    const auto link = [](const QString& target, const QString& at) {
+        QDir(at).removeRecursively();
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    const auto folderAt = [](const QString& path) { return QFile::remove(path) && QDir().mkpath(path); };
+    const Case cases[] = {
+        {"gfx a link", 4, [&](const DataFiles& f, const QString& e) { return link(e, f.Path("gfx")); },
+         "Nie można rozpakować archiwum \"gfx0.7z\". "},
+        {"txt a link", 11, [&](const DataFiles& f, const QString& e) { return link(e, f.Path("txt")); },
+         "Nie można rozpakować archiwum \"txt0.7z\". "},
+        {"a file where gfx goes", 4,
+         [](const DataFiles& f, const QString&) {
+             return QDir(f.GfxFolder()).removeRecursively() && CpuFixtures::WriteFile(f.Path("gfx"), "x");
+         },
+         "Nie można rozpakować archiwum \"gfx0.7z\". "},
+        {"a folder where an unpacked text goes", 11,
+         [&](const DataFiles& f, const QString&) { return folderAt(f.TxtRandomNumbers(2)); },
+         "Nie można zapisać pliku \"b2.txt\" z archiwum \"txt2.7z\". "},
+        {"a damaged archive", 4,
+         [](const DataFiles& f, const QString&) {
+             return CpuFixtures::WriteFile(f.GfxArchive(6), CpuFixtures::ReadFile(f.GfxArchive(6)).left(40));
+         },
+         "Archiwum \"gfx6.7z\" jest uszkodzone."},
+        {"an archive gone", 11, [](const DataFiles& f, const QString&) { return QFile::remove(f.TxtArchive(1)); },
+         "Brak archiwum \"txt1.7z\"."},
+        {"a folder where an archive goes", 3,
+         [&](const DataFiles& f, const QString&) { return folderAt(f.GfxArchive(2)); },
+         "Nie można utworzyć archiwum \"gfx2.7z\". "},
+        {"a picture gone", 3, [](const DataFiles& f, const QString&) { return QFile::remove(f.Logo(6)); },
+         "Brak pakowanego pliku \"logo6.png\". "},
+        {"a text gone", 10, [](const DataFiles& f, const QString&) { return QFile::remove(f.RandomNumbers(1)); },
+         "Brak pakowanego pliku \"b1.txt\". "},
+        {"a picture a folder", 5, [&](const DataFiles& f, const QString&) { return folderAt(f.Logo(0)); },
+         "\"logo0.png\" nie jest plikiem obrazu."},
+        {"a picture damaged", 6,
+         [](const DataFiles& f, const QString&) { return CpuFixtures::WriteFile(f.Logo(7), "not a picture"); },
+         "Plik \"logo7.png\" nie jest poprawnym obrazem PNG."},
+        {"a folder where random numbers go", 8,
+         [&](const DataFiles& f, const QString&) { return folderAt(f.RandomNumbers(5)); },
+         "Nie można utworzyć pliku \"b5.txt\". "},
+        {"a folder where primes go", 9, [&](const DataFiles& f, const QString&) { return folderAt(f.Primes(0)); },
+         "Nie można utworzyć pliku \"a0.txt\". "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        QTemporaryDir elsewhere;
+        const DataFiles files(root.path());
+        ASSERT_TRUE(QDir(root.path()).mkpath("data/hdd"));
+        const QImage picture = CpuFixtures::Picture(96, 64);
+        for (int n = 0; n < 8; ++n)
+            ASSERT_TRUE(picture.save(files.Logo(n), "PNG"));
+        LineBuffer memo;
+        const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, SmallCounts(), files);
+        RecordingRunContext context;
+        context.memo = &memo;
+        for (const CpuTestDefinition& test : tests)
+            WorkerBatch::Run(test, context);
+        ASSERT_EQ(context.reports.size(), 12u);
+        ASSERT_TRUE(context.failures.empty());
+
+        ASSERT_TRUE(c.plant(files, elsewhere.path()));
+        RecordingRunContext failing;
+        failing.memo = &memo;
+        EXPECT_THROW(WorkerBatch::Run(tests[c.slot], failing), RunError);
+        WorkerHandles::StopAllWorkers();
+        EXPECT_TRUE(failing.reports.empty());
+        ASSERT_EQ(failing.failures.size(), 1u);
+        EXPECT_EQ(failing.failures[0].first, c.slot);
+        EXPECT_TRUE(failing.failures[0].second.startsWith(QString::fromUtf8(c.reason)))
+            << failing.failures[0].second.toStdString();
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    }
+}
+
+// Writes cut short, as on a full disk (here by a file size limit): the
+// unpacking tests fail, naming the file and the system's reason.
+TEST(CpuTests, UnpackingCutShortFailsTheTest)
+{
+    QTemporaryDir root;
+    const DataFiles files(root.path());
+    ASSERT_TRUE(QDir(root.path()).mkpath("data/hdd"));
+    const QImage picture = CpuFixtures::Picture(96, 64);
+    for (int n = 0; n < 8; ++n)
+        ASSERT_TRUE(picture.save(files.Logo(n), "PNG"));
+    LineBuffer memo;
+    const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, SmallCounts(), files);
+    RecordingRunContext context;
+    context.memo = &memo;
+    for (const CpuTestDefinition& test : tests)
+        WorkerBatch::Run(test, context);
+    ASSERT_GT(QFileInfo(files.Logo(0)).size(), 1024);
+    ASSERT_GT(QFileInfo(files.Primes(0)).size(), 100);
+    QDir(files.GfxFolder()).removeRecursively();
+    QDir(files.TxtFolder()).removeRecursively();
+
+    // A write that fails is not taken for a damaged archive.
+    const std::pair<int, const char*> cases[] = {
+        {4, "Nie można zapisać pliku \"logo0.png\" z archiwum \"gfx0.7z\". "},
+        {11, "Nie można zapisać pliku \"a0.txt\" z archiwum \"txt0.7z\". "},
+    };
+    // The limit holds only while a test runs: the framework's own output
+    // must not meet it.
+    struct FileSizeLimit {
+        rlimit saved{};
+        void (*handler)(int) = SIG_DFL;
+        bool set = false;
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
+                return;
+            handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = bytes;
+            set = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+        }
+        ~FileSizeLimit()
+        {
+            if (set)
+                ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, handler);
+        }
+    };
+    for (const auto& [slot, reason] : cases) {
+        SCOPED_TRACE(slot);
+        RecordingRunContext failing;
+        bool failed = false;
+        {
+            FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.set);
+            try {
+                WorkerBatch::Run(tests[slot], failing);
+            } catch (const RunError&) {
+                failed = true;
+            }
+        }
+        WorkerHandles::StopAllWorkers();
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(failing.reports.empty());
+        ASSERT_EQ(failing.failures.size(), 1u);
+        EXPECT_TRUE(failing.failures[0].second.startsWith(QString::fromUtf8(reason)))
+            << failing.failures[0].second.toStdString();
+    }
+}
+
+TEST(CpuTests, ChecksFindFilesMissingShortOrOutOfPlace)
+{
+    QTemporaryDir root;
+    const DataFiles files(root.path());
+    ASSERT_TRUE(QDir(root.path()).mkpath("data/hdd"));
+    const QImage picture = CpuFixtures::Picture(96, 64);
+    for (int n = 0; n < 8; ++n)
+        ASSERT_TRUE(picture.save(files.Logo(n), "PNG"));
+    LineBuffer memo;
+    RecordingRunContext context;
+    context.memo = &memo;
+    for (const CpuTestDefinition& test : CpuTests::Make(memo, SmallCounts(), files))
+        WorkerBatch::Run(test, context);
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_EQ(ArchiveWorkloads::CheckPackedPicture(files, n), QString());
+        EXPECT_EQ(ArchiveWorkloads::CheckUnpackedPicture(files, n), QString());
+        EXPECT_EQ(ArchiveWorkloads::CheckPackedText(files, n), QString());
+        EXPECT_EQ(ArchiveWorkloads::CheckUnpackedText(files, n), QString());
+    }
+
+    const qint64 logoSize = QFileInfo(files.Logo(3)).size();
+    const qint64 primesSize = QFileInfo(files.Primes(2)).size();
+    ASSERT_TRUE(CpuFixtures::WriteFile(files.GfxLogo(3), "short"));
+    ASSERT_TRUE(QFile::remove(files.TxtRandomNumbers(4)));
+    // Both files, in the wrong order.
+    SevenZipArchive swapped;
+    swapped.SetFileName(files.TxtArchive(5));
+    swapped.AddFile(files.RandomNumbers(5));
+    swapped.AddFile(files.Primes(5));
+    ASSERT_TRUE(swapped.Pack());
+    SevenZipArchive single;
+    single.SetFileName(files.TxtArchive(6));
+    single.AddFile(files.Primes(6));
+    ASSERT_TRUE(single.Pack());
+    // Written after its archive: the archive no longer holds it.
+    ASSERT_TRUE(CpuFixtures::WriteFile(files.Primes(2), CpuFixtures::ReadFile(files.Primes(2)) + "1\r\n"));
+
+    const std::pair<QString, QString> found[] = {
+        {ArchiveWorkloads::CheckUnpackedPicture(files, 3),
+         QStringLiteral("Rozmiar rozpakowanego pliku \"gfx/logo3.png\": 5 B zamiast %1 B.").arg(logoSize)},
+        {ArchiveWorkloads::CheckUnpackedText(files, 4), QStringLiteral("Brak rozpakowanego pliku \"txt/b4.txt\". ")},
+        {ArchiveWorkloads::CheckPackedText(files, 5),
+         QStringLiteral("Archiwum \"txt5.7z\" nie zawiera pliku \"a5.txt\" (%1 B) na miejscu 1.")
+             .arg(QFileInfo(files.Primes(5)).size())},
+        {ArchiveWorkloads::CheckPackedText(files, 6),
+         QStringLiteral("Liczba plików w archiwum \"txt6.7z\": 1 zamiast 2.")},
+        {ArchiveWorkloads::CheckPackedText(files, 2),
+         QStringLiteral("Archiwum \"txt2.7z\" nie zawiera pliku \"a2.txt\" (%1 B) na miejscu 1.").arg(primesSize + 3)},
+    };
+    for (const auto& [reason, expected] : found)
+        EXPECT_TRUE(reason.startsWith(expected)) << reason.toStdString() << " / " << expected.toStdString();
+    // The other workers' files are as they should be.
+    EXPECT_EQ(ArchiveWorkloads::CheckUnpackedPicture(files, 2), QString());
+    EXPECT_EQ(ArchiveWorkloads::CheckUnpackedText(files, 5), QString());
 }
 
 TEST(ShippedCounts, TheProgramsWorkloadSizes)

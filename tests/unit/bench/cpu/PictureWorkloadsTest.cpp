@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -70,10 +71,21 @@ TEST(PictureWorkloads, PictureThatCannotBeLoadedEndsTheWorkload)
     }();
     ASSERT_TRUE(CpuFixtures::WriteFile(dir.filePath("truncated.png"), png.left(png.size() / 3)));
     ASSERT_TRUE(CpuFixtures::WriteFile(dir.filePath("text.png"), "not a picture"));
-    for (const char* name : {"missing.png", "truncated.png", "text.png"}) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    // The reason names the picture and says what is wrong with it.
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.png", "Brak obrazu \"missing.png\"."},
+        {"truncated.png", "Plik \"truncated.png\" nie jest poprawnym obrazem PNG."},
+        {"text.png", "Plik \"text.png\" nie jest poprawnym obrazem PNG."},
+        {"folder.png", "\"folder.png\" nie jest plikiem obrazu."},
+    };
+    for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(PictureWorkloads::Conversion(dir.filePath(name), 2));
-        EXPECT_EQ(PictureWorkloads::JpegCompression(dir.filePath(name), 2), -1);
+        QString conversion, jpeg;
+        EXPECT_FALSE(PictureWorkloads::Conversion(dir.filePath(name), 2, &conversion));
+        EXPECT_EQ(PictureWorkloads::JpegCompression(dir.filePath(name), 2, &jpeg), -1);
+        EXPECT_EQ(conversion, QString::fromUtf8(reason));
+        EXPECT_EQ(jpeg, QString::fromUtf8(reason));
     }
 }
 
