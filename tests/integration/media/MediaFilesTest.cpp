@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -243,6 +244,32 @@ TEST(MediaFiles, SkinnedCharacterHasBonesOnFramesAndSoundWeights)
                     touched.insert(influence.first);
             mostBonesOnAFace = std::max(mostBonesOnAFace, touched.size());
         }
+        // Copies of a vertex along a seam (same place, another normal or texture coordinate) carry
+        // the same weights, or the seam opens when the bones move: wherever triangles share an
+        // edge by position, its ends weigh alike in all of them.
+        using Point = std::array<float, 3>;
+        std::map<std::pair<Point, Point>, std::pair<unsigned, unsigned>> edges;
+        std::size_t sharedEdges = 0;
+        std::size_t openEdges = 0;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+            for (unsigned c = 0; c < 3; ++c) {
+                unsigned a = mesh->mFaces[f].mIndices[c];
+                unsigned b = mesh->mFaces[f].mIndices[(c + 1) % 3];
+                Point pa{mesh->mVertices[a].x, mesh->mVertices[a].y, mesh->mVertices[a].z};
+                Point pb{mesh->mVertices[b].x, mesh->mVertices[b].y, mesh->mVertices[b].z};
+                if (pb < pa) {
+                    std::swap(a, b);
+                    std::swap(pa, pb);
+                }
+                const auto [edge, first] = edges.emplace(std::make_pair(pa, pb), std::make_pair(a, b));
+                if (first)
+                    continue;
+                ++sharedEdges;
+                openEdges +=
+                    influences[a] != influences[edge->second.first] || influences[b] != influences[edge->second.second];
+            }
+        EXPECT_GT(sharedEdges, 0u);
+        EXPECT_EQ(openEdges, 0u) << "edges whose ends weigh differently in the triangles sharing them";
     }
     EXPECT_GE(bones.size(), 20u);
     EXPECT_LE(bones.size(), 40u);

@@ -23,24 +23,28 @@ bool Texture::LoadFromFile(QOpenGLFunctions_3_3_Core& gl, const QString& path)
 
 QString Texture::FindMeshTexture(const QDir& meshFolder, const QString& written)
 {
+    // Paths are joined here, not by QDir or QFileInfo: those take a name beginning with ':' for
+    // one of the program's own resources, where a file of the mesh's folder is meant.
+    const QString base = meshFolder.absolutePath() + u'/';
+    const auto inFolder = [&base](const QString& name) { return QDir::cleanPath(base + name); };
     QString path = written;
     path.replace(u'\\', u'/');
     for (const QString& candidate : {written, path}) {
-        const QFileInfo asWritten(meshFolder, candidate);
-        if (!candidate.isEmpty() && asWritten.isFile())
-            return QDir::cleanPath(asWritten.filePath());
+        const QString asWritten = candidate.startsWith(u'/') ? QDir::cleanPath(candidate) : inFolder(candidate);
+        if (!candidate.isEmpty() && QFileInfo(asWritten).isFile())
+            return asWritten;
     }
     QString name = path.section(u'/', -1);
     if (name.size() > 2 && name[1] == u':' && name[0].isLetter())
         name.remove(0, 2); // "C:skin.tga", relative to a drive's current folder
     if (name.isEmpty())
         return {};
-    if (QFileInfo(meshFolder, name).isFile())
-        return meshFolder.filePath(name);
+    if (QFileInfo(inFolder(name)).isFile())
+        return inFolder(name);
     const QStringList files = meshFolder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& file : files)
         if (file.compare(name, Qt::CaseInsensitive) == 0)
-            return meshFolder.filePath(file);
+            return inFolder(file);
     return {};
 }
 

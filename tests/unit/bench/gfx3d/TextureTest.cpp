@@ -13,8 +13,8 @@ TEST(Texture, MeshTexturesAreFoundAsWrittenElseByFileNameInTheMeshFolder)
     ASSERT_TRUE(dir.isValid());
     QDir folder(dir.path());
     ASSERT_TRUE(folder.mkpath(QStringLiteral("maps/sub")));
-    for (const char* name : {"skin.tga", "Face.PNG", "maps/sub/skin.tga", "maps/cloth.png"}) {
-        QFile file(folder.filePath(QString::fromLatin1(name)));
+    for (const char* name : {"skin.tga", "Face.PNG", "maps/sub/skin.tga", "maps/cloth.png", ":logo.png"}) {
+        QFile file(folder.path() + u'/' + QString::fromLatin1(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     const struct {
@@ -33,12 +33,16 @@ TEST(Texture, MeshTexturesAreFoundAsWrittenElseByFileNameInTheMeshFolder)
         {"textures\\cloth.png", ""}, // only in a subfolder the name does not give
         {"maps", ""},                // a folder is no texture
         {"C:\\art\\", ""},
+        // A file of the folder, though Qt takes a name beginning with a colon for a program resource.
+        {":logo.png", ":logo.png"},
+        {"art\\:logo.png", ":logo.png"},
+        {":LOGO.png", ":logo.png"},
         {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
         const QString found = Texture::FindMeshTexture(folder, QString::fromLatin1(c.written));
         EXPECT_EQ(found.toStdString(),
-                  *c.found ? folder.filePath(QString::fromLatin1(c.found)).toStdString() : std::string());
+                  *c.found ? (folder.path() + u'/' + QString::fromLatin1(c.found)).toStdString() : std::string());
     }
 }
