@@ -152,13 +152,17 @@ QImage TgaImage::Read(const QByteArray& bytes, QString& error)
 
     // Pixels come in file order, a row at a time from the edge the descriptor names.
     qint64 next = 0;
+    int fileX = 0;
+    int fileY = 0;
+    const auto rowOf = [&](int y) { return reinterpret_cast<QRgb*>(bits + (topDown ? y : height - 1 - y) * stride); };
+    QRgb* row = rowOf(0);
     const auto put = [&](QRgb colour) {
-        const int fileX = static_cast<int>(next % width);
-        const int fileY = static_cast<int>(next / width);
-        const int x = rightToLeft ? width - 1 - fileX : fileX;
-        const int y = topDown ? fileY : height - 1 - fileY;
-        reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+        row[rightToLeft ? width - 1 - fileX : fileX] = colour;
         ++next;
+        if (++fileX == width && ++fileY < height) {
+            fileX = 0;
+            row = rowOf(fileY);
+        }
     };
     const auto decode = [&](const uchar* p, QRgb& colour) {
         switch (kind) {
