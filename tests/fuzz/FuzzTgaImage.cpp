@@ -6,7 +6,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QString error;
-    const QImage image = kit::TgaImage::Read(fuzz::Bytes(data, size), error);
+    // The fuzzer's own buffer, not a copy with a terminator: a read past its end is a report.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QImage image = kit::TgaImage::Read(bytes, error);
     if (image.isNull()) {
         fuzz::Require(!error.isEmpty(), "a refused picture says why");
         return 0;

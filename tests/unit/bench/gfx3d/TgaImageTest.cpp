@@ -284,8 +284,10 @@ TEST(TgaImage, EveryCutShortFileIsRefusedWithAReason)
         const QByteArray whole = Bytes(c);
         for (qsizetype length = 0; length < whole.size(); ++length) {
             QString error;
-            // A copy of exactly that length, so a read past it is a sanitizer report.
-            const QByteArray cut(whole.constData(), length);
+            // Exactly that many bytes, without the terminator a QByteArray of
+            // its own carries, so a read past them is a sanitizer report.
+            const std::vector<char> exact(whole.constData(), whole.constData() + length);
+            const QByteArray cut = QByteArray::fromRawData(exact.data(), length);
             EXPECT_TRUE(TgaImage::Read(cut, error).isNull()) << length << " bytes";
             EXPECT_FALSE(error.isEmpty()) << length << " bytes";
         }
