@@ -126,3 +126,57 @@ TEST(Mesh, TexturesNamedWithForeignFoldersLoadFromTheMeshFolder)
     }
     context.doneCurrent();
 }
+
+// Most .tga files exporters write have no version 2 footer and are run-length encoded.
+TEST(Mesh, RunLengthTgaTextureWithoutFooterLoads)
+{
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(format);
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(&context);
+    ASSERT_NE(gl, nullptr);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Write(dir.filePath(QStringLiteral("tri.x")), MeshNaming("C:\\\\art\\\\skin.tga"));
+    // 3 × 2, 32-bit, rows from the bottom: a raw white texel, a run of three
+    // half-transparent texels across the row end, raw green and blue.
+    Write(dir.filePath(QStringLiteral("skin.tga")), QByteArray::fromHex("00000a000000000000000000030002002008"
+                                                                        "00ffffffff 8256341280 0100ff00ffff0000ff"));
+    Mesh mesh;
+    ASSERT_TRUE(mesh.Create(*gl, dir.filePath(QStringLiteral("tri.x")))) << mesh.LastError().toStdString();
+    const unsigned texture = mesh.TextureOf(0);
+    ASSERT_NE(texture, 0u) << "the texture did not load";
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    GLint width = 0;
+    GLint height = 0;
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    // Top row first: half-transparent, green, blue over white and two half-transparent.
+    const std::vector<std::uint32_t> picture = {0x80123456u, 0xFF00FF00u, 0xFF0000FFu,
+                                                0xFFFFFFFFu, 0x80123456u, 0x80123456u};
+    std::array<std::uint8_t, 3 * 2 * 4> texels{};
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        const std::uint32_t argb = picture[i];
+        EXPECT_EQ(texels[i * 4 + 0], (argb >> 16) & 0xFF) << "texel " << i;
+        EXPECT_EQ(texels[i * 4 + 1], (argb >> 8) & 0xFF) << "texel " << i;
+        EXPECT_EQ(texels[i * 4 + 2], argb & 0xFF) << "texel " << i;
+        EXPECT_EQ(texels[i * 4 + 3], argb >> 24) << "texel " << i;
+    }
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    mesh.Destroy();
+    context.doneCurrent();
+}

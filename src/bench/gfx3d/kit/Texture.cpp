@@ -1,5 +1,8 @@
 #include "bench/gfx3d/kit/Texture.h"
 
+#include "bench/gfx3d/kit/TgaImage.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QOpenGLFunctions_3_3_Core>
 
@@ -15,10 +18,33 @@ Texture::~Texture()
 
 bool Texture::LoadFromFile(QOpenGLFunctions_3_3_Core& gl, const QString& path)
 {
+    QString error;
+    const QImage image = ReadFile(path, error);
+    return !image.isNull() && LoadFromImage(gl, image);
+}
+
+QImage Texture::ReadFile(const QString& path, QString& error)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: cannot open the texture file").arg(name);
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    // Every TGA goes through our reader: QImage's plugin refuses files
+    // without the version 2 footer and run-length encoded ones, which is most
+    // of what exporters write, and it is absent where the plugins are not installed.
+    QString reason;
     QImage image;
-    if (!image.load(path))
-        return false;
-    return LoadFromImage(gl, image);
+    const bool tga = name.endsWith(QStringLiteral(".tga"), Qt::CaseInsensitive);
+    if (tga)
+        image = TgaImage::Read(bytes, reason);
+    if (image.isNull() && !image.loadFromData(bytes) && reason.isEmpty())
+        reason = QStringLiteral("not a picture QImage reads");
+    if (image.isNull())
+        error = QStringLiteral("%1: %2").arg(name, reason);
+    return image;
 }
 
 QString Texture::FindMeshTexture(const QDir& meshFolder, const QString& written)

@@ -21,9 +21,13 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Any picture QImage reads, with a full mipmap chain. False when the file
+    // Any picture ReadFile reads, with a full mipmap chain. False when the file
     // is missing or unreadable (nothing is held then).
     bool LoadFromFile(QOpenGLFunctions_3_3_Core& gl, const QString& path);
+    // A ".tga" file through TgaImage, anything else (and a ".tga" that is
+    // another format under that name) through QImage. Null with "NAME: reason"
+    // in error when the file is missing or no reader takes it.
+    static QImage ReadFile(const QString& path, QString& error);
     bool LoadFromImage(QOpenGLFunctions_3_3_Core& gl, const QImage& image);
     // The file a mesh names as its texture. Exporters on other systems write
     // folders with backslashes ("C:\\art\\skin.tga"): the name as written
