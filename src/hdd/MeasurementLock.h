@@ -1,29 +1,23 @@
 #pragma once
 
 #include "hdd/HddConfig.h"
+#include "platform/FolderLock.h"
 
 // One hdd's claim on its data folder's hdd/ for the whole run: a second hdd on
 // the same folder would remove and overwrite the first one's files, and its
-// results would be taken for the first one's. An advisory lock on the folder
-// itself, so nothing is left behind; it ends with the process.
+// results would be taken for the first one's. Benchmark's clean-up leaves the
+// files alone while the claim is held. It ends with the process.
 class MeasurementLock
 {
 public:
-    enum class State {
-        Held,        // this process measures
-        Busy,        // another process holds the folder
-        Unavailable, // no folder to lock: the measurement itself says why
-    };
+    // Unavailable: no folder to lock; the measurement itself says why.
+    using State = FolderLock::State;
 
     // Makes the folder when missing, then takes the lock without waiting.
     explicit MeasurementLock(const HddConfig& config);
-    ~MeasurementLock();
-    MeasurementLock(const MeasurementLock&) = delete;
-    MeasurementLock& operator=(const MeasurementLock&) = delete;
 
-    State Get() const { return state_; }
+    State Get() const { return lock_.Get(); }
 
 private:
-    int fd_ = -1;
-    State state_ = State::Unavailable;
+    FolderLock lock_;
 };

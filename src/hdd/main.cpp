@@ -18,13 +18,20 @@
 namespace
 {
 
-// Benchmark's window-less run starts hdd where there is no display: Qt would
-// abort looking for one, so the measurement runs without a visible window.
+// Benchmark's window-less run starts hdd where there is no display, and a
+// display named may have gone: Qt would abort, so the measurement then runs
+// without a visible window. Otherwise Qt's own choice, in its own order.
 void UseOffscreenWithoutDisplay()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+    QByteArray platforms;
+    if (session == "wayland" || (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && session != "x11"))
+        platforms += "wayland;";
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        platforms += "xcb;";
+    qputenv("QT_QPA_PLATFORM", platforms + "offscreen");
 }
 
 } // namespace

@@ -111,6 +111,12 @@ QString SystemReason(int code)
         return QStringLiteral("dowiązania symboliczne tworzą pętlę");
     case EIO:
         return QStringLiteral("błąd odczytu lub zapisu dysku");
+    case ENOENT:
+        return QStringLiteral("nie ma takiego pliku ani folderu");
+    case ENOTDIR:
+        return QStringLiteral("część ścieżki nie jest folderem");
+    case EISDIR:
+        return QStringLiteral("to folder, a nie plik");
     default:
         return QString::fromLocal8Bit(std::strerror(code));
     }
@@ -139,10 +145,12 @@ QString FileProblem(const QString& path)
     const QString via =
         link ? QStringLiteral(" (dowiązanie symboliczne do %1)").arg(Quoted(QFile::symLinkTarget(path))) : QString();
     if (::stat(name.constData(), &info) != 0) {
-        // A missing file is made; a link to one is made at its target.
-        if (errno == ENOENT)
+        const int error = errno;
+        // A missing file is made; a link to one is made at its target, when
+        // the target's folder is there.
+        if (error == ENOENT && (!link || QFileInfo(QFile::symLinkTarget(path)).absoluteDir().exists()))
             return {};
-        return SystemReason(errno) + via;
+        return SystemReason(error) + via;
     }
     if (!S_ISREG(info.st_mode))
         return KindOf(info.st_mode) + via;
@@ -172,6 +180,14 @@ UserRegistry::UserRegistry(const QString& path) : path_(path)
     if (const QString problem = FileProblem(path); !problem.isEmpty()) {
         Refuse(path, problem);
         return;
+    }
+    // SQLite keeps its journal and shared memory beside the store, under these names.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString side = path + QLatin1String(suffix);
+        if (const QString problem = FileProblem(side); !problem.isEmpty()) {
+            Refuse(path, QStringLiteral("plik pomocniczy %1 – %2").arg(Quoted(side), problem));
+            return;
+        }
     }
     const QByteArray file = QFile::encodeName(path);
     int code = sqlite3_open_v2(file.constData(), &db_,

@@ -90,6 +90,11 @@ bool RunSequencer::RozpocznijTestyBtnClick()
     if (running_)
         return false;
     try {
+        // Found at the disk stage it would cost the minutes of the tests before.
+        if (const QString problem = units_.disk && GroupSelected(3) ? units_.disk->StoreProblem() : QString();
+            !problem.isEmpty())
+            throw RunError(problem + QStringLiteral("\n\nTest dysku zapisuje tam swoje wyniki, więc testy nie "
+                                                    "zostały rozpoczęte."));
         PrepareDataFiles();
     } catch (const RunError& error) {
         view_.ShowError(error.Message());

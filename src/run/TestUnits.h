@@ -22,6 +22,9 @@ class DiskTestUnit
 {
 public:
     virtual ~DiskTestUnit() = default;
+    // Why the program's results could not be stored: a sentence naming the
+    // file, empty when they can. Asked before a run that tests the disk starts.
+    virtual QString StoreProblem() = 0;
     // Starts the program; a failure to start is not reported.
     virtual void Start() = 0;
     virtual bool IsRunning() = 0;

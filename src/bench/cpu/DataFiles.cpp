@@ -1,5 +1,7 @@
 #include "bench/cpu/DataFiles.h"
 
+#include "platform/FolderLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +61,12 @@ QStringList DataFiles::TemporaryFiles() const
 
 void DataFiles::RemoveTemporaryData() const
 {
-    const QStringList files = TemporaryFiles();
+    QStringList files = TemporaryFiles();
+    // An hdd that holds its folder is measuring: those files are its own.
+    // Held here while deleting, so that none can begin meanwhile.
+    const FolderLock hdd(HddFolder());
+    if (hdd.Get() == FolderLock::State::Busy)
+        files.removeIf([this](const QString& file) { return file.startsWith(HddFolder()); });
     for (const QString& file : files)
         folder_.Remove(file);
     // A writer killed before its rename leaves ".<name>.<suffix>" beside the

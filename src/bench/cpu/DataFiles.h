@@ -47,7 +47,7 @@ public:
     // Deletes them, and the unfinished temporaries of an interrupted write
     // beside them. A file that is missing, read-only, reached through a link
     // or cannot be deleted is left in place and the rest go on; nothing is
-    // reported. Folders stay.
+    // reported. Folders stay. hdd/'s files stay while an hdd measures there.
     void RemoveTemporaryData() const;
 
 private:

@@ -64,6 +64,11 @@ QString DiskTest::ProcessName() const
     return QFile::decodeName(program_.mid(program_.lastIndexOf('/') + 1));
 }
 
+QString DiskTest::StoreProblem()
+{
+    return UserRegistry().WriteError();
+}
+
 void DiskTest::Start()
 {
     storeProblem_.clear();

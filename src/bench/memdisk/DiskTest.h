@@ -33,6 +33,8 @@ public:
     // The token handed to the program by the last Start.
     const QString& Token() const { return token_; }
 
+    // Why the user store cannot take the results; empty when it can.
+    QString StoreProblem() override;
     // Removes any earlier results first, so that only the started run's can
     // be read. A user store that cannot be used is found here, before
     // anything is measured: the program is then not started.

@@ -26,6 +26,9 @@ struct FakeDisk : DiskTestUnit
     // Non-empty: the results cannot be read, and reading ends with this error.
     QString failure;
     std::function<void()> onStart;
+    // Non-empty: why the results could not be stored.
+    QString storeProblem;
+    QString StoreProblem() override { return storeProblem; }
     void Start() override;
     bool IsRunning() override;
     void Stop() override;

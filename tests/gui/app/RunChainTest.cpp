@@ -6,6 +6,7 @@
 #include "app/ResultsPage.h"
 #include "bench/cpu/CpuTests.h"
 #include "bench/cpu/DataFiles.h"
+#include "bench/memdisk/DiskTest.h"
 #include "run/RunError.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -513,4 +515,42 @@ TEST_F(MainWindowFixture, DataFolderProblemsNameTheFolder)
     EXPECT_TRUE(said.contains(QFile::encodeName(folder.filePath(QStringLiteral("data/hdd"))) + "\" is not a folder"))
         << said.constData();
     EXPECT_FALSE(said.contains("logo0.png")) << said.constData();
+}
+
+// A user store that cannot take the disk results is named before anything of
+// the run happens, not at the disk stage minutes later; a run without the
+// disk does not need it.
+TEST_F(MainWindowFixture, UnusableStoreStopsTheStartOfARunThatTestsTheDisk)
+{
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString store = config + QStringLiteral("/KestrovaTest/registry.sqlite3");
+    const QString moved = config + QStringLiteral("/KestrovaTest/registry.sqlite3.usable");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).path()));
+    QFile::rename(store, moved);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    DiskTest real(folder.filePath(QStringLiteral("no-hdd")));
+    units.disk = &real;
+    Plug();
+
+    bool started = true;
+    const QString said =
+        QString::fromUtf8(StandardError([&] { started = window->Sequencer().RozpocznijTestyBtnClick(); }));
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(said.contains(QStringLiteral("Nie można użyć pliku ustawień „%1”: to kolejka FIFO, a nie zwykły plik."
+                                             "\n\nTest dysku zapisuje tam swoje wyniki, więc testy nie zostały "
+                                             "rozpoczęte.")
+                                  .arg(store)))
+        << said.toStdString();
+    EXPECT_FALSE(window->Sequencer().Running());
+    EXPECT_EQ(window->CurrentStage(), 1);
+    EXPECT_EQ(cleanUps, 0);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("data/logo0.png"))));
+
+    // Without the disk the store is not asked about.
+    window->Sequencer().SelectGroups(0x1F & ~(1u << 2));
+    EXPECT_TRUE(RunToEnd());
+    window->Sequencer().SelectGroups(RunSequencer::kAllGroups);
+
+    ASSERT_TRUE(QFile::remove(store));
+    QFile::rename(moved, store);
 }

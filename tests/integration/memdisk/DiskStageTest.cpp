@@ -254,3 +254,24 @@ TEST_F(StageProcessTest, ProgramFolderWhoseNameIsNotUtf8)
     EXPECT_TRUE(lines[2].startsWith("15\t"));
     EXPECT_TRUE(lines[3].startsWith("25\t"));
 }
+
+// The stop button in such a folder: hdd's path does not survive a round
+// trip through a QString, so the stage ends its own hdd by its id.
+TEST_F(StageProcessTest, StopInAProgramFolderWhoseNameIsNotUtf8)
+{
+    const std::string odd = QFile::encodeName(scratch.path()).toStdString() + "/prog\xff\xfe";
+    ASSERT_TRUE(std::filesystem::create_directory(odd));
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removal(
+        &odd, [](const std::string* path) { std::filesystem::remove_all(*path); });
+    for (const char* name : {"hdd", "disk_stage_runner"})
+        std::filesystem::copy_file(QFile::encodeName(folder).toStdString() + name, odd + "/" + name);
+    const QString link = scratch.filePath(QStringLiteral("runner"));
+    ASSERT_EQ(::symlink((odd + "/disk_stage_runner").c_str(), QFile::encodeName(link).constData()), 0);
+    runner.setProgram(link);
+    runner.setArguments({QStringLiteral("stop:") + kKey, QStringLiteral("--size"), QStringLiteral("1024")});
+    runner.start();
+    ASSERT_TRUE(runner.waitForFinished(120000));
+    EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+    EXPECT_EQ(runner.readAllStandardOutput().toStdString(), "started\nrunning before stop: 1\nrunning after stop: 0\n");
+    EXPECT_EQ(StoredResults(), 0);
+}

@@ -243,21 +243,32 @@ TEST_F(HddProgramTest, LeftoversInAnyModeAreRemoved)
     }
 }
 
-// Benchmark's window-less run starts hdd where there is no display at all.
+// Benchmark's window-less run starts hdd where there is no display at all, or
+// where the display named has gone (a closed remote session, a stopped X server).
 TEST_F(HddProgramTest, MeasuresWithoutADisplay)
 {
-    QProcessEnvironment env = process.processEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(env);
-    process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
-    process.start();
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    UserRegistry store(StorePath());
-    for (const QString& name : kResults)
-        EXPECT_TRUE(store.ReadInteger(kTrialKey, name).has_value()) << name.toStdString();
+    // Display 4095: no X server listens there.
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X4095")));
+    const char* displays[] = {nullptr, ":4095"};
+    for (const char* display : displays) {
+        SCOPED_TRACE(display ? display : "none");
+        QProcessEnvironment env = process.processEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (display)
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        process.setProcessEnvironment(env);
+        process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        UserRegistry store(StorePath());
+        for (const QString& name : kResults) {
+            EXPECT_TRUE(store.ReadInteger(kTrialKey, name).has_value()) << name.toStdString();
+            store.DeleteValue(kTrialKey, name);
+        }
+    }
 }
 
 // A store that cannot take the results is named before anything is measured.

@@ -1,11 +1,14 @@
 #include "platform/UserRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +84,49 @@ TEST_F(UserRegistryTest, BrokenFilesReadAsNotOpen)
     EXPECT_FALSE(folder.IsOpen());
     UserRegistry underFile(file + QStringLiteral("/inner.sqlite3"));
     EXPECT_FALSE(underFile.IsOpen());
+}
+
+// What stands in the store's way is named in Polish: a link into a folder
+// that is not there, or SQLite's own files beside the store that are not
+// files. A link into an existing folder makes the store at its target.
+TEST_F(UserRegistryTest, UnusableSurroundingsAreNamed)
+{
+    const QString file = path();
+    const QString folder = QFileInfo(file).path();
+    const QString missing = dir.filePath(QStringLiteral("nowhere/registry.sqlite3"));
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        QString reason; // empty: the store opens
+    };
+    const Case cases[] = {
+        {"link into a missing folder", [&] { return QFile::link(missing, file); },
+         QStringLiteral("nie ma takiego pliku ani folderu (dowiązanie symboliczne do „%1”)").arg(missing)},
+        {"link into an existing folder",
+         [&] { return QFile::link(dir.filePath(QStringLiteral("elsewhere.sqlite3")), file); }, QString()},
+        {"journal a folder", [&] { return QDir().mkpath(file + QStringLiteral("-wal")); },
+         QStringLiteral("plik pomocniczy „%1-wal” – to folder, a nie plik").arg(file)},
+        {"shared memory a FIFO",
+         [&] { return ::mkfifo(QFile::encodeName(file + QStringLiteral("-shm")).constData(), 0600) == 0; },
+         QStringLiteral("plik pomocniczy „%1-shm” – to kolejka FIFO, a nie zwykły plik").arg(file)},
+        {"rollback journal a folder", [&] { return QDir().mkpath(file + QStringLiteral("-journal")); },
+         QStringLiteral("plik pomocniczy „%1-journal” – to folder, a nie plik").arg(file)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(c.make());
+        UserRegistry store(file);
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(store.IsOpen());
+            EXPECT_EQ(store.OpenError(), QString());
+            continue;
+        }
+        EXPECT_FALSE(store.IsOpen());
+        EXPECT_EQ(store.OpenError(), QStringLiteral("Nie można użyć pliku ustawień „%1”: %2.").arg(file, c.reason));
+        EXPECT_EQ(store.WriteError(), store.OpenError());
+    }
 }
 
 // A store whose header and schema are sound but whose value table is damaged

@@ -1,6 +1,7 @@
 #include "bench/cpu/DataFiles.h"
 
 #include "CpuFixtures.h"
+#include "platform/FolderLock.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,23 @@ TEST_F(DataFilesTest, CleanUpRemovesEveryFileAndKeepsTheFolders)
     EXPECT_TRUE(QFileInfo::exists(unrelated));
     // A second clean-up finds nothing and says nothing.
     files_.RemoveTemporaryData();
+}
+
+// An hdd measuring in hdd/ (started by hand, or from another program folder
+// sharing the data folder) holds the folder: its files are not pulled from
+// under it, the rest still goes, and once it has ended they go too.
+TEST_F(DataFilesTest, HddFilesStayWhileAnotherHddHoldsTheFolder)
+{
+    {
+        const FolderLock measuring(files_.HddFolder());
+        ASSERT_EQ(measuring.Get(), FolderLock::State::Held);
+        files_.RemoveTemporaryData();
+        for (const QString& file : files_.TemporaryFiles())
+            EXPECT_EQ(QFileInfo::exists(file), file.startsWith(files_.HddFolder())) << file.toStdString();
+    }
+    files_.RemoveTemporaryData();
+    EXPECT_FALSE(QFileInfo::exists(files_.HddData(1)));
+    EXPECT_FALSE(QFileInfo::exists(files_.HddData(2)));
 }
 
 TEST_F(DataFilesTest, ReadOnlyFileStaysAndTheRestGoOn)
