@@ -6,16 +6,17 @@
 
 StarterWatch::StarterWatch(pid_t starter, QObject* parent) : QObject(parent)
 {
+    // Only a starter that named itself is followed: an hdd a person started
+    // by hand belongs to them, whatever becomes of the shell or launcher.
+    if (starter <= 0)
+        return;
     const pid_t parentId = ::getppid();
     // An ended parent's children go to a reaper, so a changed parent is an
     // ended starter.
-    if (starter > 0 && parentId != starter) {
+    if (parentId != starter) {
         running_ = false;
         return;
     }
-    // Started by init (or through a double fork): there is no starter to follow.
-    if (parentId <= 1)
-        return;
     handle_ = ProcessHandle(parentId);
     // The handle is the parent's only when it still is the parent once opened.
     if (::getppid() != parentId) {

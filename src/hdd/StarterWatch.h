@@ -8,8 +8,9 @@
 
 // Ends hdd together with the process that started it: a killed Benchmark must
 // not leave a measurement behind that stores results nobody reads. The
-// starter is hdd's parent; Benchmark also passes its id, which tells when it
-// had already ended before hdd could start watching it.
+// starter is hdd's parent and passes its id; the id also tells when it had
+// already ended before hdd could start watching it. Without an id (started by
+// hand) nothing is followed.
 class StarterWatch : public QObject
 {
     Q_OBJECT

@@ -366,13 +366,14 @@ TEST_F(HddProgramTest, ResultsAndReasonCarryTheTokenItWasGiven)
 }
 
 // hdd ends with the process that started it, taking its files and leaving no
-// results; one whose starter ended before it could watch does not begin.
+// results; one whose starter ended before it could watch does not begin; one
+// started by hand (no starter named) outlives the shell that started it.
 TEST_F(HddProgramTest, EndsWithItsStarter)
 {
     QProcess starter;
     starter.setProcessEnvironment(process.processEnvironment());
     starter.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), QStringLiteral("\"$0\" --size 1024 & wait"), program});
+                  {QStringLiteral("-c"), QStringLiteral("KESTROVA_HDD_STARTER=$$ \"$0\" --size 1024 & wait"), program});
     ASSERT_TRUE(starter.waitForStarted());
     QElapsedTimer clock;
     clock.start();
@@ -404,4 +405,17 @@ TEST_F(HddProgramTest, EndsWithItsStarter)
     EXPECT_EQ(process.exitCode(), 143);
     EXPECT_EQ(StoredResults(kTrialKey), 0);
     EXPECT_FALSE(QFileInfo::exists(DataFile(1)));
+
+    // By hand, through a shell that ends at once: the measurement goes on to
+    // its results.
+    QProcess launcher;
+    env.remove(QStringLiteral("KESTROVA_HDD_STARTER"));
+    launcher.setProcessEnvironment(env);
+    launcher.start(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("\"$0\" --size 4 >/dev/null 2>&1 &"), program});
+    ASSERT_TRUE(launcher.waitForFinished(5000));
+    clock.restart();
+    while (StoredResults(kTrialKey) < 3 && clock.elapsed() < 60000)
+        QThread::msleep(20);
+    EXPECT_EQ(StoredResults(kTrialKey), 3);
 }
