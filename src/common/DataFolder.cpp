@@ -107,7 +107,7 @@ QString DataFolder::BaseFor(const QString& programFolder)
     QString program = programFolder;
     if (!program.endsWith(u'/'))
         program.append(u'/');
-    if (FolderIsWritable(program))
+    if (ProgramFolderIsOurs(program))
         return program;
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     // A relative XDG_CACHE_HOME is not a usable base: the default takes its place.

@@ -25,11 +25,11 @@ public:
     static DataFolder ForProgram(const QString& programFolder);
 
     // The folder that holds data/ for a program folder, with a trailing '/':
-    // the program folder itself while its user may write to it, else the
-    // user's cache folder, $XDG_CACHE_HOME/kestrova-test/ (by default
-    // ~/.cache/kestrova-test/), as for a system-wide installation. The
-    // permission bits decide, not root's power to override them, so a folder
-    // made read-only is never written even by root.
+    // the program folder itself while it is the user's own
+    // (ProgramFolderIsOurs), else the user's cache folder,
+    // $XDG_CACHE_HOME/kestrova-test/ (by default ~/.cache/kestrova-test/), as
+    // for a system-wide installation, a folder of another user or one made
+    // read-only, root's included.
     static QString BaseFor(const QString& programFolder);
 
     // With a trailing '/'.
