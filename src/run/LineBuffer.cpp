@@ -3,7 +3,6 @@
 #include "common/Windows1250.h"
 #include "run/RunError.h"
 
-#include <QDir>
 #include <QFile>
 
 LineBuffer::LineBuffer() : owner_(std::this_thread::get_id()) {}
@@ -72,5 +71,5 @@ void LineBuffer::WriteToFile(const DataFolder& folder, const QString& path) cons
     QString reason;
     if (!folder.Replace(
             path, [&text](QFile& file) { return file.write(text) == text.size(); }, &reason))
-        throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
+        throw RunError(reason);
 }
