@@ -47,17 +47,32 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Without a display and without a platform chosen by the user.
+bool NoDisplayAtAll()
+{
+    return !HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// What a failed --json or --report write prints: the file once, the reason.
+void PrintWriteFailure(const QString& target, const QString& reason)
+{
+    if (target == QLatin1String("-"))
+        Print(stderr, QStringLiteral("Benchmark: Nie można pisać na standardowe wyjście. %1.\n").arg(reason));
+    else
+        Print(stderr, QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". %2.\n").arg(target, reason));
+}
+
 // --report: the survey needs an application object (its OpenGL fall-back),
 // never a window, so a machine without a display gets the off-screen platform.
 int WriteReport(int argc, char** argv, const QString& target)
 {
-    if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (NoDisplayAtAll())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     StartUp::PrepareApplication();
     QString error;
     if (!ReportExport::Write(target, ReportExport::Rows(SystemSurvey()), &error)) {
-        Print(stderr, QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". %2\n").arg(target, error));
+        PrintWriteFailure(target, error);
         return CommandLine::kExitWriteFailed;
     }
     return 0;
@@ -161,8 +176,7 @@ int StartUp::Run(int argc, char** argv)
                     ResultsJson::Collect(mainFrm, started, QDateTime::currentDateTime(), complete);
                 QString error;
                 if (!ResultsJson::Write(options.jsonPath, ResultsJson::Build(run), &error)) {
-                    Print(stderr, QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". %2\n")
-                                      .arg(options.jsonPath, error));
+                    PrintWriteFailure(options.jsonPath, error);
                     code = CommandLine::kExitWriteFailed;
                 }
             }

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,4 +238,53 @@ TEST_F(ProgramTest, ReportGoesToStandardOutputOrAFileWithoutAWindow)
     EXPECT_EQ(failed.exitCode(), 5);
     EXPECT_TRUE(QString::fromUtf8(failed.readAllStandardError())
                     .contains(QStringLiteral("Nie można utworzyć pliku \"%1\".").arg(missing)));
+}
+
+// A FIFO or a device given to --report is written into, as "> target" would,
+// and stays what it was; a device that is full says why.
+TEST_F(ProgramTest, ReportIntoAFifoOrADeviceNeverReplacesIt)
+{
+    const QString fifo = scratch.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    // The reader is there first; the report fits in the pipe's buffer.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QProcess intoFifo;
+    Start(intoFifo, {QStringLiteral("--report"), fifo});
+    ASSERT_TRUE(intoFifo.waitForFinished(30000));
+    EXPECT_EQ(intoFifo.exitCode(), 0) << intoFifo.readAllStandardError().constData();
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    ::close(reader);
+    EXPECT_TRUE(got.startsWith("Wersja programu: 1.2.0.0\r\n")) << got.left(200).constData();
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    // Standard output on a full device.
+    QProcess fullOutput;
+    fullOutput.setStandardOutputFile(QStringLiteral("/dev/full"));
+    Start(fullOutput, {QStringLiteral("--report"), QStringLiteral("-")});
+    ASSERT_TRUE(fullOutput.waitForFinished(30000));
+    EXPECT_EQ(fullOutput.exitCode(), 5);
+    EXPECT_EQ(
+        QString::fromUtf8(fullOutput.readAllStandardError()),
+        QStringLiteral("Benchmark: Nie można pisać na standardowe wyjście. Brak wolnego miejsca na urządzeniu.\n"));
+
+    // A full device of our own, so that the system's is never at stake.
+    const QString full = scratch.filePath(QStringLiteral("full"));
+    if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+        GTEST_SKIP() << "device nodes need root";
+    QProcess intoFull;
+    Start(intoFull, {QStringLiteral("--report"), full});
+    ASSERT_TRUE(intoFull.waitForFinished(30000));
+    EXPECT_EQ(intoFull.exitCode(), 5);
+    EXPECT_EQ(
+        QString::fromUtf8(intoFull.readAllStandardError()),
+        QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". Brak wolnego miejsca na urządzeniu.\n").arg(full));
+    ASSERT_EQ(::stat(QFile::encodeName(full).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
