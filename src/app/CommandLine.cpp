@@ -124,7 +124,10 @@ QString CommandLine::HelpText()
                           "\n"
                           "Exit code 2: an unknown option or a wrong combination; 4: the single-instance lock\n"
                           "cannot be used (without XDG_RUNTIME_DIR it lives in a folder of the user's own,\n"
-                          "mode 0700, under the temporary folder).\n"
+                          "mode 0700, under the temporary folder); 6: no display (DISPLAY and WAYLAND_DISPLAY\n"
+                          "empty, QT_QPA_PLATFORM unset) for a start that shows windows. Without a display only\n"
+                          "--autorun --only with the groups cpu, ram, hdd runs (on Qt's off-screen platform);\n"
+                          "./run provides a display (Xvfb) for the rest.\n"
                           "\n"
                           "Settings: kestrova.ini beside the program, or the file named by KESTROVA_CONFIG.\n");
 }

@@ -99,6 +99,22 @@ int StartUp::Run(int argc, char** argv)
     if (options.report)
         return WriteReport(argc, argv, options.reportPath);
 
+    // The main window and the test windows need a window system; the CPU,
+    // memory and disk groups only measure, so unattended they run on the
+    // off-screen platform. Anything else would end in Qt's abort.
+    if (NoDisplayAtAll()) {
+        const bool measuresOnly = options.autorun && options.onlyGroups != 0 &&
+                                  (options.onlyGroups & ~CommandLine::kGroupsWithoutDisplay) == 0;
+        if (!measuresOnly) {
+            Print(stderr, QStringLiteral("Benchmark: Potrzebny jest ekran, a zmienne DISPLAY i WAYLAND_DISPLAY są "
+                                         "puste. Okno programu i testy grafiki 2D i 3D nie działają bez niego; "
+                                         "./run zapewnia ekran sam (Xvfb). Bez ekranu działa tylko --autorun "
+                                         "--only z grupami cpu, ram, hdd.\n"));
+            return CommandLine::kExitNoDisplay;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
     QApplication app(argc, argv);
     PrepareApplication();
     Dialogs::SetUnattended(options.autorun);

@@ -288,3 +288,37 @@ TEST_F(ProgramTest, ReportIntoAFifoOrADeviceNeverReplacesIt)
     ASSERT_EQ(::stat(QFile::encodeName(full).constData(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
+
+// Without a display the measuring groups run on the off-screen platform;
+// anything that needs a window says so in Polish and ends with 6, not Qt's abort.
+TEST_F(ProgramTest, WithoutADisplayOnlyTheMeasuringGroupsRun)
+{
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const QStringList needWindows[] = {
+        {},
+        {QStringLiteral("--autorun")},
+        {QStringLiteral("--autorun"), QStringLiteral("--only"), QStringLiteral("ram,2d")},
+        {QStringLiteral("--autorun"), QStringLiteral("--only"), QStringLiteral("3d")},
+    };
+    for (const QStringList& arguments : needWindows) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess refused;
+        Start(refused, arguments);
+        ASSERT_TRUE(refused.waitForFinished(30000));
+        EXPECT_EQ(refused.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(refused.exitCode(), 6);
+        const QString said = QString::fromUtf8(refused.readAllStandardError());
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Benchmark: Potrzebny jest ekran"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("./run"))) << said.toStdString();
+        EXPECT_TRUE(refused.readAllStandardOutput().isEmpty());
+    }
+
+    QProcess ram;
+    Start(ram, {QStringLiteral("--autorun"), QStringLiteral("--only"), QStringLiteral("ram"), QStringLiteral("-q")});
+    ASSERT_TRUE(ram.waitForFinished(120000));
+    EXPECT_EQ(ram.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ram.exitCode(), 0) << ram.readAllStandardError().constData();
+    EXPECT_TRUE(ram.readAllStandardOutput().startsWith("12\tTest prędkości pamięci RAM\t"));
+}
