@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -49,6 +50,35 @@ QString Followed(const QString& path)
     return followed;
 }
 
+// Appends to an open descriptor of ours, after what the program printed
+// there before.
+bool WriteInto(int fd, const QByteArray& data, QString* error)
+{
+    if (fd == STDOUT_FILENO && std::fflush(stdout) != 0)
+        return Fail(error, errno);
+    const int code = WriteAll(fd, data);
+    return code == 0 || Fail(error, code);
+}
+
+// The descriptor of this process that path names through its links
+// (/dev/stdout, /dev/fd/3, /proc/self/fd/1), or -1.
+int OwnDescriptor(const QString& path)
+{
+    const QRegularExpression own(QStringLiteral("^/(?:proc/(?:self|%1)|dev)/fd/(\\d+)$").arg(::getpid()));
+    QString hop = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        const QRegularExpressionMatch match = own.match(hop);
+        if (match.hasMatch()) {
+            const int fd = match.captured(1).toInt();
+            return ::fcntl(fd, F_GETFD) != -1 ? fd : -1;
+        }
+        if (!QFileInfo(hop).isSymLink())
+            return -1;
+        hop = QFileInfo(hop).symLinkTarget();
+    }
+    return -1;
+}
+
 // Written under a temporary name beside the target, then renamed over it,
 // keeping the permissions of a file it replaces.
 bool ReplaceRegular(const QString& path, const QByteArray& data, QString* error)
@@ -90,6 +120,10 @@ bool ReplaceRegular(const QString& path, const QByteArray& data, QString* error)
 
 bool OutputFile::Replace(const QString& path, const QByteArray& data, QString* error)
 {
+    // One of our own descriptors, standard output above all: written where
+    // it stands, after what the program printed before, never reopened.
+    if (const int own = OwnDescriptor(path); own >= 0)
+        return WriteInto(own, data, error);
     const QByteArray name = QFile::encodeName(path);
     struct stat info {
     };
@@ -115,11 +149,5 @@ bool OutputFile::Replace(const QString& path, const QByteArray& data, QString* e
 
 bool OutputFile::Write(const QString& target, const QByteArray& data, QString* error)
 {
-    if (target != QLatin1String("-"))
-        return Replace(target, data, error);
-    // What the program printed before goes first.
-    if (std::fflush(stdout) != 0)
-        return Fail(error, errno);
-    const int code = WriteAll(STDOUT_FILENO, data);
-    return code == 0 || Fail(error, code);
+    return target == QLatin1String("-") ? WriteInto(STDOUT_FILENO, data, error) : Replace(target, data, error);
 }

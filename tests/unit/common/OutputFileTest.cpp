@@ -8,7 +8,7 @@
 
 #include "support/ScratchMount.h"
 
-#include <functional>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -149,4 +149,48 @@ TEST(OutputFile, FullDiskAndFullStandardOutputSayWhy)
     EXPECT_EQ(Get(file), QByteArray("old"));
     EXPECT_EQ(QDir(scratch.filePath(QStringLiteral("mnt"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("wyniki.json")});
+}
+
+// /dev/stdout and the like name descriptors the program already has: written
+// where they stand, after what was printed there, so "--json /dev/stdout >
+// out.txt" keeps the printed lines and the file stays the one the shell opened.
+TEST(OutputFile, OwnDescriptorsAreWrittenWhereTheyStand)
+{
+    QTemporaryDir scratch;
+    struct Case {
+        const char* name; // %1: the descriptor
+        bool standardOutput;
+    };
+    const Case cases[] = {{"/dev/stdout", true}, {"/dev/fd/%1", false}, {"/proc/self/fd/%1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = scratch.filePath(QStringLiteral("out.txt"));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "lines\n", 6), 6);
+        struct stat before {
+        };
+        ASSERT_EQ(::fstat(fd, &before), 0);
+        int target = fd;
+        int saved = -1;
+        if (c.standardOutput) {
+            std::fflush(stdout);
+            saved = ::dup(STDOUT_FILENO);
+            ASSERT_GE(::dup2(fd, STDOUT_FILENO), 0);
+            target = STDOUT_FILENO;
+        }
+        QString error;
+        const bool written = OutputFile::Write(QString::fromLatin1(c.name).arg(target), "{}\n", &error);
+        if (saved >= 0) {
+            ::dup2(saved, STDOUT_FILENO);
+            ::close(saved);
+        }
+        ::close(fd);
+        EXPECT_TRUE(written) << error.toStdString();
+        EXPECT_EQ(Get(path), QByteArray("lines\n{}\n"));
+        struct stat after {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
 }
