@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -94,12 +95,18 @@ void Explain(Problem* problem, int folder, const QByteArray& name, const QString
     struct stat info {
     };
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(info.st_mode))
-            return Refuse(problem, path, QStringLiteral("is a symbolic link, which is not followed"));
-        if (wantFolder && !S_ISDIR(info.st_mode))
-            return Refuse(problem, path, QStringLiteral("is not a folder"));
-        if (!wantFolder && !S_ISREG(info.st_mode))
-            return Refuse(problem, path, QStringLiteral("is not a regular file"));
+        if (S_ISLNK(info.st_mode)) {
+            Refuse(problem, path, QStringLiteral("is a symbolic link, which is not followed"));
+            return;
+        }
+        if (wantFolder && !S_ISDIR(info.st_mode)) {
+            Refuse(problem, path, QStringLiteral("is not a folder"));
+            return;
+        }
+        if (!wantFolder && !S_ISREG(info.st_mode)) {
+            Refuse(problem, path, QStringLiteral("is not a regular file"));
+            return;
+        }
     }
     Say(problem, path, code);
 }
@@ -149,7 +156,7 @@ int Walk(const QString& root, const QStringList& parts, qsizetype count, bool cr
 bool MakeBase(const QString& base, Problem* problem)
 {
     QString walked;
-    for (const QString& part : base.split(u'/', Qt::SkipEmptyParts)) {
+    for (const QString& part : QFileInfo(base).absoluteFilePath().split(u'/', Qt::SkipEmptyParts)) {
         walked += u'/' + part;
         const QByteArray name = QFile::encodeName(walked);
         struct stat info {
@@ -173,11 +180,11 @@ QStringList Components(const QString& base, const QString& path, Problem* proble
 {
     const QStringList parts =
         path.startsWith(base) ? path.mid(base.size()).split(u'/', Qt::SkipEmptyParts) : QStringList();
-    if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral(".")))
+    if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral("."))) {
         Refuse(problem, path, QStringLiteral("is not below the folder %1").arg(Quoted(base)));
-    else
-        return parts;
-    return {};
+        return {};
+    }
+    return parts;
 }
 
 // The folder that holds the last component, as a descriptor, or -1.
