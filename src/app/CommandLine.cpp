@@ -124,7 +124,10 @@ QString CommandLine::HelpText()
                           "\n"
                           "Exit code 2: an unknown option or a wrong combination; 4: the single-instance lock\n"
                           "cannot be used (it lives in /tmp/kestrova-UID, a folder of the user's own, mode\n"
-                          "0700).\n"
+                          "0700); 6: no display (DISPLAY and WAYLAND_DISPLAY empty, QT_QPA_PLATFORM unset) for\n"
+                          "a start that shows windows. Without a display only --autorun --only with the groups\n"
+                          "cpu, ram, hdd runs (on Qt's off-screen platform); ./run provides a display (Xvfb)\n"
+                          "for the rest.\n"
                           "\n"
                           "Settings: kestrova.ini beside the program, or the file named by KESTROVA_CONFIG.\n");
 }

@@ -12,6 +12,9 @@ struct CommandLine
     static constexpr int kExitAlreadyRunning = 3; // with --autorun
     static constexpr int kExitNoLock = 4;         // the single-instance lock cannot be used
     static constexpr int kExitWriteFailed = 5;    // --report or --json could not write its file
+    static constexpr int kExitNoDisplay = 6;      // a window is needed and there is no display
+    // The groups of --only that need no window system: cpu, ram, hdd.
+    static constexpr unsigned kGroupsWithoutDisplay = 0b111;
 
     bool autorun = false;
     bool help = false;

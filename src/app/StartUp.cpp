@@ -47,17 +47,32 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Without a display and without a platform chosen by the user.
+bool NoDisplayAtAll()
+{
+    return !HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// What a failed --json or --report write prints: the file once, the reason.
+void PrintWriteFailure(const QString& target, const QString& reason)
+{
+    if (target == QLatin1String("-"))
+        Print(stderr, QStringLiteral("Benchmark: Nie można pisać na standardowe wyjście. %1.\n").arg(reason));
+    else
+        Print(stderr, QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". %2.\n").arg(target, reason));
+}
+
 // --report: the survey needs an application object (its OpenGL fall-back),
 // never a window, so a machine without a display gets the off-screen platform.
 int WriteReport(int argc, char** argv, const QString& target)
 {
-    if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (NoDisplayAtAll())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     StartUp::PrepareApplication();
     QString error;
     if (!ReportExport::Write(target, ReportExport::Rows(SystemSurvey()), &error)) {
-        Print(stderr, QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". %2\n").arg(target, error));
+        PrintWriteFailure(target, error);
         return CommandLine::kExitWriteFailed;
     }
     return 0;
@@ -83,6 +98,22 @@ int StartUp::Run(int argc, char** argv)
     }
     if (options.report)
         return WriteReport(argc, argv, options.reportPath);
+
+    // The main window and the test windows need a window system; the CPU,
+    // memory and disk groups only measure, so unattended they run on the
+    // off-screen platform. Anything else would end in Qt's abort.
+    if (NoDisplayAtAll()) {
+        const bool measuresOnly = options.autorun && options.onlyGroups != 0 &&
+                                  (options.onlyGroups & ~CommandLine::kGroupsWithoutDisplay) == 0;
+        if (!measuresOnly) {
+            Print(stderr, QStringLiteral("Benchmark: Potrzebny jest ekran, a zmienne DISPLAY i WAYLAND_DISPLAY są "
+                                         "puste. Okno programu i testy grafiki 2D i 3D nie działają bez niego; "
+                                         "./run zapewnia ekran sam (Xvfb). Bez ekranu działa tylko --autorun "
+                                         "--only z grupami cpu, ram, hdd.\n"));
+            return CommandLine::kExitNoDisplay;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 
     QApplication app(argc, argv);
     PrepareApplication();
@@ -161,8 +192,7 @@ int StartUp::Run(int argc, char** argv)
                     ResultsJson::Collect(mainFrm, started, QDateTime::currentDateTime(), complete);
                 QString error;
                 if (!ResultsJson::Write(options.jsonPath, ResultsJson::Build(run), &error)) {
-                    Print(stderr, QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". %2\n")
-                                      .arg(options.jsonPath, error));
+                    PrintWriteFailure(options.jsonPath, error);
                     code = CommandLine::kExitWriteFailed;
                 }
             }

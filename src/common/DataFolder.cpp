@@ -1,13 +1,14 @@
 #include "common/DataFolder.h"
 
+#include "common/PolishSystemError.h"
 #include "common/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,37 +16,99 @@
 namespace
 {
 
-void Say(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+// What went wrong, and with which file or folder: a system reason about that
+// path (in Polish), or a refusal sentence naming it.
+struct Problem {
+    QString path;
+    QString reason;   // the system's reason; empty for a refusal
+    QString sentence; // complete, naming path once
+};
 
 QString Quoted(const QString& path)
 {
     return u'"' + path + u'"';
 }
 
-QString SystemError(int code)
+void Say(Problem* problem, const QString& path, const QString& reason)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    if (problem) {
+        problem->path = path;
+        problem->reason = reason;
+        problem->sentence = QStringLiteral("%1: %2.").arg(Quoted(path), reason);
+    }
+}
+
+void Say(Problem* problem, const QString& path, int code)
+{
+    Say(problem, path, PolishSystemError::Of(code));
+}
+
+// A failed write of file, in Polish as far as the system's reasons go. Qt
+// reports a write that stopped short (a full disk) without a reason: one more
+// byte asks the system for it; the file is discarded anyway.
+void Say(Problem* problem, const QString& path, QFile& file)
+{
+    if (file.error() == QFileDevice::NoError && file.isOpen()) {
+        file.write("", 1);
+        file.flush();
+    }
+    Say(problem, path, PolishSystemError::Of(file.errorString()));
+}
+
+void Refuse(Problem* problem, const QString& path, const QString& what)
+{
+    if (problem) {
+        problem->path = path;
+        problem->reason.clear();
+        problem->sentence = Quoted(path) + u' ' + what + u'.';
+    }
+}
+
+void CannotCreateFolder(Problem* problem, const QString& folder, int code)
+{
+    if (problem) {
+        problem->path = folder;
+        problem->reason = PolishSystemError::Of(code);
+        problem->sentence = QStringLiteral("Cannot create folder %1. %2.").arg(Quoted(folder), problem->reason);
+    }
+}
+
+void Tell(QString* error, const Problem& problem)
+{
+    if (error)
+        *error = problem.sentence;
+}
+
+// The message of a file that could not be written whole: the file named once,
+// then the reason, or the refusal of a folder above it.
+QString NotCreated(const QString& path, const Problem& problem)
+{
+    const bool aboutTheFile = problem.path == path && !problem.reason.isEmpty();
+    return QStringLiteral("Cannot create file %1. %2")
+        .arg(Quoted(path), aboutTheFile ? problem.reason + u'.' : problem.sentence);
 }
 
 // Why name could not be opened in folder: a link or a special file says so
 // itself, anything else gives the system's reason.
-QString Explain(int folder, const QByteArray& name, const QString& path, int code, bool wantFolder)
+void Explain(Problem* problem, int folder, const QByteArray& name, const QString& path, int code, bool wantFolder)
 {
     struct stat info {
     };
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(info.st_mode))
-            return QStringLiteral("%1 is a symbolic link, which is not followed.").arg(Quoted(path));
-        if (wantFolder && !S_ISDIR(info.st_mode))
-            return QStringLiteral("%1 is not a folder.").arg(Quoted(path));
-        if (!wantFolder && !S_ISREG(info.st_mode))
-            return QStringLiteral("%1 is not a regular file.").arg(Quoted(path));
+        if (S_ISLNK(info.st_mode)) {
+            Refuse(problem, path, QStringLiteral("is a symbolic link, which is not followed"));
+            return;
+        }
+        if (wantFolder && !S_ISDIR(info.st_mode)) {
+            Refuse(problem, path, QStringLiteral("is not a folder"));
+            return;
+        }
+        if (!wantFolder && !S_ISREG(info.st_mode)) {
+            Refuse(problem, path, QStringLiteral("is not a regular file"));
+            return;
+        }
     }
-    return QStringLiteral("%1: %2.").arg(Quoted(path), SystemError(code));
+    Say(problem, path, code);
 }
 
 int OpenFolderAt(int folder, const QByteArray& name)
@@ -57,36 +120,77 @@ int OpenFolderAt(int folder, const QByteArray& name)
     return fd;
 }
 
-int OpenRoot(const QString& root, QString* error)
+int OpenRoot(const QString& root, Problem* problem)
 {
     const int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        Say(error, QStringLiteral("%1: %2.").arg(Quoted(root), SystemError(errno)));
+        Say(problem, root, errno);
     return fd;
 }
 
 // Walks parts[0 .. count) from the root, making missing folders when create
 // is set. Returns the last folder's descriptor or -1.
-int Walk(const QString& root, const QStringList& parts, qsizetype count, bool create, QString* error)
+int Walk(const QString& root, const QStringList& parts, qsizetype count, bool create, Problem* problem)
 {
-    int fd = OpenRoot(root, error);
+    int fd = OpenRoot(root, problem);
     QString walked = root;
     for (qsizetype i = 0; fd >= 0 && i < count; ++i) {
         walked += parts[i];
         const QByteArray name = QFile::encodeName(parts[i]);
         if (create && ::mkdirat(fd, name.constData(), 0755) != 0 && errno != EEXIST) {
-            Say(error, QStringLiteral("Cannot create folder %1. %2.").arg(Quoted(walked), SystemError(errno)));
+            CannotCreateFolder(problem, walked, errno);
             ::close(fd);
             return -1;
         }
         const int next = OpenFolderAt(fd, name);
         if (next < 0)
-            Say(error, Explain(fd, name, walked, errno, true));
+            Explain(problem, fd, name, walked, errno, true);
         ::close(fd);
         fd = next;
         walked += u'/';
     }
     return fd;
+}
+
+// As mkdir -p for the base folder, which is trusted as it is (links too).
+bool MakeBase(const QString& base, Problem* problem)
+{
+    QString walked;
+    for (const QString& part : QFileInfo(base).absoluteFilePath().split(u'/', Qt::SkipEmptyParts)) {
+        walked += u'/' + part;
+        const QByteArray name = QFile::encodeName(walked);
+        struct stat info {
+        };
+        if (::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        if (::mkdir(name.constData(), 0755) != 0 && errno != EEXIST) {
+            CannotCreateFolder(problem, walked, errno);
+            return false;
+        }
+        if (::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            CannotCreateFolder(problem, walked, ENOTDIR);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The components of path after base, or an empty list.
+QStringList Components(const QString& base, const QString& path, Problem* problem)
+{
+    const QStringList parts =
+        path.startsWith(base) ? path.mid(base.size()).split(u'/', Qt::SkipEmptyParts) : QStringList();
+    if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral("."))) {
+        Refuse(problem, path, QStringLiteral("is not below the folder %1").arg(Quoted(base)));
+        return {};
+    }
+    return parts;
+}
+
+// The folder that holds the last component, as a descriptor, or -1.
+int OpenParent(const QString& base, const QStringList& parts, Problem* problem)
+{
+    return Walk(base, parts, parts.size() - 1, false, problem);
 }
 
 } // namespace
@@ -107,7 +211,7 @@ QString DataFolder::BaseFor(const QString& programFolder)
     QString program = programFolder;
     if (!program.endsWith(u'/'))
         program.append(u'/');
-    if (FolderIsWritable(program))
+    if (ProgramFolderIsOurs(program))
         return program;
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     // A relative XDG_CACHE_HOME is not a usable base: the default takes its place.
@@ -131,50 +235,36 @@ QString DataFolder::Path(const QString& relative) const
     return Root() + relative;
 }
 
-QStringList DataFolder::Components(const QString& path, QString* error) const
-{
-    const QString root = Base();
-    const QStringList parts =
-        path.startsWith(root) ? path.mid(root.size()).split(u'/', Qt::SkipEmptyParts) : QStringList();
-    if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral("."))) {
-        Say(error, QStringLiteral("%1 is not below the folder %2.").arg(Quoted(path), Quoted(root)));
-        return {};
-    }
-    return parts;
-}
-
-int DataFolder::OpenParent(const QStringList& parts, QString* error) const
-{
-    return Walk(Base(), parts, parts.size() - 1, false, error);
-}
-
 bool DataFolder::MakeFolders(const QString& folder, QString* error) const
 {
-    const QStringList parts = Components(folder, error);
-    if (parts.isEmpty())
-        return false;
+    const QString base = Base();
+    Problem problem;
+    const QStringList parts = Components(base, folder, &problem);
     // The base itself is the program folder or the user's own cache folder,
     // trusted as it is; the cache folder may not exist yet.
-    const QString base = Base();
-    if (!QDir().mkpath(base)) {
-        Say(error, QStringLiteral("Cannot create folder %1.").arg(Quoted(base)));
+    if (parts.isEmpty() || !MakeBase(base, &problem)) {
+        Tell(error, problem);
         return false;
     }
-    const int fd = Walk(base, parts, parts.size(), true, error);
-    if (fd < 0)
+    const int fd = Walk(base, parts, parts.size(), true, &problem);
+    if (fd < 0) {
+        Tell(error, problem);
         return false;
+    }
     ::close(fd);
     return true;
 }
 
 int DataFolder::Open(const QString& path, int flags, QString* error) const
 {
-    const QStringList parts = Components(path, error);
-    if (parts.isEmpty())
+    const QString base = Base();
+    Problem problem;
+    const QStringList parts = Components(base, path, &problem);
+    const int folder = parts.isEmpty() ? -1 : OpenParent(base, parts, &problem);
+    if (folder < 0) {
+        Tell(error, problem);
         return -1;
-    const int folder = OpenParent(parts, error);
-    if (folder < 0)
-        return -1;
+    }
     const QByteArray name = QFile::encodeName(parts.last());
     // Non-blocking, so that a FIFO or a device answers at once instead of
     // waiting for a peer; the type is checked before anything is written.
@@ -184,7 +274,8 @@ int DataFolder::Open(const QString& path, int flags, QString* error) const
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int code = errno;
-        Say(error, Explain(folder, name, path, code, false));
+        Explain(&problem, folder, name, path, code, false);
+        Tell(error, problem);
         ::close(folder);
         errno = code; // the caller may retry without O_DIRECT on EINVAL
         return -1;
@@ -193,18 +284,20 @@ int DataFolder::Open(const QString& path, int flags, QString* error) const
     struct stat info {
     };
     const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-    QString refusal;
+    bool refused = true;
     if (::fstat(fd, &info) != 0)
-        refusal = QStringLiteral("%1: %2.").arg(Quoted(path), SystemError(errno));
+        Say(&problem, path, errno);
     else if (!S_ISREG(info.st_mode))
-        refusal = QStringLiteral("%1 is not a regular file.").arg(Quoted(path));
+        Refuse(&problem, path, QStringLiteral("is not a regular file"));
     else if (writing && info.st_nlink > 1)
-        refusal = QStringLiteral("%1 has more than one name (a hard link), so it is not written.").arg(Quoted(path));
+        Refuse(&problem, path, QStringLiteral("has more than one name (a hard link), so it is not written"));
     else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
              ((flags & O_TRUNC) && writing && ::ftruncate(fd, 0) != 0))
-        refusal = QStringLiteral("%1: %2.").arg(Quoted(path), SystemError(errno));
-    if (!refusal.isEmpty()) {
-        Say(error, refusal);
+        Say(&problem, path, errno);
+    else
+        refused = false;
+    if (refused) {
+        Tell(error, problem);
         ::close(fd);
         errno = EPERM;
         return -1;
@@ -214,28 +307,32 @@ int DataFolder::Open(const QString& path, int flags, QString* error) const
 
 bool DataFolder::Remove(const QString& path, QString* error, ReadOnly readOnly) const
 {
-    const QStringList parts = Components(path, error);
-    if (parts.isEmpty())
+    const QString base = Base();
+    Problem problem;
+    const QStringList parts = Components(base, path, &problem);
+    const int folder = parts.isEmpty() ? -1 : OpenParent(base, parts, &problem);
+    if (folder < 0) {
+        Tell(error, problem);
         return false;
-    const int folder = OpenParent(parts, error);
-    if (folder < 0)
-        return false;
+    }
     const QByteArray name = QFile::encodeName(parts.last());
     struct stat info {
     };
     bool removed = false;
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        Say(error, QStringLiteral("%1: %2.").arg(Quoted(path), SystemError(errno)));
+        Say(&problem, path, errno);
     else if (S_ISDIR(info.st_mode))
-        Say(error, QStringLiteral("%1 is a folder.").arg(Quoted(path)));
+        Refuse(&problem, path, QStringLiteral("is a folder"));
     // A read-only file stays, as the program has always treated it; POSIX
     // alone would let the folder's permission decide.
     else if (readOnly == ReadOnly::Keep && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        Say(error, QStringLiteral("%1 is read-only.").arg(Quoted(path)));
+        Refuse(&problem, path, QStringLiteral("is read-only"));
     else if (::unlinkat(folder, name.constData(), 0) != 0)
-        Say(error, QStringLiteral("%1: %2.").arg(Quoted(path), SystemError(errno)));
+        Say(&problem, path, errno);
     else
         removed = true;
+    if (!removed)
+        Tell(error, problem);
     ::close(folder);
     return removed;
 }
@@ -246,7 +343,10 @@ bool DataFolder::Replace(const QString& path, const std::function<bool(QFile&)>&
     if (!file.Begin(*this, path, error))
         return false;
     if (!write(file.File())) {
-        Say(error, QStringLiteral("%1: %2.").arg(Quoted(path), file.File().errorString()));
+        Problem problem;
+        Say(&problem, path, file.File());
+        if (error)
+            *error = NotCreated(path, problem);
         return false;
     }
     return file.Commit(error);
@@ -274,20 +374,19 @@ bool DataFolder::NewFile::Begin(const DataFolder& folder, const QString& path, Q
 {
     Discard();
     path_ = path;
-    const QStringList parts = folder.Components(path, error);
-    if (parts.isEmpty())
-        return false;
-    folder_ = folder.OpenParent(parts, error);
+    const QString base = folder.Base();
+    Problem problem;
+    const QStringList parts = Components(base, path, &problem);
+    folder_ = parts.isEmpty() ? -1 : OpenParent(base, parts, &problem);
     if (folder_ < 0)
-        return false;
+        return Fail(error, NotCreated(path_, problem));
     targetName_ = parts.last();
     const QByteArray target = QFile::encodeName(targetName_);
     struct stat info {
     };
     if (::fstatat(folder_, target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
-        Say(error, QStringLiteral("%1 is a folder.").arg(Quoted(path)));
-        Discard();
-        return false;
+        Say(&problem, path, EISDIR);
+        return Fail(error, NotCreated(path_, problem));
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name =
@@ -297,23 +396,20 @@ bool DataFolder::NewFile::Begin(const DataFolder& folder, const QString& path, Q
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
-            Say(error, QStringLiteral("%1: %2.").arg(Quoted(path), SystemError(errno)));
-            Discard();
-            return false;
+            Say(&problem, path, errno);
+            return Fail(error, NotCreated(path_, problem));
         }
         temporaryName_ = name;
         file_ = new QFile;
         if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
-            Say(error, QStringLiteral("%1: %2.").arg(Quoted(path), file_->errorString()));
-            Discard();
-            return false;
+            Say(&problem, path, *file_);
+            return Fail(error, NotCreated(path_, problem));
         }
         return true;
     }
-    Say(error, QStringLiteral("%1: %2.").arg(Quoted(path), SystemError(EEXIST)));
-    Discard();
-    return false;
+    Say(&problem, path, EEXIST);
+    return Fail(error, NotCreated(path_, problem));
 }
 
 QFile& DataFolder::NewFile::File()
@@ -326,19 +422,26 @@ bool DataFolder::NewFile::Commit(QString* error)
 {
     if (!file_ || folder_ < 0)
         return false;
+    Problem problem;
     if (!file_->flush()) {
-        Say(error, QStringLiteral("%1: %2.").arg(Quoted(path_), file_->errorString()));
-        Discard();
-        return false;
+        Say(&problem, path_, *file_);
+        return Fail(error, NotCreated(path_, problem));
     }
     file_->close();
     const QByteArray target = QFile::encodeName(targetName_);
     if (::renameat(folder_, QFile::encodeName(temporaryName_).constData(), folder_, target.constData()) != 0) {
-        Say(error, QStringLiteral("%1: %2.").arg(Quoted(path_), SystemError(errno)));
-        Discard();
-        return false;
+        Say(&problem, path_, errno);
+        return Fail(error, NotCreated(path_, problem));
     }
     temporaryName_.clear();
     Discard();
     return true;
+}
+
+bool DataFolder::NewFile::Fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    Discard();
+    return false;
 }

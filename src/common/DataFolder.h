@@ -25,11 +25,11 @@ public:
     static DataFolder ForProgram(const QString& programFolder);
 
     // The folder that holds data/ for a program folder, with a trailing '/':
-    // the program folder itself while its user may write to it, else the
-    // user's cache folder, $XDG_CACHE_HOME/kestrova-test/ (by default
-    // ~/.cache/kestrova-test/), as for a system-wide installation. The
-    // permission bits decide, not root's power to override them, so a folder
-    // made read-only is never written even by root.
+    // the program folder itself while it is the user's own
+    // (ProgramFolderIsOurs), else the user's cache folder,
+    // $XDG_CACHE_HOME/kestrova-test/ (by default ~/.cache/kestrova-test/), as
+    // for a system-wide installation, a folder of another user or one made
+    // read-only, root's included.
     static QString BaseFor(const QString& programFolder);
 
     // With a trailing '/'.
@@ -39,7 +39,10 @@ public:
     QString Path(const QString& relative) const;
 
     // The paths below take absolute paths below Base(); anything else is
-    // refused. error, when given, receives a sentence naming the file.
+    // refused. error, when given, receives a sentence naming the file once,
+    // with the system's reason in Polish; for Replace and NewFile it reads
+    // 'Cannot create file "<path>". <reason>.' (the reason may be the refusal
+    // of a folder above the file, naming that folder).
 
     // Creates the folder and every missing folder above it.
     bool MakeFolders(const QString& folder, QString* error = nullptr) const;
@@ -73,6 +76,8 @@ public:
 
     private:
         void Discard();
+        // Says message, discards the file, false.
+        bool Fail(QString* error, const QString& message);
 
         QString path_;
         QString targetName_;
@@ -85,10 +90,5 @@ public:
     bool Replace(const QString& path, const std::function<bool(QFile&)>& write, QString* error = nullptr) const;
 
 private:
-    // The components of path after the program folder, or an empty list.
-    QStringList Components(const QString& path, QString* error) const;
-    // The folder that holds the last component, as a descriptor, or -1.
-    int OpenParent(const QStringList& parts, QString* error) const;
-
     QString fixedFolder_; // empty: BaseFor(ProgramFolder())
 };

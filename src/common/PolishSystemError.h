@@ -2,13 +2,16 @@
 
 #include <QString>
 
-// Qt words the most common file errors through its own (Polish) catalogue;
-// every other one is the C library's text in the system's language. This
-// puts the ones a saved file can meet into Polish as well.
+// The system's reasons for failed file operations, in Polish whatever the
+// system's language is, so that every file error the program shows or prints
+// reads like the rest of it.
 class PolishSystemError
 {
 public:
-    // reason in Polish when it is the C library's text for one of those
-    // errors; anything else unchanged.
+    // The reason for errno code in Polish; the C library's own text for a
+    // code this program never meets with files.
+    static QString Of(int code);
+    // reason (a Qt error text) in Polish when it is the C library's text for
+    // one of those codes; anything else unchanged.
     static QString Of(const QString& reason);
 };

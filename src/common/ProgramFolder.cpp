@@ -3,26 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <vector>
-
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace
-{
-
-bool InGroup(gid_t group)
-{
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
-}
-
-} // namespace
 
 QString ProgramFolder()
 {
@@ -34,19 +16,30 @@ QString ProgramFolder()
     return folder;
 }
 
-bool FolderIsWritable(const QString& folder)
+namespace
 {
-    // The permission bits of this user's class, and the system's answer (a
-    // read-only mount, an ACL): both must allow writing.
-    const QByteArray name = QFile::encodeName(folder);
+
+// path: absolute, links resolved.
+bool InSystemInstallation(const QString& path)
+{
+    for (const char* root : {"/usr", "/opt"})
+        if (path == QLatin1String(root) || path.startsWith(QLatin1String(root) + u'/'))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool ProgramFolderIsOurs(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || InSystemInstallation(real))
+        return false;
+    const QByteArray name = QFile::encodeName(real);
     struct stat info {
     };
-    if (::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return false;
-    mode_t bit = S_IWOTH;
-    if (info.st_uid == ::geteuid())
-        bit = S_IWUSR;
-    else if (info.st_gid == ::getegid() || InGroup(info.st_gid))
-        bit = S_IWGRP;
-    return (info.st_mode & bit) != 0 && ::access(name.constData(), W_OK) == 0;
+    // access() alone would let root write anywhere; the owner and its bit
+    // decide first.
+    return ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & S_IWUSR) != 0 && ::access(name.constData(), W_OK) == 0;
 }

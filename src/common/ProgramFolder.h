@@ -6,7 +6,12 @@
 // is built anew from it at each use.
 QString ProgramFolder();
 
-// Whether this user may write to folder by its permission bits, as for an
-// ordinary user even when running as root: a folder made read-only (a
-// system-wide installation) is not written to, by root neither.
-bool FolderIsWritable(const QString& folder);
+// Whether folder is this user's own program folder, one the program may write
+// its data and updates into: the running (effective) user owns it, its
+// owner's write bit is set and the system lets that user write (no read-only
+// mount, no ACL against it), and it is no system-wide installation, that is,
+// it lies neither below /usr nor below /opt, where the package manager (or an
+// administrator's install) keeps it. So a folder of another user, a folder
+// made read-only and an installed folder run with sudo are all left alone,
+// while root's own build folder stays root's.
+bool ProgramFolderIsOurs(const QString& folder);

@@ -1,6 +1,7 @@
 #include "online/ServiceSettings.h"
 
 #include "common/Md5Hex.h"
+#include "common/PolishSystemError.h"
 #include "common/ProgramFolder.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +31,7 @@ bool ReadSettingsFile(const QString& path, QByteArray& content, QString& problem
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT)
-            problem = QStringLiteral("\"%1\": %2.").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            problem = QStringLiteral("\"%1\": %2.").arg(path, PolishSystemError::Of(errno));
         return false;
     }
     struct stat info {
@@ -46,9 +46,9 @@ bool ReadSettingsFile(const QString& path, QByteArray& content, QString& problem
         if (content.size() > ServiceSettings::kMaxFileBytes)
             problem = QStringLiteral("\"%1\" is larger than %2 bytes.").arg(path).arg(ServiceSettings::kMaxFileBytes);
         else if (file.error() != QFileDevice::NoError)
-            problem = QStringLiteral("\"%1\": %2.").arg(path, file.errorString());
+            problem = QStringLiteral("\"%1\": %2.").arg(path, PolishSystemError::Of(file.errorString()));
     } else if (problem.isEmpty()) {
-        problem = QStringLiteral("\"%1\": %2.").arg(path, file.errorString());
+        problem = QStringLiteral("\"%1\": %2.").arg(path, PolishSystemError::Of(file.errorString()));
     }
     ::close(fd);
     return problem.isEmpty();

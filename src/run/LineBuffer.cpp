@@ -3,7 +3,6 @@
 #include "common/Windows1250.h"
 #include "run/RunError.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,7 +72,7 @@ void LineBuffer::WriteToFile(const DataFolder& folder, const QString& path) cons
     QString reason;
     if (!folder.Replace(
             path, [&text](QFile& file) { return file.write(text) == text.size(); }, &reason))
-        // The box keeps the runtime's words; the test's slot says it in Polish.
-        throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason),
-                       QStringLiteral("Nie można utworzyć pliku \"%1\". %2").arg(QFileInfo(path).fileName(), reason));
+        // The box gives the whole sentence with its reason; the test's slot
+        // says in short, in Polish, which file it was.
+        throw RunError(reason, QStringLiteral("Nie można utworzyć pliku \"%1\".").arg(QFileInfo(path).fileName()));
 }

@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 
@@ -81,7 +80,7 @@ void RunSequencer::PrepareDataFiles()
         const QString path = folder.Path(QStringLiteral("logo%1.png").arg(n));
         if (!folder.Replace(
                 path, [&png](QFile& file) { return file.write(png) == png.size(); }, &reason))
-            throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
+            throw RunError(reason);
     }
 }
 

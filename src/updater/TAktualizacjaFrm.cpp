@@ -154,7 +154,7 @@ void TAktualizacjaFrm::AktualizujBtnClick()
     }
     // A system-wide installation belongs to the system's package manager:
     // nothing is downloaded that could not be put in place.
-    if (!FolderIsWritable(options_.programFolder)) {
+    if (!ProgramFolderIsOurs(options_.programFolder)) {
         ShowText(IdleText);
         options_.inform(ReadOnlyFolderText(options_.programFolder));
         return;

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -239,4 +242,87 @@ TEST_F(ProgramTest, ReportGoesToStandardOutputOrAFileWithoutAWindow)
     EXPECT_EQ(failed.exitCode(), 5);
     EXPECT_TRUE(QString::fromUtf8(failed.readAllStandardError())
                     .contains(QStringLiteral("Nie można utworzyć pliku \"%1\".").arg(missing)));
+}
+
+// A FIFO or a device given to --report is written into, as "> target" would,
+// and stays what it was; a device that is full says why.
+TEST_F(ProgramTest, ReportIntoAFifoOrADeviceNeverReplacesIt)
+{
+    const QString fifo = scratch.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    // The reader is there first; the report fits in the pipe's buffer.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QProcess intoFifo;
+    Start(intoFifo, {QStringLiteral("--report"), fifo});
+    ASSERT_TRUE(intoFifo.waitForFinished(30000));
+    EXPECT_EQ(intoFifo.exitCode(), 0) << intoFifo.readAllStandardError().constData();
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    ::close(reader);
+    EXPECT_TRUE(got.startsWith("Wersja programu: 1.2.0.0\r\n")) << got.left(200).constData();
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    // Standard output on a full device.
+    QProcess fullOutput;
+    fullOutput.setStandardOutputFile(QStringLiteral("/dev/full"));
+    Start(fullOutput, {QStringLiteral("--report"), QStringLiteral("-")});
+    ASSERT_TRUE(fullOutput.waitForFinished(30000));
+    EXPECT_EQ(fullOutput.exitCode(), 5);
+    EXPECT_EQ(
+        QString::fromUtf8(fullOutput.readAllStandardError()),
+        QStringLiteral("Benchmark: Nie można pisać na standardowe wyjście. Brak wolnego miejsca na urządzeniu.\n"));
+
+    // A full device of our own, so that the system's is never at stake.
+    const QString full = scratch.filePath(QStringLiteral("full"));
+    if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+        GTEST_SKIP() << "device nodes need root";
+    QProcess intoFull;
+    Start(intoFull, {QStringLiteral("--report"), full});
+    ASSERT_TRUE(intoFull.waitForFinished(30000));
+    EXPECT_EQ(intoFull.exitCode(), 5);
+    EXPECT_EQ(
+        QString::fromUtf8(intoFull.readAllStandardError()),
+        QStringLiteral("Benchmark: Nie można utworzyć pliku \"%1\". Brak wolnego miejsca na urządzeniu.\n").arg(full));
+    ASSERT_EQ(::stat(QFile::encodeName(full).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// Without a display the measuring groups run on the off-screen platform;
+// anything that needs a window says so in Polish and ends with 6, not Qt's abort.
+TEST_F(ProgramTest, WithoutADisplayOnlyTheMeasuringGroupsRun)
+{
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const QStringList needWindows[] = {
+        {},
+        {QStringLiteral("--autorun")},
+        {QStringLiteral("--autorun"), QStringLiteral("--only"), QStringLiteral("ram,2d")},
+        {QStringLiteral("--autorun"), QStringLiteral("--only"), QStringLiteral("3d")},
+    };
+    for (const QStringList& arguments : needWindows) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess refused;
+        Start(refused, arguments);
+        ASSERT_TRUE(refused.waitForFinished(30000));
+        EXPECT_EQ(refused.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(refused.exitCode(), 6);
+        const QString said = QString::fromUtf8(refused.readAllStandardError());
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Benchmark: Potrzebny jest ekran"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("./run"))) << said.toStdString();
+        EXPECT_TRUE(refused.readAllStandardOutput().isEmpty());
+    }
+
+    QProcess ram;
+    Start(ram, {QStringLiteral("--autorun"), QStringLiteral("--only"), QStringLiteral("ram"), QStringLiteral("-q")});
+    ASSERT_TRUE(ram.waitForFinished(120000));
+    EXPECT_EQ(ram.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ram.exitCode(), 0) << ram.readAllStandardError().constData();
+    EXPECT_TRUE(ram.readAllStandardOutput().startsWith("12\tTest prędkości pamięci RAM\t"));
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScratchMount.h"
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -195,8 +197,9 @@ TEST(DataFolder, FolderThatCannotBeCreatedIsNamedWithTheReason)
         ASSERT_EQ(WEXITSTATUS(status), 0);
         error = QString::fromUtf8(said);
     }
-    EXPECT_EQ(error, QStringLiteral("Cannot create folder \"%1\". Permission denied.")
-                         .arg(readOnly.filePath(QStringLiteral("data"))));
+    EXPECT_EQ(
+        error,
+        QStringLiteral("Cannot create folder \"%1\". Brak uprawnień.").arg(readOnly.filePath(QStringLiteral("data"))));
     ::chmod(QFile::encodeName(readOnly.path()).constData(), 0700);
 }
 
@@ -249,4 +252,61 @@ TEST(DataFolder, MissingCacheFolderIsMadeBeforeTheDataFolder)
     ASSERT_TRUE(folder.MakeFolders(folder.Path(QStringLiteral("hdd/")), &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(scratch.filePath(QStringLiteral("cache/kestrova-test/data/hdd"))).isDir());
     EXPECT_EQ(folder.Root(), scratch.filePath(QStringLiteral("cache/kestrova-test/data/")));
+}
+
+// A full disk, a read-only mount: the message names the file or folder once
+// and gives the system's reason in Polish.
+TEST(DataFolder, WriteErrorsNameTheFileOnceWithThePolishReason)
+{
+    QTemporaryDir scratch;
+    const QString mountPoint = scratch.filePath(QStringLiteral("mnt"));
+    ScratchMount mount(mountPoint, "64k");
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Error();
+    const DataFolder inMount(mountPoint);
+    ASSERT_TRUE(inMount.MakeFolders(inMount.Path(QStringLiteral("hdd/"))));
+    const QString logo = inMount.Path(QStringLiteral("logo0.png"));
+    ASSERT_TRUE(inMount.Replace(logo, [](QFile& file) { return file.write("old") == 3; }));
+
+    const QByteArray big(256 * 1024, 'x');
+    QString error;
+    EXPECT_FALSE(inMount.Replace(
+        logo, [&big](QFile& file) { return file.write(big) == big.size(); }, &error));
+    EXPECT_EQ(error.toStdString(),
+              QStringLiteral("Cannot create file \"%1\". Brak wolnego miejsca na urządzeniu.").arg(logo).toStdString());
+    EXPECT_EQ(Get(logo), QByteArray("old"));
+
+    ASSERT_TRUE(mount.MakeReadOnly());
+    struct Case {
+        const char* what;
+        std::function<bool(QString*)> attempt;
+        QString said;
+    };
+    const DataFolder cacheInMount(mountPoint + QStringLiteral("/cache/kestrova-test"));
+    const Case cases[] = {
+        {"replace",
+         [&](QString* e) {
+             return inMount.Replace(
+                 logo, [](QFile&) { return true; }, e);
+         },
+         QStringLiteral("Cannot create file \"%1\". System plików tylko do odczytu.").arg(logo)},
+        {"cache folder",
+         [&](QString* e) { return cacheInMount.MakeFolders(cacheInMount.Path(QStringLiteral("hdd/")), e); },
+         QStringLiteral("Cannot create folder \"%1/cache\". System plików tylko do odczytu.").arg(mountPoint)},
+        {"data folder", [&](QString* e) { return inMount.MakeFolders(inMount.Path(QStringLiteral("gfx/")), e); },
+         QStringLiteral("Cannot create folder \"%1\". System plików tylko do odczytu.")
+             .arg(inMount.Path(QStringLiteral("gfx")))},
+        {"open",
+         [&](QString* e) {
+             const int fd = inMount.Open(inMount.Path(QStringLiteral("hdd/testdata1.dat")), O_WRONLY | O_CREAT, e);
+             return fd >= 0 && ::close(fd) == 0;
+         },
+         QStringLiteral("\"%1\": System plików tylko do odczytu.")
+             .arg(inMount.Path(QStringLiteral("hdd/testdata1.dat")))},
+    };
+    for (const Case& c : cases) {
+        QString said;
+        EXPECT_FALSE(c.attempt(&said)) << c.what;
+        EXPECT_EQ(said.toStdString(), c.said.toStdString()) << c.what;
+    }
 }

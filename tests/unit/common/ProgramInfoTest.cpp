@@ -4,6 +4,7 @@
 #include "common/Version.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(ProgramInfo, VersionComesFromTheBuild)
@@ -77,4 +79,44 @@ TEST(FindProcessByName, FindsTheProgramFolderFileOrTheFileAtAPath)
     other.kill();
     ours.waitForFinished();
     other.waitForFinished();
+}
+
+// Data and updates go only into a program folder of the user's own: not one of
+// another user, not one made read-only, not a system-wide installation (below
+// /usr or /opt) even for root, who could write there.
+TEST(ProgramInfo, ProgramFolderIsOursOnlyWhenOwnedWritableAndNotInstalled)
+{
+    QTemporaryDir scratch;
+    const QString own = scratch.filePath(QStringLiteral("usr/lib/kestrova-test")); // "usr" elsewhere is no system
+    const QString readOnly = scratch.filePath(QStringLiteral("read-only"));
+    const QString others = scratch.filePath(QStringLiteral("others"));
+    for (const QString& folder : {own, readOnly, others}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(others).constData(), 0777), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+    }
+    struct Case {
+        QString folder;
+        bool ours;
+    };
+    const Case cases[] = {
+        {own, true},
+        {own + u'/', true},
+        {readOnly, false},
+        {QStringLiteral("/usr/lib"), false},
+        {QStringLiteral("/opt"), false},
+        {scratch.filePath(QStringLiteral("missing")), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgramFolderIsOurs(c.folder), c.ours) << c.folder.toStdString();
+    }
+    ::chmod(QFile::encodeName(readOnly).constData(), 0755);
+    if (!root)
+        GTEST_SKIP() << "a folder of another user needs root to make";
+    // Writable for everyone by its bits, and root could write it anyway.
+    EXPECT_FALSE(ProgramFolderIsOurs(others));
 }

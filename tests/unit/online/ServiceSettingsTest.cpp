@@ -124,6 +124,11 @@ TEST(ServiceSettings, LongFilesAreReadWholeAndUnusableOnesAreRefusedAloud)
         EXPECT_TRUE(refused.Problem.startsWith(u'"' + path + u'"')) << refused.Problem.toStdString();
         EXPECT_TRUE(refused.BaseAddress.isEmpty());
     }
+
+    // The system's reason, in Polish whatever the system's language.
+    const QString belowAFile = huge + QStringLiteral("/kestrova.ini");
+    EXPECT_EQ(ServiceSettings::Overridden(base, belowAFile).Problem.toStdString(),
+              QStringLiteral("\"%1\": To nie jest katalog.").arg(belowAFile).toStdString());
 }
 
 TEST(ServiceSettings, AFileNamedOnPurposeThatIsMissingIsRefusedAloud)
