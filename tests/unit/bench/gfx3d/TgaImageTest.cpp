@@ -275,6 +275,51 @@ TEST(TgaImage, ReadsEveryKindDepthAndRowOrderToTheSamePixels)
     }
 }
 
+// The extension area's attributes type says what the attribute bits hold.
+TEST(TgaImage, TheExtensionAreaSaysWhetherTheAttributeBitsAreAlpha)
+{
+    const QByteArray picture =
+        Tga({.type = 2, .depth = 32, .descriptor = 0x28, .width = 2, .height = 1}, "", "56341280 ffffff80");
+    const auto withExtension = [&](int attributesType, quint32 offset) {
+        QByteArray extension(495, '\0');
+        extension[0] = char(495 & 0xFF);
+        extension[1] = char(495 >> 8);
+        extension[494] = char(attributesType);
+        QByteArray footer = kFooter;
+        for (int i = 0; i < 4; ++i)
+            footer[i] = char((offset >> (8 * i)) & 0xFF);
+        return picture + extension + footer;
+    };
+    const quint32 at = static_cast<quint32>(picture.size());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QImage::Format format;
+        QRgb stored[2]; // as the image holds them
+    } cases[] = {
+        {"no alpha", withExtension(0, at), QImage::Format_RGB32, {0xFF123456u, W}},
+        {"undefined, ignore", withExtension(1, at), QImage::Format_RGB32, {0xFF123456u, W}},
+        {"undefined, retain", withExtension(2, at), QImage::Format_RGB32, {0xFF123456u, W}},
+        {"alpha", withExtension(3, at), QImage::Format_ARGB32, {C, 0x80FFFFFFu}},
+        {"pre-multiplied, a colour above its alpha held to it",
+         withExtension(4, at),
+         QImage::Format_ARGB32_Premultiplied,
+         {C, 0x80808080u}},
+        {"offset past the end: no area", withExtension(0, at + 1), QImage::Format_ARGB32, {C, 0x80FFFFFFu}},
+        {"offset inside the header: no area", withExtension(0, 17), QImage::Format_ARGB32, {C, 0x80FFFFFFu}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const QImage image = TgaImage::Read(c.bytes, error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        EXPECT_EQ(image.format(), c.format);
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(0));
+        EXPECT_EQ(Hex(line[0]), Hex(c.stored[0]));
+        EXPECT_EQ(Hex(line[1]), Hex(c.stored[1]));
+    }
+}
+
 TEST(TgaImage, EveryCutShortFileIsRefusedWithAReason)
 {
     for (const GoodCase& c : GoodCases()) {
