@@ -47,19 +47,25 @@ QRgb Colour(const uchar* p, int depth, bool alpha)
     return qRgba(p[2], p[1], p[0], alpha ? p[3] : 255);
 }
 
-// What the version 2 extension area says the attribute bits hold (0 to 2:
-// nothing to show, 3: alpha, 4: alpha the colours are multiplied by), or -1
-// for a file without the footer or the area.
-int AttributesType(const uchar* data, qsizetype size)
+// What the version 2 footer tells: where the picture's data ends (before the
+// extension area and the footer) and what the extension area says the
+// attribute bits hold (0 to 2: nothing to show, 3: alpha, 4: alpha the colours
+// are multiplied by; -1 without the area).
+struct Trailer {
+    qsizetype end;
+    int attributes;
+};
+
+Trailer ReadTrailer(const uchar* data, qsizetype size)
 {
     static constexpr char kSignature[] = "TRUEVISION-XFILE.";
     if (size < kHeaderSize + kFooterSize || std::memcmp(data + size - 18, kSignature, 18) != 0)
-        return -1;
+        return {size, -1};
     const uchar* const footer = data + size - kFooterSize;
     const quint32 offset = Word(footer) | (quint32{Word(footer + 2)} << 16);
     if (offset < kHeaderSize || offset > size - kFooterSize - kExtensionSize || Word(data + offset) < kExtensionSize)
-        return -1;
-    return data[offset + kAttributesTypeAt];
+        return {size - kFooterSize, -1};
+    return {offset, data[offset + kAttributesTypeAt]};
 }
 
 } // namespace
@@ -67,8 +73,7 @@ int AttributesType(const uchar* data, qsizetype size)
 QImage TgaImage::Read(const QByteArray& bytes, QString& error)
 {
     const auto* const data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    if (size < kHeaderSize) {
+    if (bytes.size() < kHeaderSize) {
         error = QStringLiteral("shorter than a TGA header");
         return {};
     }
@@ -82,7 +87,9 @@ QImage TgaImage::Read(const QByteArray& bytes, QString& error)
     const int height = static_cast<int>(Word(data + 14));
     const int depth = data[16];
     const int descriptor = data[17];
-    const int attributes = AttributesType(data, size);
+    const Trailer trailer = ReadTrailer(data, bytes.size());
+    const qsizetype size = trailer.end;
+    const int attributes = trailer.attributes;
     const bool declaresAlpha = (descriptor & 0x0F) != 0 && (attributes < 0 || attributes > 2);
     const bool rightToLeft = (descriptor & 0x10) != 0;
     const bool topDown = (descriptor & 0x20) != 0;
