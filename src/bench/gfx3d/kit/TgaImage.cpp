@@ -59,7 +59,8 @@ struct Trailer {
 Trailer ReadTrailer(const uchar* data, qsizetype size)
 {
     static constexpr char kSignature[] = "TRUEVISION-XFILE.";
-    if (size < kHeaderSize + kFooterSize || std::memcmp(data + size - 18, kSignature, 18) != 0)
+    if (size < kHeaderSize + kFooterSize ||
+        std::memcmp(data + size - sizeof kSignature, kSignature, sizeof kSignature) != 0)
         return {size, -1};
     const uchar* const footer = data + size - kFooterSize;
     const quint32 offset = Word(footer) | (quint32{Word(footer + 2)} << 16);

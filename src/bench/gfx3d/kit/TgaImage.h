@@ -24,8 +24,8 @@ public:
     static constexpr qint64 kMaxPixels = qint64(16384) * 16384;
 
     // The picture top row first, Format_ARGB32 (or Format_ARGB32_Premultiplied)
-    // when it has alpha, else Format_RGB32. Null with the reason in error for anything malformed;
-    // nothing is read past the end of bytes.
+    // when it has alpha, else Format_RGB32. Null with the reason in error for
+    // anything malformed; nothing is read past the end of bytes.
     static QImage Read(const QByteArray& bytes, QString& error);
 };
 
