@@ -1,6 +1,7 @@
 #include "bench/gfx3d/kit/TgaImage.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kit
@@ -14,6 +15,10 @@ constexpr int kTrueColour = 2;
 constexpr int kGrey = 3;
 constexpr int kRunLength = 8; // added to the three kinds above
 constexpr int kMaxRun = 128;  // pixels one packet covers at most
+constexpr qsizetype kFooterSize = 26;
+constexpr qsizetype kExtensionSize = 495;
+constexpr qsizetype kAttributesTypeAt = 494; // within the extension area
+constexpr int kPremultipliedAlpha = 4;
 
 unsigned Word(const uchar* p)
 {
@@ -42,13 +47,34 @@ QRgb Colour(const uchar* p, int depth, bool alpha)
     return qRgba(p[2], p[1], p[0], alpha ? p[3] : 255);
 }
 
+// What the version 2 footer tells: where the picture's data ends (before the
+// extension area and the footer) and what the extension area says the
+// attribute bits hold (0 to 2: nothing to show, 3: alpha, 4: alpha the colours
+// are multiplied by; -1 without the area).
+struct Trailer {
+    qsizetype end;
+    int attributes;
+};
+
+Trailer ReadTrailer(const uchar* data, qsizetype size)
+{
+    static constexpr char kSignature[] = "TRUEVISION-XFILE.";
+    if (size < kHeaderSize + kFooterSize ||
+        std::memcmp(data + size - sizeof kSignature, kSignature, sizeof kSignature) != 0)
+        return {size, -1};
+    const uchar* const footer = data + size - kFooterSize;
+    const quint32 offset = Word(footer) | (quint32{Word(footer + 2)} << 16);
+    if (offset < kHeaderSize || offset > size - kFooterSize - kExtensionSize || Word(data + offset) < kExtensionSize)
+        return {size - kFooterSize, -1};
+    return {offset, data[offset + kAttributesTypeAt]};
+}
+
 } // namespace
 
 QImage TgaImage::Read(const QByteArray& bytes, QString& error)
 {
     const auto* const data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    if (size < kHeaderSize) {
+    if (bytes.size() < kHeaderSize) {
         error = QStringLiteral("shorter than a TGA header");
         return {};
     }
@@ -62,7 +88,10 @@ QImage TgaImage::Read(const QByteArray& bytes, QString& error)
     const int height = static_cast<int>(Word(data + 14));
     const int depth = data[16];
     const int descriptor = data[17];
-    const bool declaresAlpha = (descriptor & 0x0F) != 0;
+    const Trailer trailer = ReadTrailer(data, bytes.size());
+    const qsizetype size = trailer.end;
+    const int attributes = trailer.attributes;
+    const bool declaresAlpha = (descriptor & 0x0F) != 0 && (attributes < 0 || attributes > 2);
     const bool rightToLeft = (descriptor & 0x10) != 0;
     const bool topDown = (descriptor & 0x20) != 0;
     const int kind = type & ~kRunLength;
@@ -191,7 +220,6 @@ QImage TgaImage::Read(const QByteArray& bytes, QString& error)
                 return {};
             put(colour);
         }
-        return image;
     }
     while (next < pixels) {
         if (pos >= size) {
@@ -216,6 +244,17 @@ QImage TgaImage::Read(const QByteArray& bytes, QString& error)
             put(colour);
         }
         pos += packetBytes;
+    }
+    if (alpha && attributes == kPremultipliedAlpha) {
+        // No colour can exceed its alpha once multiplied by it.
+        for (int y = 0; y < height; ++y) {
+            auto* const line = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = 0; x < width; ++x) {
+                const int a = qAlpha(line[x]);
+                line[x] = qRgba(qMin(qRed(line[x]), a), qMin(qGreen(line[x]), a), qMin(qBlue(line[x]), a), a);
+            }
+        }
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     }
     return image;
 }

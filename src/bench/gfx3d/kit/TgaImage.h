@@ -15,16 +15,17 @@ namespace kit
 //
 // Alpha comes from the attribute bits of a pixel (or map entry) when the
 // header declares any; a file declaring none is opaque whatever its fourth
-// byte or top bit holds.
+// byte or top bit holds, and so is one whose version 2 extension area says
+// the bits hold no alpha. Alpha it calls pre-multiplied stays so.
 class TgaImage
 {
 public:
     // Larger pictures are refused before anything is allocated.
     static constexpr qint64 kMaxPixels = qint64(16384) * 16384;
 
-    // The picture top row first, Format_ARGB32 when it has alpha, else
-    // Format_RGB32. Null with the reason in error for anything malformed;
-    // nothing is read past the end of bytes.
+    // The picture top row first, Format_ARGB32 (or Format_ARGB32_Premultiplied)
+    // when it has alpha, else Format_RGB32. Null with the reason in error for
+    // anything malformed; nothing is read past the end of bytes.
     static QImage Read(const QByteArray& bytes, QString& error);
 };
 

@@ -55,6 +55,21 @@ QByteArray Tga(const Header& h, const char* mapHex, const char* pixelHex)
 
 const QByteArray kFooter = QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
 
+// The picture followed by an extension area with that attributes type and a
+// footer pointing at offset (by default, the area).
+QByteArray WithExtension(const QByteArray& picture, int attributesType, qint64 offset = -1)
+{
+    QByteArray extension(495, '\0');
+    extension[0] = char(495 & 0xFF);
+    extension[1] = char(495 >> 8);
+    extension[494] = char(attributesType);
+    const quint32 at = static_cast<quint32>(offset < 0 ? picture.size() : offset);
+    QByteArray footer = kFooter;
+    for (int i = 0; i < 4; ++i)
+        footer[i] = char((at >> (8 * i)) & 0xFF);
+    return picture + extension + footer;
+}
+
 std::string Hex(QRgb argb)
 {
     return QString::number(argb, 16).rightJustified(8, u'0').toStdString();
@@ -275,6 +290,41 @@ TEST(TgaImage, ReadsEveryKindDepthAndRowOrderToTheSamePixels)
     }
 }
 
+// The extension area's attributes type says what the attribute bits hold.
+TEST(TgaImage, TheExtensionAreaSaysWhetherTheAttributeBitsAreAlpha)
+{
+    const QByteArray picture =
+        Tga({.type = 2, .depth = 32, .descriptor = 0x28, .width = 2, .height = 1}, "", "56341280 ffffff80");
+    const quint32 at = static_cast<quint32>(picture.size());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QImage::Format format;
+        QRgb stored[2]; // as the image holds them
+    } cases[] = {
+        {"no alpha", WithExtension(picture, 0, at), QImage::Format_RGB32, {0xFF123456u, W}},
+        {"undefined, ignore", WithExtension(picture, 1, at), QImage::Format_RGB32, {0xFF123456u, W}},
+        {"undefined, retain", WithExtension(picture, 2, at), QImage::Format_RGB32, {0xFF123456u, W}},
+        {"alpha", WithExtension(picture, 3, at), QImage::Format_ARGB32, {C, 0x80FFFFFFu}},
+        {"pre-multiplied, a colour above its alpha held to it",
+         WithExtension(picture, 4, at),
+         QImage::Format_ARGB32_Premultiplied,
+         {C, 0x80808080u}},
+        {"offset past the end: no area", WithExtension(picture, 0, at + 1), QImage::Format_ARGB32, {C, 0x80FFFFFFu}},
+        {"offset inside the header: no area", WithExtension(picture, 0, 17), QImage::Format_ARGB32, {C, 0x80FFFFFFu}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const QImage image = TgaImage::Read(c.bytes, error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        EXPECT_EQ(image.format(), c.format);
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(0));
+        EXPECT_EQ(Hex(line[0]), Hex(c.stored[0]));
+        EXPECT_EQ(Hex(line[1]), Hex(c.stored[1]));
+    }
+}
+
 TEST(TgaImage, EveryCutShortFileIsRefusedWithAReason)
 {
     for (const GoodCase& c : GoodCases()) {
@@ -324,6 +374,9 @@ TEST(TgaImage, BrokenFilesAreRefusedSayingWhatIsWrong)
         {Tga({.id = "ID"}, "", "").left(19), "the file ends inside the image ID"},
         {Tga({.mapType = 1, .mapLength = 100, .mapDepth = 24}, "000000", ""), "the file ends inside the colour map"},
         {Tga({}, "", "ffffff ffffff ffffff ffffff ffffff ffff"), "the file ends inside the pixel data"},
+        {Tga({}, "", "ffffff ffffff ffffff ffffff ffffff") + kFooter, "the file ends inside the pixel data"},
+        {Tga({.type = 10}, "", "85") + kFooter, "the file ends inside the pixel data"},
+        {WithExtension(Tga({}, "", "ffffff ffffff ffffff ffffff ffffff"), 3), "the file ends inside the pixel data"},
         {Tga({.type = 10}, "", "81 ffffff 83"), "the file ends inside the pixel data"},
         {Tga({.type = 10}, "", "81 ffffff 00 ffffff"), "the file ends inside the pixel data"},
         {Tga({.type = 10}, "", "86 ffffff"), "a run-length packet runs past the end of the picture"},
