@@ -71,8 +71,12 @@ void LineBuffer::WriteToFile(const DataFolder& folder, const QString& path) cons
     // behind as if it were complete.
     QString reason;
     if (!folder.Replace(
-            path, [&text](QFile& file) { return file.write(text) == text.size(); }, &reason))
-        // The box gives the whole sentence with its reason; the test's slot
-        // says in short, in Polish, which file it was.
-        throw RunError(reason, QStringLiteral("Nie można utworzyć pliku \"%1\".").arg(QFileInfo(path).fileName()));
+            path, [&text](QFile& file) { return file.write(text) == text.size(); }, &reason)) {
+        // The box gives the data folder's whole sentence; the test's slot says
+        // it in Polish with the file's own name, followed by the reason.
+        const QString lead = QStringLiteral("Cannot create file \"%1\". ").arg(path);
+        const QString why = reason.startsWith(lead) ? reason.mid(lead.size()) : reason;
+        throw RunError(reason,
+                       QStringLiteral("Nie można utworzyć pliku \"%1\". %2").arg(QFileInfo(path).fileName(), why));
+    }
 }
