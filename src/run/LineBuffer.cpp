@@ -1,5 +1,6 @@
 #include "run/LineBuffer.h"
 
+#include "common/WholeWrite.h"
 #include "common/Windows1250.h"
 #include "run/RunError.h"
 
@@ -72,7 +73,11 @@ void LineBuffer::WriteToFile(const DataFolder& folder, const QString& path) cons
     // behind as if it were complete.
     QString reason;
     if (!folder.Replace(
-            path, [&text](QFile& file) { return file.write(text) == text.size(); }, &reason))
+            path,
+            [&text](QFile& file) {
+                return WholeWrite::Write(file, text.constData(), text.size()) && WholeWrite::Flush(file);
+            },
+            &reason))
         // The box keeps the runtime's words; the test's slot says it in Polish.
         throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason),
                        QStringLiteral("Nie można utworzyć pliku \"%1\". %2").arg(QFileInfo(path).fileName(), reason));

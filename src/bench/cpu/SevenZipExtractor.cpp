@@ -1,8 +1,8 @@
 #include "bench/cpu/SevenZipExtractor.h"
 
-#include "bench/cpu/WholeWrite.h"
 #include "common/DataFolder.h"
 #include "common/PolishSystemError.h"
+#include "common/WholeWrite.h"
 
 #include <QDir>
 #include <QFile>

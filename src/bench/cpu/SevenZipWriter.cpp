@@ -1,6 +1,6 @@
 #include "bench/cpu/SevenZipWriter.h"
 
-#include "bench/cpu/WholeWrite.h"
+#include "common/WholeWrite.h"
 
 #include <QByteArray>
 #include <QFile>

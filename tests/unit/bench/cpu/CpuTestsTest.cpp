@@ -12,6 +12,7 @@
 #include "run/RunError.h"
 #include "run/WorkerBatch.h"
 #include "run/WorkerHandles.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingRunContext.h"
 
 #include <gtest/gtest.h>
@@ -314,7 +315,7 @@ TEST(CpuTests, UnpackingCutShortFailsTheTest)
         RecordingRunContext failing;
         bool failed = false;
         {
-            CpuFixtures::FileSizeLimit limit(100);
+            FileSizeLimit limit(100);
             ASSERT_TRUE(limit.set);
             try {
                 WorkerBatch::Run(tests[slot], failing);

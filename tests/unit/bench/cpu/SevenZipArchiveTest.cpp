@@ -3,6 +3,7 @@
 #include "common/PolishSystemError.h"
 
 #include "CpuFixtures.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ TEST_F(SevenZipArchiveTest, WritesCutShortSayWhy)
         SCOPED_TRACE(limit);
         QString reason;
         {
-            CpuFixtures::FileSizeLimit cut(static_cast<rlim_t>(limit));
+            FileSizeLimit cut(static_cast<rlim_t>(limit));
             ASSERT_TRUE(cut.set);
             EXPECT_FALSE(Archive("cut.7z", {source}).Pack(&reason));
         }
@@ -194,7 +195,7 @@ TEST_F(SevenZipArchiveTest, WritesCutShortSayWhy)
         SCOPED_TRACE(limit);
         QString reason;
         {
-            CpuFixtures::FileSizeLimit cut(static_cast<rlim_t>(limit));
+            FileSizeLimit cut(static_cast<rlim_t>(limit));
             ASSERT_TRUE(cut.set);
             EXPECT_EQ(SevenZipExtractor::Extract(At("whole.7z"), At("out"), &reason), 0);
         }

@@ -1,4 +1,4 @@
-#include "bench/cpu/WholeWrite.h"
+#include "common/WholeWrite.h"
 
 #include <QFileDevice>
 #include <QIODevice>
