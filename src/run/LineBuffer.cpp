@@ -1,5 +1,6 @@
 #include "run/LineBuffer.h"
 
+#include "common/WholeWrite.h"
 #include "common/Windows1250.h"
 #include "run/RunError.h"
 
@@ -71,7 +72,11 @@ void LineBuffer::WriteToFile(const DataFolder& folder, const QString& path) cons
     // behind as if it were complete.
     QString reason;
     if (!folder.Replace(
-            path, [&text](QFile& file) { return file.write(text) == text.size(); }, &reason)) {
+            path,
+            [&text](QFile& file) {
+                return WholeWrite::Write(file, text.constData(), text.size()) && WholeWrite::Flush(file);
+            },
+            &reason)) {
         // The box gives the data folder's whole sentence; the test's slot says
         // it in Polish with the file's own name, followed by the reason.
         const QString lead = QStringLiteral("Cannot create file \"%1\". ").arg(path);

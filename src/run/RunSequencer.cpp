@@ -1,6 +1,7 @@
 #include "run/RunSequencer.h"
 
 #include "common/DataFolder.h"
+#include "common/WholeWrite.h"
 #include "run/ResultSlots.h"
 #include "run/RunError.h"
 #include "run/RunView.h"
@@ -79,7 +80,11 @@ void RunSequencer::PrepareDataFiles()
     for (int n = 0; n < 8; ++n) {
         const QString path = folder.Path(QStringLiteral("logo%1.png").arg(n));
         if (!folder.Replace(
-                path, [&png](QFile& file) { return file.write(png) == png.size(); }, &reason))
+                path,
+                [&png](QFile& file) {
+                    return WholeWrite::Write(file, png.constData(), png.size()) && WholeWrite::Flush(file);
+                },
+                &reason))
             throw RunError(reason);
     }
 }

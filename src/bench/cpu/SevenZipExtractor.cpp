@@ -2,6 +2,7 @@
 
 #include "common/DataFolder.h"
 #include "common/PolishSystemError.h"
+#include "common/WholeWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,9 +49,9 @@ struct Budget {
 
 enum class Copied { All, Damage, WriteFailed, OverBudget };
 
-// Copies the entry's data to out. A CRC mismatch comes back as damage; a
-// piece beyond the budget is not written. A short write is tried again for
-// the rest, so a full disk ends in a failed write that says why.
+// Copies the entry's data to out, flushed. A CRC mismatch comes back as
+// damage; a piece beyond the budget is not written. A full disk ends in a
+// failed write that says why, the buffered end of the file included.
 Copied CopyData(archive* reader, QFile& out, std::vector<char>& buffer, Budget& budget)
 {
     for (;;) {
@@ -58,15 +59,11 @@ Copied CopyData(archive* reader, QFile& out, std::vector<char>& buffer, Budget& 
         if (got < 0)
             return Copied::Damage;
         if (got == 0)
-            return Copied::All;
+            return WholeWrite::Flush(out) ? Copied::All : Copied::WriteFailed;
         if (got > budget.remaining)
             return Copied::OverBudget;
-        for (la_ssize_t done = 0; done < got;) {
-            const qint64 wrote = out.write(buffer.data() + done, got - done);
-            if (wrote <= 0)
-                return Copied::WriteFailed;
-            done += wrote;
-        }
+        if (!WholeWrite::Write(out, buffer.data(), got))
+            return Copied::WriteFailed;
         budget.remaining -= got;
         budget.written += got;
         if (budget.report)

@@ -1,5 +1,7 @@
 #include "bench/cpu/SevenZipWriter.h"
 
+#include "common/WholeWrite.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -153,8 +155,7 @@ struct ArchiveOutput {
 size_t WriteOutput(void* p, const void* data, size_t size)
 {
     ArchiveOutput* output = static_cast<ArchiveOutput*>(p);
-    const qint64 written = output->out->write(static_cast<const char*>(data), static_cast<qint64>(size));
-    if (written != static_cast<qint64>(size))
+    if (!WholeWrite::Write(*output->out, static_cast<const char*>(data), static_cast<qint64>(size)))
         return 0;
     output->item->packSize += size;
     return size;
@@ -335,7 +336,8 @@ bool SevenZipWriter::Write(QIODevice& out, const std::vector<Entry>& entries, qu
     if (items.empty())
         return true;
 
-    if (out.write(QByteArray(kSignatureHeaderSize, '\0')) != kSignatureHeaderSize)
+    const QByteArray start(kSignatureHeaderSize, '\0');
+    if (!WholeWrite::Write(out, start.constData(), start.size()))
         return false;
     const CLzmaEncProps props = EncoderProps(dictionarySize);
     // Every stream has the same coder properties: the dictionary size is
@@ -348,13 +350,15 @@ bool SevenZipWriter::Write(QIODevice& out, const std::vector<Entry>& entries, qu
         packed += item.packSize;
     }
     const QByteArray header = BuildHeader(items, properties);
-    if (out.write(header) != header.size())
+    if (!WholeWrite::Write(out, header.constData(), header.size()))
         return false;
     const qint64 end = out.pos();
-    if (!out.seek(0))
+    // A seek flushes the buffer too, but gives up on a short flush without
+    // the reason.
+    if (!WholeWrite::Flush(out) || !out.seek(0))
         return false;
     const QByteArray signature = SignatureHeader(packed, header);
-    if (out.write(signature) != signature.size())
+    if (!WholeWrite::Write(out, signature.constData(), signature.size()))
         return false;
-    return out.seek(end);
+    return WholeWrite::Flush(out) && out.seek(end);
 }

@@ -8,6 +8,7 @@
 #include "bench/cpu/DataFiles.h"
 #include "bench/memdisk/DiskTest.h"
 #include "run/RunError.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,8 +20,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
@@ -468,6 +471,38 @@ TEST_F(MainWindowFixture, LogoFilesThatCannotBeWrittenStopTheStart)
     EXPECT_FALSE(window->Sequencer().Running());
     EXPECT_FALSE(Button(QStringLiteral("RozpocznijTestyBtn"))->Locked());
     EXPECT_EQ(window->CurrentStage(), 1);
+}
+
+TEST_F(MainWindowFixture, LogoFilesOnAFullDiskSayWhy)
+{
+    // The disk fills while the first picture is written (here a file size
+    // limit): the message gives the system's reason, not an unknown error.
+    // Standard error goes to a pipe, which the limit does not cut.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(pipeEnds[1], 2);
+    bool started = true;
+    {
+        FileSizeLimit cut(100);
+        EXPECT_TRUE(cut.set);
+        started = window->Sequencer().RozpocznijTestyBtnClick();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(pipeEnds[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    ::close(pipeEnds[0]);
+    EXPECT_FALSE(started);
+    const QString message = QString::fromUtf8(said).trimmed();
+    EXPECT_TRUE(message.contains(QStringLiteral("logo0.png")) &&
+                message.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + u'.'))
+        << said.constData();
 }
 
 TEST_F(MainWindowFixture, StartRemovesWhatAnEarlierRunLeftBeforeWriting)

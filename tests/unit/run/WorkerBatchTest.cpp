@@ -4,6 +4,7 @@
 #include "run/RunError.h"
 #include "run/ScoreRules.h"
 #include "run/WorkerHandles.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingRunContext.h"
 
 #include <QCoreApplication>
@@ -14,12 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <new>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 TEST(WorkerBatch, EightWritersHandLinesOverWhole)
 {
@@ -184,6 +188,41 @@ TEST(WorkerHandles, ClaimsAreUniqueAndTheTableIsBounded)
     EXPECT_TRUE(WorkerHandles::RegisterWorker(6000));
     WorkerHandles::StopAllWorkers();
     EXPECT_EQ(WorkerHandles::RegisteredCount(), 0);
+}
+
+// A disk that fills while the file is written (here a file size limit) fails
+// with the system's reason, not an unknown error: a large text written at
+// once, and a small one that waits in the file's buffer.
+TEST(LineBuffer, AFileCutShortSaysWhy)
+{
+    LineBuffer large;
+    for (int n = 0; n < 6001; ++n)
+        large.Append(QString::number(1000000 + n));
+    LineBuffer small;
+    small.Append(QStringLiteral("20011"));
+    small.Append(QStringLiteral("73553"));
+    const qint64 size = large.Text().size();
+    const std::pair<const LineBuffer*, qint64> cases[] = {
+        {&large, 10}, {&large, size / 2}, {&large, size - 10}, {&small, 5}};
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTemporaryDir dir;
+    const DataFolder folder(dir.path());
+    for (const auto& [memo, limit] : cases) {
+        SCOPED_TRACE(limit);
+        QString detail;
+        {
+            FileSizeLimit cut(static_cast<rlim_t>(limit));
+            ASSERT_TRUE(cut.set);
+            try {
+                memo->WriteToFile(folder, dir.filePath(QStringLiteral("b1.txt")));
+            } catch (const RunError& error) {
+                detail = error.Detail();
+            }
+        }
+        EXPECT_TRUE(detail.startsWith(QStringLiteral("Nie można utworzyć pliku \"b1.txt\". "))) << detail.toStdString();
+        EXPECT_TRUE(detail.endsWith(": " + tooLarge + '.')) << detail.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("b1.txt"))));
+    }
 }
 
 TEST(LineBuffer, FileWritingAndErrors)

@@ -12,6 +12,7 @@
 #include "run/RunError.h"
 #include "run/WorkerBatch.h"
 #include "run/WorkerHandles.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingRunContext.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
-#include <csignal>
 #include <functional>
 #include <set>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -310,28 +309,6 @@ TEST(CpuTests, UnpackingCutShortFailsTheTest)
     const std::pair<int, const char*> cases[] = {
         {4, "Nie można zapisać pliku \"logo0.png\" z archiwum \"gfx0.7z\". "},
         {11, "Nie można zapisać pliku \"a0.txt\" z archiwum \"txt0.7z\". "},
-    };
-    // The limit holds only while a test runs: the framework's own output
-    // must not meet it.
-    struct FileSizeLimit {
-        rlimit saved{};
-        void (*handler)(int) = SIG_DFL;
-        bool set = false;
-        explicit FileSizeLimit(rlim_t bytes)
-        {
-            if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
-                return;
-            handler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = saved;
-            small.rlim_cur = bytes;
-            set = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-        }
-        ~FileSizeLimit()
-        {
-            if (set)
-                ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, handler);
-        }
     };
     for (const auto& [slot, reason] : cases) {
         SCOPED_TRACE(slot);

@@ -1,7 +1,9 @@
 #include "bench/cpu/SevenZipArchive.h"
 #include "bench/cpu/SevenZipExtractor.h"
+#include "common/PolishSystemError.h"
 
 #include "CpuFixtures.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include <archive_entry.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 #include <dlfcn.h>
@@ -165,6 +169,43 @@ TEST_F(SevenZipArchiveTest, ArchiveThatCannotBeCreatedFails)
     EXPECT_FALSE(archive.Pack());
 }
 
+// Writes cut short wherever the disk fills (here a file size limit): the
+// reason is the system's, not an unknown error. The cuts fall in the buffered
+// start, in a large piece written at once and in the buffered end.
+TEST_F(SevenZipArchiveTest, WritesCutShortSayWhy)
+{
+    const QByteArray big = Noise(200000, 16);
+    const QString source = Put("big.bin", big);
+    ASSERT_TRUE(Archive("whole.7z", {source}).Pack());
+    const qint64 packed = QFileInfo(At("whole.7z")).size();
+    ASSERT_GT(packed, big.size());
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (const qint64 limit : {qint64(10), packed / 2, packed - 10}) {
+        SCOPED_TRACE(limit);
+        QString reason;
+        {
+            FileSizeLimit cut(static_cast<rlim_t>(limit));
+            ASSERT_TRUE(cut.set);
+            EXPECT_FALSE(Archive("cut.7z", {source}).Pack(&reason));
+        }
+        EXPECT_TRUE(reason.endsWith(": " + tooLarge + '.')) << reason.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(At("cut.7z")));
+    }
+    for (const qint64 limit : {qint64(10), big.size() / 2, big.size() - 10}) {
+        SCOPED_TRACE(limit);
+        QString reason;
+        {
+            FileSizeLimit cut(static_cast<rlim_t>(limit));
+            ASSERT_TRUE(cut.set);
+            EXPECT_EQ(SevenZipExtractor::Extract(At("whole.7z"), At("out"), &reason), 0);
+        }
+        EXPECT_EQ(reason, QStringLiteral("Nie można zapisać pliku \"big.bin\" z archiwum \"whole.7z\". ") +
+                              PolishSystemError::Of(tooLarge) + '.')
+            << reason.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(At("out/big.bin")));
+    }
+}
+
 TEST_F(SevenZipArchiveTest, ExtractionOverwritesAndReplacesALinkInsteadOfFollowingIt)
 {
     const QByteArray logo = Noise(3000, 9);
@@ -215,15 +256,17 @@ TEST_F(SevenZipArchiveTest, DamagedArchivesExtractNothing)
         {"not an archive", Text(50, 12)},
         // Found by fuzzing: its header asks the reader for more than a terabyte.
         {"header asking for a terabyte",
-         QByteArray::fromBase64("N3q8ryccAARpfMVzCgAAAAAAAAAAAFIAAAArAE64SJEBAAVoZWxsbwoAAQQGAAEJCgAHCwEAASEhAQAMBgAICgEgMDo2AAAF"
-                                "ARkMAAAAAAAAAAAAAAAAIQEA9Pn/7woBIDA6NgAABQEZDAAAAAAAAAAAAAAAABENAGEALgB0AHgAdAAAABQKAQCmEQ0A"
-                                "YQAuAHQAeAB0AAAAFAoBAKbAzTI3eryvYozdARUGAQAggKSBAAA=")},
+         QByteArray::fromBase64(
+             "N3q8ryccAARpfMVzCgAAAAAAAAAAAFIAAAArAE64SJEBAAVoZWxsbwoAAQQGAAEJCgAHCwEAASEhAQAMBgAICgEgMDo2AAAF"
+             "ARkMAAAAAAAAAAAAAAAAIQEA9Pn/7woBIDA6NgAABQEZDAAAAAAAAAAAAAAAABENAGEALgB0AHgAdAAAABQKAQCmEQ0A"
+             "YQAuAHQAeAB0AAAAFAoBAKbAzTI3eryvYozdARUGAQAggKSBAAA=")},
         // Found by fuzzing: 125 bytes whose header makes the reader reserve 3 GB
         // with calloc. Untouched, that costs nothing here; under AddressSanitizer it
         // takes seconds and 400 MB of shadow memory.
         {"header declaring counts worth 3 GB",
-         QByteArray::fromBase64("N3q8ryccAAVpfMVzCgAAAAAAAABSAAAAAAAAAE64e5EBAAVoZWxsbwoAAQQGAAEJCgAHCwEAASEhAQAMBgAICgEgMDo2AAAF4gEZ"
-                                "DAAAAAAAAAAAAAAAABENAGEALgB0AHgAdAAAABQKAQCmwM0yYozdARUGAQAggKSBAAA=")},
+         QByteArray::fromBase64(
+             "N3q8ryccAAVpfMVzCgAAAAAAAABSAAAAAAAAAE64e5EBAAVoZWxsbwoAAQQGAAEJCgAHCwEAASEhAQAMBgAICgEgMDo2AAAF4gEZ"
+             "DAAAAAAAAAAAAAAAABENAGEALgB0AHgAdAAAABQKAQCmwM0yYozdARUGAQAggKSBAAA=")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
