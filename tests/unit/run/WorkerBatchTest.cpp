@@ -1,4 +1,6 @@
 #include "run/WorkerBatch.h"
+
+#include "common/PolishSystemError.h"
 #include "run/CpuTestDefinition.h"
 #include "run/LineBuffer.h"
 #include "run/RunError.h"
@@ -204,7 +206,7 @@ TEST(LineBuffer, AFileCutShortSaysWhy)
     const qint64 size = large.Text().size();
     const std::pair<const LineBuffer*, qint64> cases[] = {
         {&large, 10}, {&large, size / 2}, {&large, size - 10}, {&small, 5}};
-    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString tooLarge = PolishSystemError::Of(EFBIG);
     QTemporaryDir dir;
     const DataFolder folder(dir.path());
     for (const auto& [memo, limit] : cases) {
@@ -220,7 +222,7 @@ TEST(LineBuffer, AFileCutShortSaysWhy)
             }
         }
         EXPECT_TRUE(detail.startsWith(QStringLiteral("Nie można utworzyć pliku \"b1.txt\". "))) << detail.toStdString();
-        EXPECT_TRUE(detail.endsWith(": " + tooLarge + '.')) << detail.toStdString();
+        EXPECT_TRUE(detail.endsWith(". " + tooLarge + '.')) << detail.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("b1.txt"))));
     }
 }

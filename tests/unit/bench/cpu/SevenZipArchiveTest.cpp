@@ -179,7 +179,7 @@ TEST_F(SevenZipArchiveTest, WritesCutShortSayWhy)
     ASSERT_TRUE(Archive("whole.7z", {source}).Pack());
     const qint64 packed = QFileInfo(At("whole.7z")).size();
     ASSERT_GT(packed, big.size());
-    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString tooLarge = PolishSystemError::Of(EFBIG);
     for (const qint64 limit : {qint64(10), packed / 2, packed - 10}) {
         SCOPED_TRACE(limit);
         QString reason;
@@ -188,7 +188,7 @@ TEST_F(SevenZipArchiveTest, WritesCutShortSayWhy)
             ASSERT_TRUE(cut.set);
             EXPECT_FALSE(Archive("cut.7z", {source}).Pack(&reason));
         }
-        EXPECT_TRUE(reason.endsWith(": " + tooLarge + '.')) << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(". " + tooLarge + '.')) << reason.toStdString();
         EXPECT_FALSE(QFileInfo::exists(At("cut.7z")));
     }
     for (const qint64 limit : {qint64(10), big.size() / 2, big.size() - 10}) {
@@ -199,8 +199,8 @@ TEST_F(SevenZipArchiveTest, WritesCutShortSayWhy)
             ASSERT_TRUE(cut.set);
             EXPECT_EQ(SevenZipExtractor::Extract(At("whole.7z"), At("out"), &reason), 0);
         }
-        EXPECT_EQ(reason, QStringLiteral("Nie można zapisać pliku \"big.bin\" z archiwum \"whole.7z\". ") +
-                              PolishSystemError::Of(tooLarge) + '.')
+        EXPECT_EQ(reason,
+                  QStringLiteral("Nie można zapisać pliku \"big.bin\" z archiwum \"whole.7z\". ") + tooLarge + '.')
             << reason.toStdString();
         EXPECT_FALSE(QFileInfo::exists(At("out/big.bin")));
     }
