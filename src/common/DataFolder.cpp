@@ -69,7 +69,7 @@ void CannotCreateFolder(Problem* problem, const QString& folder, int code)
     if (problem) {
         problem->path = folder;
         problem->reason = PolishSystemError::Of(code);
-        problem->sentence = QStringLiteral("Cannot create folder %1. %2.").arg(Quoted(folder), problem->reason);
+        problem->sentence = QStringLiteral("Nie można utworzyć katalogu %1. %2.").arg(Quoted(folder), problem->reason);
     }
 }
 
@@ -81,11 +81,15 @@ void Tell(QString* error, const Problem& problem)
 
 // The message of a file that could not be written whole: the file named once,
 // then the reason, or the refusal of a folder above it.
+QString NotCreatedStart(const QString& path)
+{
+    return QStringLiteral("Nie można utworzyć pliku %1. ").arg(Quoted(path));
+}
+
 QString NotCreated(const QString& path, const Problem& problem)
 {
     const bool aboutTheFile = problem.path == path && !problem.reason.isEmpty();
-    return QStringLiteral("Cannot create file %1. %2")
-        .arg(Quoted(path), aboutTheFile ? problem.reason + u'.' : problem.sentence);
+    return NotCreatedStart(path) + (aboutTheFile ? problem.reason + u'.' : problem.sentence);
 }
 
 // Why name could not be opened in folder: a link or a special file says so
@@ -436,6 +440,12 @@ bool DataFolder::NewFile::Commit(QString* error)
     temporaryName_.clear();
     Discard();
     return true;
+}
+
+QString DataFolder::WhyNotCreated(const QString& path, const QString& error)
+{
+    const QString start = NotCreatedStart(path);
+    return error.startsWith(start) ? error.mid(start.size()) : error;
 }
 
 bool DataFolder::NewFile::Fail(QString* error, const QString& message)

@@ -197,9 +197,8 @@ TEST(DataFolder, FolderThatCannotBeCreatedIsNamedWithTheReason)
         ASSERT_EQ(WEXITSTATUS(status), 0);
         error = QString::fromUtf8(said);
     }
-    EXPECT_EQ(
-        error,
-        QStringLiteral("Cannot create folder \"%1\". Brak uprawnień.").arg(readOnly.filePath(QStringLiteral("data"))));
+    EXPECT_EQ(error, QStringLiteral("Nie można utworzyć katalogu \"%1\". Brak uprawnień.")
+                         .arg(readOnly.filePath(QStringLiteral("data"))));
     ::chmod(QFile::encodeName(readOnly.path()).constData(), 0700);
 }
 
@@ -272,8 +271,9 @@ TEST(DataFolder, WriteErrorsNameTheFileOnceWithThePolishReason)
     QString error;
     EXPECT_FALSE(inMount.Replace(
         logo, [&big](QFile& file) { return file.write(big) == big.size(); }, &error));
-    EXPECT_EQ(error.toStdString(),
-              QStringLiteral("Cannot create file \"%1\". Brak wolnego miejsca na urządzeniu.").arg(logo).toStdString());
+    EXPECT_EQ(
+        error.toStdString(),
+        QStringLiteral("Nie można utworzyć pliku \"%1\". Brak wolnego miejsca na urządzeniu.").arg(logo).toStdString());
     EXPECT_EQ(Get(logo), QByteArray("old"));
 
     ASSERT_TRUE(mount.MakeReadOnly());
@@ -289,12 +289,12 @@ TEST(DataFolder, WriteErrorsNameTheFileOnceWithThePolishReason)
              return inMount.Replace(
                  logo, [](QFile&) { return true; }, e);
          },
-         QStringLiteral("Cannot create file \"%1\". System plików tylko do odczytu.").arg(logo)},
+         QStringLiteral("Nie można utworzyć pliku \"%1\". System plików tylko do odczytu.").arg(logo)},
         {"cache folder",
          [&](QString* e) { return cacheInMount.MakeFolders(cacheInMount.Path(QStringLiteral("hdd/")), e); },
-         QStringLiteral("Cannot create folder \"%1/cache\". System plików tylko do odczytu.").arg(mountPoint)},
+         QStringLiteral("Nie można utworzyć katalogu \"%1/cache\". System plików tylko do odczytu.").arg(mountPoint)},
         {"data folder", [&](QString* e) { return inMount.MakeFolders(inMount.Path(QStringLiteral("gfx/")), e); },
-         QStringLiteral("Cannot create folder \"%1\". System plików tylko do odczytu.")
+         QStringLiteral("Nie można utworzyć katalogu \"%1\". System plików tylko do odczytu.")
              .arg(inMount.Path(QStringLiteral("gfx")))},
         {"open",
          [&](QString* e) {

@@ -165,7 +165,7 @@ TEST(CpuTests, FileThatCannotBeCreatedEndsTheTestWithItsMessage)
         RunBatch(tests[8], memo, context);
         FAIL() << "no error";
     } catch (const RunError& error) {
-        EXPECT_TRUE(error.Message().startsWith("Cannot create file \"" + files.RandomNumbers(5) + "\". "))
+        EXPECT_TRUE(error.Message().startsWith("Nie można utworzyć pliku \"" + files.RandomNumbers(5) + "\". "))
             << error.Message().toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(files.RandomNumbers(4)));
@@ -227,7 +227,7 @@ TEST(CpuTests, AFileStepThatFailsFailsTheTestAndWritesNothingElsewhere)
          "Nie można rozpakować archiwum \"gfx0.7z\". "},
         {"a folder where an unpacked text goes", 11,
          [&](const DataFiles& f, const QString&) { return folderAt(f.TxtRandomNumbers(2)); },
-         "Nie można zapisać pliku \"b2.txt\" z archiwum \"txt2.7z\". "},
+         "Nie można zapisać pliku \"b2.txt\" z archiwum \"txt2.7z\". To jest katalog."},
         {"a damaged archive", 4,
          [](const DataFiles& f, const QString&) {
              return CpuFixtures::WriteFile(f.GfxArchive(6), CpuFixtures::ReadFile(f.GfxArchive(6)).left(40));
