@@ -73,6 +73,7 @@ void LineBuffer::WriteToFile(const DataFolder& folder, const QString& path) cons
     if (!folder.Replace(
             path, [&text](QFile& file) { return file.write(text) == text.size(); }, &reason))
         // The box gives the whole sentence with its reason; the test's slot
-        // says in short, in Polish, which file it was.
-        throw RunError(reason, QStringLiteral("Nie można utworzyć pliku \"%1\".").arg(QFileInfo(path).fileName()));
+        // names the file alone, with the same reason.
+        throw RunError(reason, QStringLiteral("Nie można utworzyć pliku \"%1\". %2")
+                                   .arg(QFileInfo(path).fileName(), DataFolder::WhyNotCreated(path, reason)));
 }

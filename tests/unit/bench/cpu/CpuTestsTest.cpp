@@ -249,9 +249,9 @@ TEST(CpuTests, AFileStepThatFailsFailsTheTestAndWritesNothingElsewhere)
          "Plik \"logo7.png\" nie jest poprawnym obrazem PNG."},
         {"a folder where random numbers go", 8,
          [&](const DataFiles& f, const QString&) { return folderAt(f.RandomNumbers(5)); },
-         "Nie można utworzyć pliku \"b5.txt\". "},
+         "Nie można utworzyć pliku \"b5.txt\". To jest katalog."},
         {"a folder where primes go", 9, [&](const DataFiles& f, const QString&) { return folderAt(f.Primes(0)); },
-         "Nie można utworzyć pliku \"a0.txt\". "},
+         "Nie można utworzyć pliku \"a0.txt\". To jest katalog."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
