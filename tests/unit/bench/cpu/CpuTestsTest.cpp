@@ -237,7 +237,7 @@ TEST(CpuTests, AFileStepThatFailsFailsTheTestAndWritesNothingElsewhere)
          "Brak archiwum \"txt1.7z\"."},
         {"a folder where an archive goes", 3,
          [&](const DataFiles& f, const QString&) { return folderAt(f.GfxArchive(2)); },
-         "Nie można utworzyć archiwum \"gfx2.7z\". "},
+         "Nie można utworzyć archiwum \"gfx2.7z\". To jest katalog."},
         {"a picture gone", 3, [](const DataFiles& f, const QString&) { return QFile::remove(f.Logo(6)); },
          "Brak pakowanego pliku \"logo6.png\". "},
         {"a text gone", 10, [](const DataFiles& f, const QString&) { return QFile::remove(f.RandomNumbers(1)); },
