@@ -1,5 +1,7 @@
 #include "hdd/DiskMeasurement.h"
 
+#include "support/ScratchMount.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -157,6 +159,21 @@ TEST(DiskMeasurement, FailuresEndTheTestWithAReason)
     HddConfig odd = SmallConfig(other.path());
     odd.sequentialBytes += 1;
     EXPECT_EQ(DiskMeasurement(odd).Run().status, DiskMeasurement::Status::Failed);
+}
+
+// A disk that fills up although it said it had room: the file and the
+// system's reason, in Polish.
+TEST(DiskMeasurement, AFullDiskIsNamedWithThePolishReason)
+{
+    QTemporaryDir scratch;
+    ScratchMount mount(scratch.filePath(QStringLiteral("mnt")), "1m");
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Error();
+    const HddConfig config = SmallConfig(scratch.filePath(QStringLiteral("mnt")), 4);
+    const DiskMeasurement::Outcome outcome = DiskMeasurement(config, Reporting(config.RequiredBytes())).Run();
+    EXPECT_EQ(outcome.status, DiskMeasurement::Status::Failed);
+    EXPECT_EQ(outcome.error, QStringLiteral("Nie można zapisać pliku \"%1\". Brak wolnego miejsca na urządzeniu.")
+                                 .arg(config.SequentialPath()));
 }
 
 TEST(DiskMeasurement, PlantedLinksAndSpecialFilesAreRefusedWithoutTouchingTheirTargets)
