@@ -88,6 +88,10 @@ bool ReplaceRegular(const QString& path, const QByteArray& data, QString* error)
     struct stat old {
     };
     const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    // A file its user may not write stays, as with a redirection: the
+    // folder's permission alone would let it be replaced.
+    if (replacing && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        return Fail(error, errno);
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
