@@ -157,6 +157,26 @@ TEST(OutputFile, FileTheUserMayNotWriteStays)
     EXPECT_EQ(Get(file), QByteArray("old"));
 }
 
+// Root replacing another user's file (sudo with a path in the user's home)
+// leaves it that user's.
+TEST(OutputFile, ReplacedFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("raport.txt"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    QString error;
+    ASSERT_TRUE(OutputFile::Replace(file, "new", &error)) << error.toStdString();
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(Get(file), QByteArray("new"));
+}
+
 // The reason of a failed write is the system's, in Polish, never "unknown".
 TEST(OutputFile, FullDiskAndFullStandardOutputSayWhy)
 {
