@@ -100,15 +100,15 @@ void Explain(Problem* problem, int folder, const QByteArray& name, const QString
     };
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(info.st_mode)) {
-            Refuse(problem, path, QStringLiteral("is a symbolic link, which is not followed"));
+            Refuse(problem, path, QStringLiteral("jest dowiązaniem symbolicznym, za którym program nie podąża"));
             return;
         }
         if (wantFolder && !S_ISDIR(info.st_mode)) {
-            Refuse(problem, path, QStringLiteral("is not a folder"));
+            Refuse(problem, path, QStringLiteral("nie jest katalogiem"));
             return;
         }
         if (!wantFolder && !S_ISREG(info.st_mode)) {
-            Refuse(problem, path, QStringLiteral("is not a regular file"));
+            Refuse(problem, path, QStringLiteral("nie jest zwykłym plikiem"));
             return;
         }
     }
@@ -185,7 +185,7 @@ QStringList Components(const QString& base, const QString& path, Problem* proble
     const QStringList parts =
         path.startsWith(base) ? path.mid(base.size()).split(u'/', Qt::SkipEmptyParts) : QStringList();
     if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral("."))) {
-        Refuse(problem, path, QStringLiteral("is not below the folder %1").arg(Quoted(base)));
+        Refuse(problem, path, QStringLiteral("nie leży w katalogu %1").arg(Quoted(base)));
         return {};
     }
     return parts;
@@ -292,9 +292,10 @@ int DataFolder::Open(const QString& path, int flags, QString* error) const
     if (::fstat(fd, &info) != 0)
         Say(&problem, path, errno);
     else if (!S_ISREG(info.st_mode))
-        Refuse(&problem, path, QStringLiteral("is not a regular file"));
+        Refuse(&problem, path, QStringLiteral("nie jest zwykłym plikiem"));
     else if (writing && info.st_nlink > 1)
-        Refuse(&problem, path, QStringLiteral("has more than one name (a hard link), so it is not written"));
+        Refuse(&problem, path,
+               QStringLiteral("ma więcej niż jedną nazwę (dowiązanie twarde), więc nie jest zapisywany"));
     else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
              ((flags & O_TRUNC) && writing && ::ftruncate(fd, 0) != 0))
         Say(&problem, path, errno);
@@ -326,11 +327,11 @@ bool DataFolder::Remove(const QString& path, QString* error, ReadOnly readOnly) 
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         Say(&problem, path, errno);
     else if (S_ISDIR(info.st_mode))
-        Refuse(&problem, path, QStringLiteral("is a folder"));
+        Refuse(&problem, path, QStringLiteral("jest katalogiem"));
     // A read-only file stays, as the program has always treated it; POSIX
     // alone would let the folder's permission decide.
     else if (readOnly == ReadOnly::Keep && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        Refuse(&problem, path, QStringLiteral("is read-only"));
+        Refuse(&problem, path, QStringLiteral("jest tylko do odczytu"));
     else if (::unlinkat(folder, name.constData(), 0) != 0)
         Say(&problem, path, errno);
     else

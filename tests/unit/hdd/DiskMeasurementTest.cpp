@@ -185,10 +185,10 @@ TEST(DiskMeasurement, PlantedLinksAndSpecialFilesAreRefusedWithoutTouchingTheirT
         const char* because;
     };
     const Case cases[] = {
-        {Plant::LinkedFolder, "hdd", "is a symbolic link"},
-        {Plant::LinkedFile, "hdd/testdata1.dat", "is a symbolic link"},
-        {Plant::SecondName, "hdd/testdata2.dat", "more than one name"},
-        {Plant::Fifo, "hdd/testdata1.dat", "is not a regular file"},
+        {Plant::LinkedFolder, "hdd", "jest dowiązaniem symbolicznym"},
+        {Plant::LinkedFile, "hdd/testdata1.dat", "jest dowiązaniem symbolicznym"},
+        {Plant::SecondName, "hdd/testdata2.dat", "więcej niż jedną nazwę"},
+        {Plant::Fifo, "hdd/testdata1.dat", "nie jest zwykłym plikiem"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -228,7 +228,7 @@ TEST(DiskMeasurement, PlantedLinksAndSpecialFilesAreRefusedWithoutTouchingTheirT
         EXPECT_TRUE(
             outcome.error.contains(u'"' + dir.filePath(QStringLiteral("data/") + QString::fromLatin1(c.named)) + u'"'))
             << outcome.error.toStdString();
-        EXPECT_TRUE(outcome.error.contains(QString::fromLatin1(c.because))) << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.contains(QString::fromUtf8(c.because))) << outcome.error.toStdString();
         for (const QString& path : {outside, outside2}) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
