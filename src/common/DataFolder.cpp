@@ -69,7 +69,7 @@ void CannotCreateFolder(Problem* problem, const QString& folder, int code)
     if (problem) {
         problem->path = folder;
         problem->reason = PolishSystemError::Of(code);
-        problem->sentence = QStringLiteral("Cannot create folder %1. %2.").arg(Quoted(folder), problem->reason);
+        problem->sentence = QStringLiteral("Nie można utworzyć katalogu %1. %2.").arg(Quoted(folder), problem->reason);
     }
 }
 
@@ -81,11 +81,15 @@ void Tell(QString* error, const Problem& problem)
 
 // The message of a file that could not be written whole: the file named once,
 // then the reason, or the refusal of a folder above it.
+QString NotCreatedStart(const QString& path)
+{
+    return QStringLiteral("Nie można utworzyć pliku %1. ").arg(Quoted(path));
+}
+
 QString NotCreated(const QString& path, const Problem& problem)
 {
     const bool aboutTheFile = problem.path == path && !problem.reason.isEmpty();
-    return QStringLiteral("Cannot create file %1. %2")
-        .arg(Quoted(path), aboutTheFile ? problem.reason + u'.' : problem.sentence);
+    return NotCreatedStart(path) + (aboutTheFile ? problem.reason + u'.' : problem.sentence);
 }
 
 // Why name could not be opened in folder: a link or a special file says so
@@ -96,15 +100,15 @@ void Explain(Problem* problem, int folder, const QByteArray& name, const QString
     };
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(info.st_mode)) {
-            Refuse(problem, path, QStringLiteral("is a symbolic link, which is not followed"));
+            Refuse(problem, path, QStringLiteral("jest dowiązaniem symbolicznym, za którym program nie podąża"));
             return;
         }
         if (wantFolder && !S_ISDIR(info.st_mode)) {
-            Refuse(problem, path, QStringLiteral("is not a folder"));
+            Refuse(problem, path, QStringLiteral("nie jest katalogiem"));
             return;
         }
         if (!wantFolder && !S_ISREG(info.st_mode)) {
-            Refuse(problem, path, QStringLiteral("is not a regular file"));
+            Refuse(problem, path, QStringLiteral("nie jest zwykłym plikiem"));
             return;
         }
     }
@@ -181,7 +185,7 @@ QStringList Components(const QString& base, const QString& path, Problem* proble
     const QStringList parts =
         path.startsWith(base) ? path.mid(base.size()).split(u'/', Qt::SkipEmptyParts) : QStringList();
     if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral("."))) {
-        Refuse(problem, path, QStringLiteral("is not below the folder %1").arg(Quoted(base)));
+        Refuse(problem, path, QStringLiteral("nie leży w katalogu %1").arg(Quoted(base)));
         return {};
     }
     return parts;
@@ -288,9 +292,10 @@ int DataFolder::Open(const QString& path, int flags, QString* error) const
     if (::fstat(fd, &info) != 0)
         Say(&problem, path, errno);
     else if (!S_ISREG(info.st_mode))
-        Refuse(&problem, path, QStringLiteral("is not a regular file"));
+        Refuse(&problem, path, QStringLiteral("nie jest zwykłym plikiem"));
     else if (writing && info.st_nlink > 1)
-        Refuse(&problem, path, QStringLiteral("has more than one name (a hard link), so it is not written"));
+        Refuse(&problem, path,
+               QStringLiteral("ma więcej niż jedną nazwę (dowiązanie twarde), więc nie jest zapisywany"));
     else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
              ((flags & O_TRUNC) && writing && ::ftruncate(fd, 0) != 0))
         Say(&problem, path, errno);
@@ -322,11 +327,11 @@ bool DataFolder::Remove(const QString& path, QString* error, ReadOnly readOnly) 
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         Say(&problem, path, errno);
     else if (S_ISDIR(info.st_mode))
-        Refuse(&problem, path, QStringLiteral("is a folder"));
+        Refuse(&problem, path, QStringLiteral("jest katalogiem"));
     // A read-only file stays, as the program has always treated it; POSIX
     // alone would let the folder's permission decide.
     else if (readOnly == ReadOnly::Keep && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        Refuse(&problem, path, QStringLiteral("is read-only"));
+        Refuse(&problem, path, QStringLiteral("jest tylko do odczytu"));
     else if (::unlinkat(folder, name.constData(), 0) != 0)
         Say(&problem, path, errno);
     else
@@ -436,6 +441,12 @@ bool DataFolder::NewFile::Commit(QString* error)
     temporaryName_.clear();
     Discard();
     return true;
+}
+
+QString DataFolder::WhyNotCreated(const QString& path, const QString& error)
+{
+    const QString start = NotCreatedStart(path);
+    return error.startsWith(start) ? error.mid(start.size()) : error;
 }
 
 bool DataFolder::NewFile::Fail(QString* error, const QString& message)

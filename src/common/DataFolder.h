@@ -41,8 +41,12 @@ public:
     // The paths below take absolute paths below Base(); anything else is
     // refused. error, when given, receives a sentence naming the file once,
     // with the system's reason in Polish; for Replace and NewFile it reads
-    // 'Cannot create file "<path>". <reason>.' (the reason may be the refusal
-    // of a folder above the file, naming that folder).
+    // 'Nie można utworzyć pliku "<path>". <reason>.' (the reason may be the
+    // refusal of a folder above the file, naming that folder).
+
+    // The reason alone from such an error about path, for a message that
+    // names the file itself; error unchanged when it is of another form.
+    static QString WhyNotCreated(const QString& path, const QString& error);
 
     // Creates the folder and every missing folder above it.
     bool MakeFolders(const QString& folder, QString* error = nullptr) const;

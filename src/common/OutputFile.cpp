@@ -88,6 +88,10 @@ bool ReplaceRegular(const QString& path, const QByteArray& data, QString* error)
     struct stat old {
     };
     const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    // A file its user may not write stays, as with a redirection: the
+    // folder's permission alone would let it be replaced.
+    if (replacing && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        return Fail(error, errno);
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -100,6 +104,10 @@ bool ReplaceRegular(const QString& path, const QByteArray& data, QString* error)
     if (fd < 0)
         return Fail(error, EEXIST);
     int code = WriteAll(fd, data);
+    // Root replacing a user's file leaves it the user's. Anyone else can only
+    // give it to itself: a refusal leaves the new file its writer's.
+    if (code == 0 && replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+        (void)::fchown(fd, old.st_uid, old.st_gid);
     if (code == 0 && replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
         code = errno;
     // A full disk may tell only now.

@@ -1,5 +1,6 @@
 #include "hdd/DiskMeasurement.h"
 
+#include "common/PolishSystemError.h"
 #include "common/TickCounter.h"
 #include "hdd/AlignedBuffer.h"
 #include "hdd/DataFile.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -65,8 +65,8 @@ void DiskMeasurement::Report(Phase phase, int percent)
 bool DiskMeasurement::Fail(Outcome& outcome, const QString& what, const QString& path, int error)
 {
     outcome.status = Status::Failed;
-    outcome.error = QStringLiteral("%1 %2: %3")
-                        .arg(what, QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
+    outcome.error =
+        QStringLiteral("%1 \"%2\". %3.").arg(what, QDir::toNativeSeparators(path), PolishSystemError::Of(error));
     return false;
 }
 
@@ -155,19 +155,19 @@ bool DiskMeasurement::WriteFile(const QString& path, std::uint64_t bytes, Phase 
                     refused = true;
                     break;
                 }
-                return Fail(outcome, QStringLiteral("write"), path, file.Error());
+                return Fail(outcome, QStringLiteral("Nie można zapisać pliku"), path, file.Error());
             }
             Report(phase, from + static_cast<int>((to - from) * (i + 1) / blocks));
         }
         if (refused)
             continue;
         if (!file.Sync())
-            return Fail(outcome, QStringLiteral("fdatasync"), path, file.Error());
+            return Fail(outcome, QStringLiteral("Nie można zapisać pliku"), path, file.Error());
         nanoseconds = TickCounter::HighResolution() - start;
         direct = file.IsDirect();
         return true;
     }
-    return Fail(outcome, QStringLiteral("write"), path, EINVAL);
+    return Fail(outcome, QStringLiteral("Nie można zapisać pliku"), path, EINVAL);
 }
 
 bool DiskMeasurement::ReadFile(const QString& path, std::uint64_t bytes, std::uint64_t& nanoseconds, bool& direct,
@@ -190,9 +190,9 @@ bool DiskMeasurement::ReadFile(const QString& path, std::uint64_t bytes, std::ui
                 break;
             }
             if (n < 0)
-                return Fail(outcome, QStringLiteral("read"), path, file.Error());
+                return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, file.Error());
             if (n == 0)
-                return Fail(outcome, QStringLiteral("read"), path, EIO); // shorter than written
+                return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, EIO); // shorter than written
             done += static_cast<std::uint64_t>(n);
             Report(Phase::Read,
                    kReadFrom + static_cast<int>((kPrepareFrom - kReadFrom) * std::min(done, bytes) / bytes));
@@ -203,7 +203,7 @@ bool DiskMeasurement::ReadFile(const QString& path, std::uint64_t bytes, std::ui
         direct = file.IsDirect();
         return true;
     }
-    return Fail(outcome, QStringLiteral("read"), path, EINVAL);
+    return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, EINVAL);
 }
 
 bool DiskMeasurement::SeekFile(const QString& path, std::uint64_t& nanoseconds, bool& direct, Outcome& outcome)
@@ -230,7 +230,7 @@ bool DiskMeasurement::SeekFile(const QString& path, std::uint64_t& nanoseconds, 
                     refused = true;
                     break;
                 }
-                return Fail(outcome, QStringLiteral("read"), path, file.Error());
+                return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, file.Error());
             }
         }
         if (refused)
@@ -239,5 +239,5 @@ bool DiskMeasurement::SeekFile(const QString& path, std::uint64_t& nanoseconds, 
         direct = file.IsDirect();
         return true;
     }
-    return Fail(outcome, QStringLiteral("read"), path, EINVAL);
+    return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, EINVAL);
 }

@@ -59,6 +59,7 @@ private:
     bool ReadFile(const QString& path, std::uint64_t bytes, std::uint64_t& nanoseconds, bool& direct, Outcome& outcome);
     bool SeekFile(const QString& path, std::uint64_t& nanoseconds, bool& direct, Outcome& outcome);
     void Report(Phase phase, int percent);
+    // what: the start of the sentence, such as "Nie można zapisać pliku".
     bool Fail(Outcome& outcome, const QString& what, const QString& path, int error);
     static bool Refused(Outcome& outcome, const DataFile& file);
 

@@ -77,11 +77,10 @@ void LineBuffer::WriteToFile(const DataFolder& folder, const QString& path) cons
                 return WholeWrite::Write(file, text.constData(), text.size()) && WholeWrite::Flush(file);
             },
             &reason)) {
-        // The box gives the data folder's whole sentence; the test's slot says
-        // it in Polish with the file's own name, followed by the reason.
-        const QString lead = QStringLiteral("Cannot create file \"%1\". ").arg(path);
-        const QString why = reason.startsWith(lead) ? reason.mid(lead.size()) : reason;
-        throw RunError(reason,
+        // The box keeps the runtime's own words with the reason; the test's
+        // slot says it in Polish, naming the file alone.
+        const QString why = DataFolder::WhyNotCreated(path, reason);
+        throw RunError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, why),
                        QStringLiteral("Nie można utworzyć pliku \"%1\". %2").arg(QFileInfo(path).fileName(), why));
     }
 }

@@ -34,8 +34,8 @@ public:
     QByteArray Text() const;
     int LineCount() const;
     // Creates or replaces the file (below folder's program folder) with the
-    // text; throws RunError "Cannot create file "<name>". <reason>" when it
-    // cannot (its detail says the same in Polish).
+    // text; throws RunError 'Nie można utworzyć pliku "<path>". <reason>' when
+    // it cannot (its detail names the file without its folder).
     void WriteToFile(const DataFolder& folder, const QString& path) const;
 
 private:

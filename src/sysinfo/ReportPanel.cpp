@@ -227,7 +227,7 @@ void ReportPanel::ZapiszBtnClick()
     QString error;
     if (!SaveTo(path, &error)) {
         QMessageBox::critical(this, QString::fromLatin1(ProgramNames::Product),
-                              QStringLiteral("Nie można utworzyć pliku \"%1\".\n%2").arg(path, error));
+                              QStringLiteral("Nie można utworzyć pliku \"%1\".\n%2.").arg(path, error));
         return;
     }
     note_->Flash(QStringLiteral("Zapisano: ") + QFileInfo(path).fileName(), kNoteBottom);

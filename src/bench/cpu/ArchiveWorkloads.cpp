@@ -3,6 +3,7 @@
 #include "bench/cpu/DataFiles.h"
 #include "bench/cpu/SevenZipArchive.h"
 #include "bench/cpu/SevenZipExtractor.h"
+#include "common/DataFolder.h"
 #include "run/RunError.h"
 
 #include <QFileInfo>
@@ -26,9 +27,11 @@ void Pack(SevenZipArchive& archive, const DataFiles& files, const QString& archi
     for (const QString& source : sources)
         archive.AddFile(source);
     QString reason;
+    // The archive is named once, by its short name.
     if (!archive.Pack(&reason))
-        throw RunError(
-            QStringLiteral("Nie można utworzyć archiwum %1. %2").arg(Quoted(files.Name(archiveName)), reason));
+        throw RunError(QStringLiteral("Nie można utworzyć archiwum %1. %2")
+                           .arg(Quoted(files.Name(archiveName)),
+                                DataFolder::WhyNotCreated(QFileInfo(archiveName).absoluteFilePath(), reason)));
 }
 
 void Unpack(SevenZipArchive& archive, const DataFiles& files, const QString& archiveName, const QString& folder)

@@ -19,6 +19,6 @@ public:
                                          const DataFiles& files = DataFiles());
 
     // Writes the buffer's text to the eight files; throws RunError
-    // "Cannot create file ..." when one cannot be created.
+    // "Nie można utworzyć pliku ..." when one cannot be created.
     static void WriteEightFiles(const LineBuffer& memo, const DataFiles& files, bool primes);
 };

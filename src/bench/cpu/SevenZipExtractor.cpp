@@ -195,8 +195,10 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
             return 0;
         }
         auto output = std::make_unique<DataFolder::NewFile>();
-        if (!output->Begin(within, base + name, &reason))
+        if (!output->Begin(within, base + name, &reason)) {
+            reason = DataFolder::WhyNotCreated(base + name, reason);
             return notWritten(name);
+        }
         const Copied copied = CopyData(reader.get(), output->File(), buffer, budget);
         if (copied == Copied::Damage || copied == Copied::OverBudget) {
             Say(error, Damaged(archivePath));
@@ -216,8 +218,10 @@ int SevenZipExtractor::Extract(const QString& archivePath, const QString& folder
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (outputs[i]->Commit(&reason))
             ++written;
-        else if (written == static_cast<int>(i))
+        else if (written == static_cast<int>(i)) {
+            reason = DataFolder::WhyNotCreated(base + names[static_cast<qsizetype>(i)], reason);
             notWritten(names[static_cast<qsizetype>(i)]);
+        }
     }
     return written;
 }

@@ -32,12 +32,13 @@
 
 void MainWindowFixture::MoveOver(QWidget* widget) const
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &move);
 }
 
-namespace {
+namespace
+{
 
 bool SlotShown(const MainWindowFixture& f, const QString& n)
 {
@@ -89,9 +90,9 @@ TEST_F(MainWindowFixture, CompleteRunFillsTheResultsPage)
     const std::int32_t cpu = table.Scores[ScoreTable::kCpuComponent];
     EXPECT_EQ(Label(QStringLiteral("CpuWynikLbl"))->text(), QStringLiteral("CPU: %1").arg(cpu));
     EXPECT_EQ(Label(QStringLiteral("RamWynikLbl"))->text(), QStringLiteral("RAM: 3000"));
-    EXPECT_EQ(Label(QStringLiteral("HddWynikLbl"))->text(), QStringLiteral("HDD: 4560")); // (8000 + 8800 + 6000) / 5
-    EXPECT_EQ(Label(QStringLiteral("Gpu2dWynikLbl"))->text(), QStringLiteral("2D: 2145"));   // (2080 + 2210) / 2
-    EXPECT_EQ(Label(QStringLiteral("Gpu3dWynikLbl"))->text(), QStringLiteral("3D: 1900"));   // (1800 + 1900 + 2000) / 3
+    EXPECT_EQ(Label(QStringLiteral("HddWynikLbl"))->text(), QStringLiteral("HDD: 4560"));  // (8000 + 8800 + 6000) / 5
+    EXPECT_EQ(Label(QStringLiteral("Gpu2dWynikLbl"))->text(), QStringLiteral("2D: 2145")); // (2080 + 2210) / 2
+    EXPECT_EQ(Label(QStringLiteral("Gpu3dWynikLbl"))->text(), QStringLiteral("3D: 1900")); // (1800 + 1900 + 2000) / 3
     EXPECT_EQ(Label(QStringLiteral("OgolnyWynikLbl"))->text(), QString::number((cpu + 3000 + 4560 + 2145 + 1900) / 5));
     EXPECT_EQ(Label(QStringLiteral("WynikLblMore12"))->text(), QStringLiteral("2900.29 MB/s"));
     EXPECT_TRUE(Label(QStringLiteral("WynikLblMore0"))->text().endsWith(QStringLiteral(" ms")));
@@ -213,9 +214,7 @@ TEST_F(MainWindowFixture, StopDuringCpuTestLetsItFinishAndSkipsTheRest)
 TEST_F(MainWindowFixture, StopDuringDiskTestClosesItAndLeavesSlotsPending)
 {
     disk.ticksToRun = 100;
-    disk.onStart = [this] {
-        QTimer::singleShot(1500, window.get(), [this] { window->Sequencer().StopBtnClick(); });
-    };
+    disk.onStart = [this] { QTimer::singleShot(1500, window.get(), [this] { window->Sequencer().StopBtnClick(); }); };
     EXPECT_FALSE(RunToEnd());
     EXPECT_EQ(disk.stops, 1);
     EXPECT_EQ(disk.reads, 0);
@@ -534,7 +533,8 @@ TEST_F(MainWindowFixture, DataFolderProblemsNameTheFolder)
     bool started = true;
     QByteArray said = StandardError([&] { started = window->Sequencer().RozpocznijTestyBtnClick(); });
     EXPECT_FALSE(started);
-    EXPECT_TRUE(said.contains(QFile::encodeName(folder.filePath(QStringLiteral("data"))) + "\" is a symbolic link"))
+    EXPECT_TRUE(
+        said.contains(QFile::encodeName(folder.filePath(QStringLiteral("data"))) + "\" jest dowiązaniem symbolicznym"))
         << said.constData();
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
     EXPECT_EQ(cleanUps, 0);
@@ -547,7 +547,8 @@ TEST_F(MainWindowFixture, DataFolderProblemsNameTheFolder)
     blocker.close();
     said = StandardError([&] { started = window->Sequencer().RozpocznijTestyBtnClick(); });
     EXPECT_FALSE(started);
-    EXPECT_TRUE(said.contains(QFile::encodeName(folder.filePath(QStringLiteral("data/hdd"))) + "\" is not a folder"))
+    EXPECT_TRUE(
+        said.contains(QFile::encodeName(folder.filePath(QStringLiteral("data/hdd"))) + "\" nie jest katalogiem"))
         << said.constData();
     EXPECT_FALSE(said.contains("logo0.png")) << said.constData();
 }

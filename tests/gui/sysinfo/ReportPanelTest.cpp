@@ -352,7 +352,7 @@ TEST(ReportPanel, FailedSaveSaysSoInPolishAndConfirmsNothing)
     SaveThroughTheDialog(f, path);
     const QString reason = QCoreApplication::translate("QIODevice", "Permission denied");
     ASSERT_NE(reason, QStringLiteral("Permission denied"));
-    EXPECT_EQ(text, QStringLiteral("Nie można utworzyć pliku \"%1\".\n%2").arg(path, reason)) << text.toStdString();
+    EXPECT_EQ(text, QStringLiteral("Nie można utworzyć pliku \"%1\".\n%2.").arg(path, reason)) << text.toStdString();
     EXPECT_FALSE(f.panel.findChild<QLabel*>(QStringLiteral("PotwierdzenieLbl"))->isVisible());
 }
 

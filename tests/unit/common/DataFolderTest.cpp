@@ -73,23 +73,23 @@ TEST_F(DataFolderTest, PlantedLinksAndOddFilesAreRefusedAndNamed)
     const QString target = QStringLiteral("hdd/testdata1.dat");
     const Case cases[] = {
         {"linked folder", [](DataFolderTest& t) { t.LinkFolderElsewhere(QStringLiteral("hdd")); }, "hdd",
-         "is a symbolic link"},
+         "jest dowiązaniem symbolicznym"},
         {"linked file",
          [&target](DataFolderTest& t) {
              ASSERT_EQ(
                  ::symlink(QFile::encodeName(t.Outside()).constData(), QFile::encodeName(t.Data(target)).constData()),
                  0);
          },
-         "hdd/testdata1.dat", "is a symbolic link"},
+         "hdd/testdata1.dat", "jest dowiązaniem symbolicznym"},
         {"second name",
          [&target](DataFolderTest& t) {
              ASSERT_EQ(
                  ::link(QFile::encodeName(t.Outside()).constData(), QFile::encodeName(t.Data(target)).constData()), 0);
          },
-         "hdd/testdata1.dat", "more than one name"},
+         "hdd/testdata1.dat", "więcej niż jedną nazwę"},
         {"FIFO",
          [&target](DataFolderTest& t) { ASSERT_EQ(::mkfifo(QFile::encodeName(t.Data(target)).constData(), 0644), 0); },
-         "hdd/testdata1.dat", "is not a regular file"},
+         "hdd/testdata1.dat", "nie jest zwykłym plikiem"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +103,7 @@ TEST_F(DataFolderTest, PlantedLinksAndOddFilesAreRefusedAndNamed)
         if (fd >= 0)
             ::close(fd);
         EXPECT_TRUE(error.contains(u'"' + Data(QString::fromLatin1(c.refused)) + u'"')) << error.toStdString();
-        EXPECT_TRUE(error.contains(QString::fromLatin1(c.because))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.because))) << error.toStdString();
         EXPECT_EQ(Get(Outside()), QByteArray("precious"));
         ::unlink(QFile::encodeName(Data(target)).constData());
         if (QFileInfo(Data(QStringLiteral("hdd"))).isSymLink()) {
@@ -118,7 +118,7 @@ TEST_F(DataFolderTest, RemovalNeverReachesThroughALinkedFolder)
     LinkFolderElsewhere(QStringLiteral("hdd"));
     QString error;
     EXPECT_FALSE(folder_.Remove(Data(QStringLiteral("hdd/testdata1.dat")), &error));
-    EXPECT_TRUE(error.contains(Data(QStringLiteral("hdd")) + QStringLiteral("\" is a symbolic link")))
+    EXPECT_TRUE(error.contains(Data(QStringLiteral("hdd")) + QStringLiteral("\" jest dowiązaniem symbolicznym")))
         << error.toStdString();
     EXPECT_EQ(Get(Outside()), QByteArray("precious"));
 
@@ -150,7 +150,7 @@ TEST_F(DataFolderTest, ReplacingTakesTheLinksPlaceAndStaysInsideTheProgramFolder
     QString error;
     EXPECT_FALSE(folder_.Replace(
         Data(QStringLiteral("a0.txt")), [](QFile& file) { return file.write("x") == 1; }, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("data\" is a symbolic link"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("data\" jest dowiązaniem symbolicznym"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(elsewhere_.filePath(QStringLiteral("a0.txt"))));
     EXPECT_FALSE(folder_.MakeFolders(Data(QStringLiteral("gfx/"))));
     EXPECT_FALSE(QFileInfo::exists(elsewhere_.filePath(QStringLiteral("gfx"))));
@@ -197,9 +197,8 @@ TEST(DataFolder, FolderThatCannotBeCreatedIsNamedWithTheReason)
         ASSERT_EQ(WEXITSTATUS(status), 0);
         error = QString::fromUtf8(said);
     }
-    EXPECT_EQ(
-        error,
-        QStringLiteral("Cannot create folder \"%1\". Brak uprawnień.").arg(readOnly.filePath(QStringLiteral("data"))));
+    EXPECT_EQ(error, QStringLiteral("Nie można utworzyć katalogu \"%1\". Brak uprawnień.")
+                         .arg(readOnly.filePath(QStringLiteral("data"))));
     ::chmod(QFile::encodeName(readOnly.path()).constData(), 0700);
 }
 
@@ -272,8 +271,9 @@ TEST(DataFolder, WriteErrorsNameTheFileOnceWithThePolishReason)
     QString error;
     EXPECT_FALSE(inMount.Replace(
         logo, [&big](QFile& file) { return file.write(big) == big.size(); }, &error));
-    EXPECT_EQ(error.toStdString(),
-              QStringLiteral("Cannot create file \"%1\". Brak wolnego miejsca na urządzeniu.").arg(logo).toStdString());
+    EXPECT_EQ(
+        error.toStdString(),
+        QStringLiteral("Nie można utworzyć pliku \"%1\". Brak wolnego miejsca na urządzeniu.").arg(logo).toStdString());
     EXPECT_EQ(Get(logo), QByteArray("old"));
 
     ASSERT_TRUE(mount.MakeReadOnly());
@@ -289,12 +289,12 @@ TEST(DataFolder, WriteErrorsNameTheFileOnceWithThePolishReason)
              return inMount.Replace(
                  logo, [](QFile&) { return true; }, e);
          },
-         QStringLiteral("Cannot create file \"%1\". System plików tylko do odczytu.").arg(logo)},
+         QStringLiteral("Nie można utworzyć pliku \"%1\". System plików tylko do odczytu.").arg(logo)},
         {"cache folder",
          [&](QString* e) { return cacheInMount.MakeFolders(cacheInMount.Path(QStringLiteral("hdd/")), e); },
-         QStringLiteral("Cannot create folder \"%1/cache\". System plików tylko do odczytu.").arg(mountPoint)},
+         QStringLiteral("Nie można utworzyć katalogu \"%1/cache\". System plików tylko do odczytu.").arg(mountPoint)},
         {"data folder", [&](QString* e) { return inMount.MakeFolders(inMount.Path(QStringLiteral("gfx/")), e); },
-         QStringLiteral("Cannot create folder \"%1\". System plików tylko do odczytu.")
+         QStringLiteral("Nie można utworzyć katalogu \"%1\". System plików tylko do odczytu.")
              .arg(inMount.Path(QStringLiteral("gfx")))},
         {"open",
          [&](QString* e) {

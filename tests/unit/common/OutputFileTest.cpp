@@ -14,6 +14,7 @@
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -119,6 +120,61 @@ TEST(OutputFile, RegularFileIsReplacedWholeThroughItsLinkKeepingItsMode)
 
     EXPECT_FALSE(OutputFile::Replace(scratch.filePath(QStringLiteral("brak/wyniki.json")), "x", &error));
     EXPECT_EQ(error, QStringLiteral("Brak pliku lub katalogu"));
+}
+
+// A file its user may not write is refused, as a redirection would refuse it,
+// though the folder would let it be replaced. Root may write any file, so as
+// root the check runs as nobody.
+TEST(OutputFile, FileTheUserMayNotWriteStays)
+{
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("raport.txt"));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(scratch.path()).constData(), 0777), 0);
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), nobody, nobody), 0);
+    const auto attempt = [&file]() {
+        QString error;
+        const bool written = OutputFile::Replace(file, "new", &error);
+        return !written && error == QStringLiteral("Brak uprawnień");
+    };
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(::setgid(nobody) == 0 && ::setuid(nobody) == 0 && attempt() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+        EXPECT_TRUE(attempt());
+    }
+    EXPECT_EQ(Get(file), QByteArray("old"));
+}
+
+// Root replacing another user's file (sudo with a path in the user's home)
+// leaves it that user's.
+TEST(OutputFile, ReplacedFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("raport.txt"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    QString error;
+    ASSERT_TRUE(OutputFile::Replace(file, "new", &error)) << error.toStdString();
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(Get(file), QByteArray("new"));
 }
 
 // The reason of a failed write is the system's, in Polish, never "unknown".

@@ -1,5 +1,7 @@
 #include "hdd/DiskMeasurement.h"
 
+#include "support/ScratchMount.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -159,6 +161,21 @@ TEST(DiskMeasurement, FailuresEndTheTestWithAReason)
     EXPECT_EQ(DiskMeasurement(odd).Run().status, DiskMeasurement::Status::Failed);
 }
 
+// A disk that fills up although it said it had room: the file and the
+// system's reason, in Polish.
+TEST(DiskMeasurement, AFullDiskIsNamedWithThePolishReason)
+{
+    QTemporaryDir scratch;
+    ScratchMount mount(scratch.filePath(QStringLiteral("mnt")), "1m");
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Error();
+    const HddConfig config = SmallConfig(scratch.filePath(QStringLiteral("mnt")), 4);
+    const DiskMeasurement::Outcome outcome = DiskMeasurement(config, Reporting(config.RequiredBytes())).Run();
+    EXPECT_EQ(outcome.status, DiskMeasurement::Status::Failed);
+    EXPECT_EQ(outcome.error, QStringLiteral("Nie można zapisać pliku \"%1\". Brak wolnego miejsca na urządzeniu.")
+                                 .arg(config.SequentialPath()));
+}
+
 TEST(DiskMeasurement, PlantedLinksAndSpecialFilesAreRefusedWithoutTouchingTheirTargets)
 {
     enum class Plant { LinkedFolder, LinkedFile, SecondName, Fifo };
@@ -168,10 +185,10 @@ TEST(DiskMeasurement, PlantedLinksAndSpecialFilesAreRefusedWithoutTouchingTheirT
         const char* because;
     };
     const Case cases[] = {
-        {Plant::LinkedFolder, "hdd", "is a symbolic link"},
-        {Plant::LinkedFile, "hdd/testdata1.dat", "is a symbolic link"},
-        {Plant::SecondName, "hdd/testdata2.dat", "more than one name"},
-        {Plant::Fifo, "hdd/testdata1.dat", "is not a regular file"},
+        {Plant::LinkedFolder, "hdd", "jest dowiązaniem symbolicznym"},
+        {Plant::LinkedFile, "hdd/testdata1.dat", "jest dowiązaniem symbolicznym"},
+        {Plant::SecondName, "hdd/testdata2.dat", "więcej niż jedną nazwę"},
+        {Plant::Fifo, "hdd/testdata1.dat", "nie jest zwykłym plikiem"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -211,7 +228,7 @@ TEST(DiskMeasurement, PlantedLinksAndSpecialFilesAreRefusedWithoutTouchingTheirT
         EXPECT_TRUE(
             outcome.error.contains(u'"' + dir.filePath(QStringLiteral("data/") + QString::fromLatin1(c.named)) + u'"'))
             << outcome.error.toStdString();
-        EXPECT_TRUE(outcome.error.contains(QString::fromLatin1(c.because))) << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.contains(QString::fromUtf8(c.because))) << outcome.error.toStdString();
         for (const QString& path : {outside, outside2}) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -164,7 +164,7 @@ TEST(CpuTests, FileThatCannotBeCreatedEndsTheTestWithItsMessage)
         RunBatch(tests[8], memo, context);
         FAIL() << "no error";
     } catch (const RunError& error) {
-        EXPECT_TRUE(error.Message().startsWith("Cannot create file \"" + files.RandomNumbers(5) + "\". "))
+        EXPECT_TRUE(error.Message().startsWith("Nie można utworzyć pliku \"" + files.RandomNumbers(5) + "\". "))
             << error.Message().toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(files.RandomNumbers(4)));
@@ -226,7 +226,7 @@ TEST(CpuTests, AFileStepThatFailsFailsTheTestAndWritesNothingElsewhere)
          "Nie można rozpakować archiwum \"gfx0.7z\". "},
         {"a folder where an unpacked text goes", 11,
          [&](const DataFiles& f, const QString&) { return folderAt(f.TxtRandomNumbers(2)); },
-         "Nie można zapisać pliku \"b2.txt\" z archiwum \"txt2.7z\". "},
+         "Nie można zapisać pliku \"b2.txt\" z archiwum \"txt2.7z\". To jest katalog."},
         {"a damaged archive", 4,
          [](const DataFiles& f, const QString&) {
              return CpuFixtures::WriteFile(f.GfxArchive(6), CpuFixtures::ReadFile(f.GfxArchive(6)).left(40));
@@ -236,7 +236,7 @@ TEST(CpuTests, AFileStepThatFailsFailsTheTestAndWritesNothingElsewhere)
          "Brak archiwum \"txt1.7z\"."},
         {"a folder where an archive goes", 3,
          [&](const DataFiles& f, const QString&) { return folderAt(f.GfxArchive(2)); },
-         "Nie można utworzyć archiwum \"gfx2.7z\". "},
+         "Nie można utworzyć archiwum \"gfx2.7z\". To jest katalog."},
         {"a picture gone", 3, [](const DataFiles& f, const QString&) { return QFile::remove(f.Logo(6)); },
          "Brak pakowanego pliku \"logo6.png\". "},
         {"a text gone", 10, [](const DataFiles& f, const QString&) { return QFile::remove(f.RandomNumbers(1)); },
@@ -248,9 +248,9 @@ TEST(CpuTests, AFileStepThatFailsFailsTheTestAndWritesNothingElsewhere)
          "Plik \"logo7.png\" nie jest poprawnym obrazem PNG."},
         {"a folder where random numbers go", 8,
          [&](const DataFiles& f, const QString&) { return folderAt(f.RandomNumbers(5)); },
-         "Nie można utworzyć pliku \"b5.txt\". "},
+         "Nie można utworzyć pliku \"b5.txt\". To jest katalog."},
         {"a folder where primes go", 9, [&](const DataFiles& f, const QString&) { return folderAt(f.Primes(0)); },
-         "Nie można utworzyć pliku \"a0.txt\". "},
+         "Nie można utworzyć pliku \"a0.txt\". To jest katalog."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
