@@ -7,6 +7,7 @@
 #include "bench/cpu/CpuTests.h"
 #include "bench/cpu/DataFiles.h"
 #include "bench/memdisk/DiskTest.h"
+#include "common/PolishSystemError.h"
 #include "run/RunError.h"
 #include "support/FileSizeLimit.h"
 
@@ -500,7 +501,7 @@ TEST_F(MainWindowFixture, LogoFilesOnAFullDiskSayWhy)
     EXPECT_FALSE(started);
     const QString message = QString::fromUtf8(said).trimmed();
     EXPECT_TRUE(message.contains(QStringLiteral("logo0.png")) &&
-                message.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + u'.'))
+                message.endsWith(QStringLiteral(". ") + PolishSystemError::Of(EFBIG) + u'.'))
         << said.constData();
 }
 

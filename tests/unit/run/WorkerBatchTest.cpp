@@ -244,7 +244,7 @@ TEST(LineBuffer, FileWritingAndErrors)
         memo.WriteToFile(folder, dir.filePath(QStringLiteral("missing/a1.txt")));
         ADD_FAILURE() << "no error for a file that cannot be created";
     } catch (const RunError& error) {
-        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Nie można utworzyć pliku \"")));
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Cannot create file \"")));
         EXPECT_TRUE(error.Message().contains(QStringLiteral("missing/a1.txt\". ")));
         // The failed test's slot says it in Polish.
         EXPECT_EQ(error.Detail(),
