@@ -164,7 +164,7 @@ TEST(CpuTests, FileThatCannotBeCreatedEndsTheTestWithItsMessage)
         RunBatch(tests[8], memo, context);
         FAIL() << "no error";
     } catch (const RunError& error) {
-        EXPECT_TRUE(error.Message().startsWith("Nie można utworzyć pliku \"" + files.RandomNumbers(5) + "\". "))
+        EXPECT_TRUE(error.Message().startsWith("Cannot create file \"" + files.RandomNumbers(5) + "\". "))
             << error.Message().toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(files.RandomNumbers(4)));
