@@ -191,10 +191,12 @@ QStringList Components(const QString& base, const QString& path, Problem* proble
     return parts;
 }
 
-// The folder that holds the last component, as a descriptor, or -1.
-int OpenParent(const QString& base, const QStringList& parts, Problem* problem)
+// The folder that holds path's last component, as a descriptor, or -1;
+// parts receives path's components after base.
+int OpenParent(const QString& base, const QString& path, QStringList& parts, Problem* problem)
 {
-    return Walk(base, parts, parts.size() - 1, false, problem);
+    parts = Components(base, path, problem);
+    return parts.isEmpty() ? -1 : Walk(base, parts, parts.size() - 1, false, problem);
 }
 
 } // namespace
@@ -263,8 +265,8 @@ int DataFolder::Open(const QString& path, int flags, QString* error) const
 {
     const QString base = Base();
     Problem problem;
-    const QStringList parts = Components(base, path, &problem);
-    const int folder = parts.isEmpty() ? -1 : OpenParent(base, parts, &problem);
+    QStringList parts;
+    const int folder = OpenParent(base, path, parts, &problem);
     if (folder < 0) {
         Tell(error, problem);
         return -1;
@@ -314,8 +316,8 @@ bool DataFolder::Remove(const QString& path, QString* error, ReadOnly readOnly) 
 {
     const QString base = Base();
     Problem problem;
-    const QStringList parts = Components(base, path, &problem);
-    const int folder = parts.isEmpty() ? -1 : OpenParent(base, parts, &problem);
+    QStringList parts;
+    const int folder = OpenParent(base, path, parts, &problem);
     if (folder < 0) {
         Tell(error, problem);
         return false;
@@ -381,8 +383,8 @@ bool DataFolder::NewFile::Begin(const DataFolder& folder, const QString& path, Q
     path_ = path;
     const QString base = folder.Base();
     Problem problem;
-    const QStringList parts = Components(base, path, &problem);
-    folder_ = parts.isEmpty() ? -1 : OpenParent(base, parts, &problem);
+    QStringList parts;
+    folder_ = OpenParent(base, path, parts, &problem);
     if (folder_ < 0)
         return Fail(error, NotCreated(path_, problem));
     targetName_ = parts.last();
