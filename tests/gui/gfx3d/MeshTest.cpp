@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 using namespace kit;
 
@@ -72,22 +74,64 @@ void Write(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-TEST(Mesh, TexturesNamedWithForeignFoldersLoadFromTheMeshFolder)
+// A current GL 3.3 context, and the check of a 3 × 2 texture against its
+// picture (0xAARRGGBB texels, top row first, as the picture is drawn).
+class MeshTexture : public ::testing::Test
 {
-    if (!EnsureGuiApp())
-        GTEST_SKIP() << "no X display";
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    ASSERT_TRUE(context.create());
-    ASSERT_TRUE(context.makeCurrent(&surface));
-    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(&context);
-    ASSERT_NE(gl, nullptr);
+protected:
+    void SetUp() override
+    {
+        if (!EnsureGuiApp())
+            GTEST_SKIP() << "no X display";
+        QSurfaceFormat format;
+        format.setVersion(3, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        surface_ = std::make_unique<QOffscreenSurface>();
+        surface_->setFormat(format);
+        surface_->create();
+        context_ = std::make_unique<QOpenGLContext>();
+        context_->setFormat(format);
+        ASSERT_TRUE(context_->create());
+        ASSERT_TRUE(context_->makeCurrent(surface_.get()));
+        gl_ = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context_.get());
+        ASSERT_NE(gl_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (context_)
+            context_->doneCurrent();
+    }
+
+    void ExpectTexels(unsigned texture, const std::vector<std::uint32_t>& picture)
+    {
+        gl_->glBindTexture(GL_TEXTURE_2D, texture);
+        GLint width = 0;
+        GLint height = 0;
+        gl_->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        gl_->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        EXPECT_EQ(width, 3);
+        EXPECT_EQ(height, 2);
+        std::array<std::uint8_t, 3 * 2 * 4> texels{};
+        gl_->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl_->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        for (std::size_t i = 0; i < picture.size(); ++i) {
+            const std::uint32_t argb = picture[i];
+            EXPECT_EQ(texels[i * 4 + 0], (argb >> 16) & 0xFF) << "texel " << i;
+            EXPECT_EQ(texels[i * 4 + 1], (argb >> 8) & 0xFF) << "texel " << i;
+            EXPECT_EQ(texels[i * 4 + 2], argb & 0xFF) << "texel " << i;
+            EXPECT_EQ(texels[i * 4 + 3], argb >> 24) << "texel " << i;
+        }
+        gl_->glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    // Made once the application object exists.
+    std::unique_ptr<QOffscreenSurface> surface_;
+    std::unique_ptr<QOpenGLContext> context_;
+    QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+};
+
+TEST_F(MeshTexture, TexturesNamedWithForeignFoldersLoadFromTheMeshFolder)
+{
 
     // 3 × 2 texels: red, green, blue over white, black, half-transparent grey.
     const std::vector<std::uint32_t> picture = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
@@ -100,50 +144,17 @@ TEST(Mesh, TexturesNamedWithForeignFoldersLoadFromTheMeshFolder)
         Write(dir.filePath(QStringLiteral("tri.x")), MeshNaming(name));
         Write(dir.filePath(QStringLiteral("skin.tga")), Tga(3, 2, picture));
         Mesh mesh;
-        ASSERT_TRUE(mesh.Create(*gl, dir.filePath(QStringLiteral("tri.x")))) << mesh.LastError().toStdString();
+        ASSERT_TRUE(mesh.Create(*gl_, dir.filePath(QStringLiteral("tri.x")))) << mesh.LastError().toStdString();
         const unsigned texture = mesh.TextureOf(0);
         ASSERT_NE(texture, 0u) << "the texture was not found";
-        gl->glBindTexture(GL_TEXTURE_2D, texture);
-        GLint width = 0;
-        GLint height = 0;
-        gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-        gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-        EXPECT_EQ(width, 3);
-        EXPECT_EQ(height, 2);
-        // Texels top row first, as the picture is drawn.
-        std::array<std::uint8_t, 3 * 2 * 4> texels{};
-        gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        for (std::size_t i = 0; i < picture.size(); ++i) {
-            const std::uint32_t argb = picture[i];
-            EXPECT_EQ(texels[i * 4 + 0], (argb >> 16) & 0xFF) << "texel " << i;
-            EXPECT_EQ(texels[i * 4 + 1], (argb >> 8) & 0xFF) << "texel " << i;
-            EXPECT_EQ(texels[i * 4 + 2], argb & 0xFF) << "texel " << i;
-            EXPECT_EQ(texels[i * 4 + 3], argb >> 24) << "texel " << i;
-        }
-        gl->glBindTexture(GL_TEXTURE_2D, 0);
+        ExpectTexels(texture, picture);
         mesh.Destroy();
     }
-    context.doneCurrent();
 }
 
 // Most .tga files exporters write have no version 2 footer and are run-length encoded.
-TEST(Mesh, RunLengthTgaTextureWithoutFooterLoads)
+TEST_F(MeshTexture, RunLengthTgaTextureWithoutFooterLoads)
 {
-    if (!EnsureGuiApp())
-        GTEST_SKIP() << "no X display";
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    ASSERT_TRUE(context.create());
-    ASSERT_TRUE(context.makeCurrent(&surface));
-    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(&context);
-    ASSERT_NE(gl, nullptr);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -153,30 +164,10 @@ TEST(Mesh, RunLengthTgaTextureWithoutFooterLoads)
     Write(dir.filePath(QStringLiteral("skin.tga")), QByteArray::fromHex("00000a000000000000000000030002002008"
                                                                         "00ffffffff 8256341280 0100ff00ffff0000ff"));
     Mesh mesh;
-    ASSERT_TRUE(mesh.Create(*gl, dir.filePath(QStringLiteral("tri.x")))) << mesh.LastError().toStdString();
+    ASSERT_TRUE(mesh.Create(*gl_, dir.filePath(QStringLiteral("tri.x")))) << mesh.LastError().toStdString();
     const unsigned texture = mesh.TextureOf(0);
     ASSERT_NE(texture, 0u) << "the texture did not load";
-    gl->glBindTexture(GL_TEXTURE_2D, texture);
-    GLint width = 0;
-    GLint height = 0;
-    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    EXPECT_EQ(width, 3);
-    EXPECT_EQ(height, 2);
     // Top row first: half-transparent, green, blue over white and two half-transparent.
-    const std::vector<std::uint32_t> picture = {0x80123456u, 0xFF00FF00u, 0xFF0000FFu,
-                                                0xFFFFFFFFu, 0x80123456u, 0x80123456u};
-    std::array<std::uint8_t, 3 * 2 * 4> texels{};
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-        const std::uint32_t argb = picture[i];
-        EXPECT_EQ(texels[i * 4 + 0], (argb >> 16) & 0xFF) << "texel " << i;
-        EXPECT_EQ(texels[i * 4 + 1], (argb >> 8) & 0xFF) << "texel " << i;
-        EXPECT_EQ(texels[i * 4 + 2], argb & 0xFF) << "texel " << i;
-        EXPECT_EQ(texels[i * 4 + 3], argb >> 24) << "texel " << i;
-    }
-    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    ExpectTexels(texture, {0x80123456u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0x80123456u, 0x80123456u});
     mesh.Destroy();
-    context.doneCurrent();
 }

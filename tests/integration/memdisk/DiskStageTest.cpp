@@ -20,7 +20,6 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -172,10 +171,30 @@ protected:
             found += store.Read(kKey, QString::fromLatin1(name)).has_value() ? 1 : 0;
         return found;
     }
+    // Copies hdd and the stage runner into a folder named "prog\xff\xfe" and
+    // points the runner at them through a link whose own name is plain: the
+    // program finds its real folder by itself.
+    void RunFromAFolderWhoseNameIsNotUtf8()
+    {
+        odd = QFile::encodeName(scratch.path()).toStdString() + "/prog\xff\xfe";
+        ASSERT_TRUE(std::filesystem::create_directory(odd));
+        for (const char* name : {"hdd", "disk_stage_runner"})
+            std::filesystem::copy_file(QFile::encodeName(folder).toStdString() + name, odd + "/" + name);
+        const QString link = scratch.filePath(QStringLiteral("runner"));
+        ASSERT_EQ(::symlink((odd + "/disk_stage_runner").c_str(), QFile::encodeName(link).constData()), 0);
+        runner.setProgram(link);
+    }
+    // Qt cannot name that folder to remove it with the scratch folder.
+    void TearDown() override
+    {
+        if (!odd.empty())
+            std::filesystem::remove_all(odd);
+    }
 
     QTemporaryDir scratch;
     QString folder;
     QProcess runner;
+    std::string odd;
 };
 
 } // namespace
@@ -232,18 +251,9 @@ TEST_F(StageProcessTest, AnotherHddsValuesAreNotTakenForTheRuns)
 // folder's bytes as they are.
 TEST_F(StageProcessTest, ProgramFolderWhoseNameIsNotUtf8)
 {
-    const std::string odd = QFile::encodeName(scratch.path()).toStdString() + "/prog\xff\xfe";
-    ASSERT_TRUE(std::filesystem::create_directory(odd));
-    // Qt cannot name it to remove it with the scratch folder.
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> removal(
-        &odd, [](const std::string* path) { std::filesystem::remove_all(*path); });
-    for (const char* name : {"hdd", "disk_stage_runner"})
-        std::filesystem::copy_file(QFile::encodeName(folder).toStdString() + name, odd + "/" + name);
-    // Reached through a link whose own name is plain; the program finds its
-    // real folder by itself.
-    const QString link = scratch.filePath(QStringLiteral("runner"));
-    ASSERT_EQ(::symlink((odd + "/disk_stage_runner").c_str(), QFile::encodeName(link).constData()), 0);
-    runner.setProgram(link);
+    RunFromAFolderWhoseNameIsNotUtf8();
+    if (HasFatalFailure())
+        return;
     runner.setArguments({kKey, QStringLiteral("--size"), QStringLiteral("4")});
     runner.start();
     ASSERT_TRUE(runner.waitForFinished(120000));
@@ -259,15 +269,9 @@ TEST_F(StageProcessTest, ProgramFolderWhoseNameIsNotUtf8)
 // trip through a QString, so the stage ends its own hdd by its id.
 TEST_F(StageProcessTest, StopInAProgramFolderWhoseNameIsNotUtf8)
 {
-    const std::string odd = QFile::encodeName(scratch.path()).toStdString() + "/prog\xff\xfe";
-    ASSERT_TRUE(std::filesystem::create_directory(odd));
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> removal(
-        &odd, [](const std::string* path) { std::filesystem::remove_all(*path); });
-    for (const char* name : {"hdd", "disk_stage_runner"})
-        std::filesystem::copy_file(QFile::encodeName(folder).toStdString() + name, odd + "/" + name);
-    const QString link = scratch.filePath(QStringLiteral("runner"));
-    ASSERT_EQ(::symlink((odd + "/disk_stage_runner").c_str(), QFile::encodeName(link).constData()), 0);
-    runner.setProgram(link);
+    RunFromAFolderWhoseNameIsNotUtf8();
+    if (HasFatalFailure())
+        return;
     runner.setArguments({QStringLiteral("stop:") + kKey, QStringLiteral("--size"), QStringLiteral("1024")});
     runner.start();
     ASSERT_TRUE(runner.waitForFinished(120000));
