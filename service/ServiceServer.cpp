@@ -1,6 +1,6 @@
 #include "service/ServiceServer.h"
 
-#include "common/Md5Hex.h"
+#include "common/GatewayDigest.h"
 #include "service/AccountRules.h"
 #include "service/ConnectionThreads.h"
 #include "service/ServicePages.h"
@@ -100,7 +100,7 @@ void ServiceServer::Routes()
                                                                                       httplib::Response& res) {
         const std::string user = req.matches[1];
         const std::string check = req.matches[2];
-        const std::string expected = Md5Hex(QString::fromStdString(user + options_.Salt)).toStdString();
+        const std::string expected = GatewayDigest::ResultsCheck(user, options_.Salt);
         const std::optional<long long> id = check == expected ? database_.FindUser(user) : std::optional<long long>();
         if (!id) {
             SendPage(res, ServicePages::NotFoundPage(), 404);
@@ -128,8 +128,7 @@ void ServiceServer::Routes()
         if (!AccountRules::AcceptableRegistration(email, password)) {
             message = "Podaj adres e-mail (do 66 znaków) i hasło (do 32 znaków).";
         } else {
-            const std::string value =
-                Md5Hex(QString::fromUtf8(password.c_str()) + QString::fromStdString(options_.Salt)).toStdString();
+            const std::string value = GatewayDigest::Password(password, options_.Salt);
             switch (database_.AddUser(email, value)) {
             case ServiceDatabase::AddResult::Added:
                 message = "Konto zostało utworzone. Możesz zalogować się w programie.";
