@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/CertificateSuite.h"
 #include "support/NoKeys.h"
 
 #include <gtest/gtest.h>
@@ -55,41 +56,34 @@ private:
     bool connected_ = false;
 };
 
-class ServiceHardeningTest : public ::testing::Test
+class ServiceHardeningTest : public CertificateSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         EnsureApplication();
-        certs_ = MakeCertificates().release();
+        CertificateSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite()
-    {
-        delete certs_;
-        certs_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(certs_->Made); }
+    void SetUp() override { ASSERT_TRUE(Certs().Made); }
 
     std::unique_ptr<ServiceProcess> Start(const QStringList& extra = {}, const std::function<void()>& inChild = {})
     {
         const ServiceSettings s = SettingsFor(0, {});
-        return std::make_unique<ServiceProcess>(*certs_, s.ServiceSalt, s.ClientToken, QStringLiteral("1.2.0.0"), extra,
+        return std::make_unique<ServiceProcess>(Certs(), s.ServiceSalt, s.ClientToken, QStringLiteral("1.2.0.0"), extra,
                                                 inChild);
     }
 
     std::unique_ptr<OnlineSession> Session(int port)
     {
-        auto session = std::make_unique<OnlineSession>(SettingsFor(port, certs_->CaFile()), keys_,
+        auto session = std::make_unique<OnlineSession>(SettingsFor(port, Certs().CaFile()), keys_,
                                                        folder_.filePath(QStringLiteral("r.sqlite3")), UserPrompt{});
         session->Client().SetTimeouts(3000, 4000);
         return session;
     }
 
-    static Certificates* certs_;
     QTemporaryDir folder_;
     NoKeys keys_;
 };
-Certificates* ServiceHardeningTest::certs_ = nullptr;
 
 TEST_F(ServiceHardeningTest, AnArchiveThatIsNotARegularFileIsRefusedAtStart)
 {
@@ -161,7 +155,7 @@ TEST_F(ServiceHardeningTest, ConnectionsPastTheSoftDescriptorLimitAreServed)
         GTEST_SKIP() << "the hard descriptor limit here is " << limit.rlim_max;
 
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(QSslCertificate::fromPath(certs_->CaFile()));
+    tls.setCaCertificates(QSslCertificate::fromPath(Certs().CaFile()));
     std::vector<std::unique_ptr<QSslSocket>> held;
     for (int i = 0; i < 40; ++i) {
         held.push_back(std::make_unique<QSslSocket>());
