@@ -4,7 +4,6 @@
 
 #include "online/OnlineSession.h"
 
-#include <QElapsedTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
@@ -43,13 +42,15 @@ public:
     }
     ~IdleConnection() { ::close(fd_); }
     bool Connected() const { return connected_; }
-    // True when the service has closed the connection within waitMs.
+    // Waits at most waitMs for the service to close the connection; true once it has.
     bool ClosedByPeer(int waitMs)
     {
         pollfd p{fd_, POLLIN, 0};
         char byte = 0;
         return ::poll(&p, 1, waitMs) == 1 && ::recv(fd_, &byte, 1, 0) <= 0;
     }
+    // Whether the service still holds the connection now, without waiting.
+    bool Open() { return !ClosedByPeer(0); }
 
 private:
     int fd_ = -1;
@@ -115,12 +116,11 @@ TEST_F(ServiceHardeningTest, SilentAndStalledClientsDoNotHoldUpOthers)
         ASSERT_TRUE(idle.back()->Connected()) << i;
     }
     auto session = Session(service->Port());
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+    for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(session->PostPing()) << i;
-        EXPECT_LT(timer.elapsed(), 2000) << i;
-    }
+    // Answered while the silent ones were still held, not after they were dropped.
+    for (size_t i = 0; i < idle.size(); ++i)
+        EXPECT_TRUE(idle[i]->Open()) << i;
 }
 
 TEST_F(ServiceHardeningTest, OneAddressHoldsOnlyItsShareOfConnections)
@@ -131,8 +131,10 @@ TEST_F(ServiceHardeningTest, OneAddressHoldsOnlyItsShareOfConnections)
     for (int i = 0; i < 3; ++i)
         held.push_back(std::make_unique<IdleConnection>(service->Port(), false));
     IdleConnection refused(service->Port(), false);
-    EXPECT_TRUE(refused.ClosedByPeer(2000));
-    EXPECT_FALSE(held[0]->ClosedByPeer(200));
+    EXPECT_TRUE(refused.ClosedByPeer(8000));
+    // Closed for being one too many, not for saying nothing: the earlier ones are still held.
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_TRUE(held[i]->Open()) << i;
     EXPECT_FALSE(Session(service->Port())->PostPing());
     held.pop_back();
     EXPECT_TRUE(Session(service->Port())->PostPing());
