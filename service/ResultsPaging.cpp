@@ -5,7 +5,7 @@
 #include <algorithm>
 
 ResultsPaging::ResultsPaging(long long runCount, const std::string& asked)
-    : pages_(std::max(1LL, (runCount + PerPage - 1) / PerPage))
+    : pages_(std::max(1LL, (runCount + kPerPage - 1) / kPerPage))
 {
     const std::optional<long long> number = WholeNumber<long long>(asked);
     page_ = std::min(number && *number >= 1 ? *number : 1, pages_);

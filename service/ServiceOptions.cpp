@@ -73,7 +73,7 @@ bool SetHelp(ServiceOptions& options, const Values&, std::string&)
     return true;
 }
 
-const Option options[] = {
+const Option kOptions[] = {
     {"--listen", "ADDRESS", "address to listen on (default {default})", SetText<&ServiceOptions::Listen>,
      ShowText<&ServiceOptions::Listen>},
     {"--port", "PORT", "port to listen on (default {default}; 0 picks a free one)", SetPort,
@@ -102,7 +102,7 @@ const Option options[] = {
 };
 
 // Where the help column starts; a longer synopsis puts its help on the next line.
-constexpr size_t HelpColumn = 23;
+constexpr size_t kHelpColumn = 23;
 
 Values Words(const std::string& text)
 {
@@ -127,17 +127,18 @@ std::string HelpEntry(const Option& option, const ServiceOptions& defaults)
     const std::string mark = "{default}";
     if (const size_t at = help.find(mark); at != std::string::npos && option.Default)
         help.replace(at, mark.size(), option.Default(defaults));
-    std::string entry = "  " + std::string(option.Name) + (*option.ValueNames ? " " + std::string(option.ValueNames) : "");
-    entry +=
-        entry.size() < HelpColumn ? std::string(HelpColumn - entry.size(), ' ') : "\n" + std::string(HelpColumn, ' ');
+    std::string entry =
+        "  " + std::string(option.Name) + (*option.ValueNames ? " " + std::string(option.ValueNames) : "");
+    entry += entry.size() < kHelpColumn ? std::string(kHelpColumn - entry.size(), ' ')
+                                        : "\n" + std::string(kHelpColumn, ' ');
     for (const char c : help)
-        entry += c == '\n' ? "\n" + std::string(HelpColumn, ' ') : std::string(1, c);
+        entry += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
     return entry + "\n";
 }
 
 const Option* Find(const std::string& name)
 {
-    for (const Option& option : options)
+    for (const Option& option : kOptions)
         if (name == option.Name || (option.Alias && name == option.Alias))
             return &option;
     return nullptr;
@@ -150,7 +151,7 @@ std::string ServiceOptions::HelpText()
                        "A reference implementation of the Kestrova Test web service (HTTPS, SQLite).\n"
                        "\n";
     const ServiceOptions defaults;
-    for (const Option& option : options)
+    for (const Option& option : kOptions)
         text += HelpEntry(option, defaults);
     return text + "\nPrints \"listening on PORT\" once it accepts connections.\n";
 }

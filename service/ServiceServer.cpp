@@ -128,7 +128,7 @@ void ServiceServer::GetResults(const Request& req, Response& res)
         return;
     }
     const ResultsPaging paging(database_.RunCount(*id), req.get_param_value("strona"));
-    SendPage(res, ServicePages::ResultsPage(database_.Runs(*id, paging.Skip(), ResultsPaging::PerPage), paging.Page(),
+    SendPage(res, ServicePages::ResultsPage(database_.Runs(*id, paging.Skip(), ResultsPaging::kPerPage), paging.Page(),
                                             paging.Pages()));
 }
 

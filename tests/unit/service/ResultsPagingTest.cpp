@@ -4,7 +4,7 @@
 
 TEST(ResultsPaging, NewestFirstAPageAtATimeWhateverIsAsked)
 {
-    static_assert(ResultsPaging::PerPage == 50, "the cases below count in pages of 50");
+    static_assert(ResultsPaging::kPerPage == 50, "the cases below count in pages of 50");
     struct Case {
         long long runs;
         std::string asked;
