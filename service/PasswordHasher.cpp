@@ -1,12 +1,13 @@
 #include "service/PasswordHasher.h"
 
+#include "service/WholeNumber.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <semaphore>
 #include <thread>
@@ -34,11 +35,10 @@ bool FromHex(const std::string& hex, std::vector<unsigned char>& out)
         return false;
     out.clear();
     for (size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-        if (ec != std::errc() || end != hex.data() + i + 2)
+        const std::optional<unsigned> value = WholeNumber<unsigned>(std::string_view(hex).substr(i, 2), 16);
+        if (!value)
             return false;
-        out.push_back(static_cast<unsigned char>(value));
+        out.push_back(static_cast<unsigned char>(*value));
     }
     return true;
 }
@@ -99,16 +99,14 @@ PasswordHasher::Check PasswordHasher::Verify(const std::string& secret, const st
     const size_t c = b == std::string::npos ? b : stored.find('$', b + 1);
     if (c == std::string::npos)
         return Check::Mismatch;
-    int iterations = 0;
-    const auto [end, ec] = std::from_chars(stored.data() + a, stored.data() + b, iterations);
+    const std::optional<int> iterations = WholeNumber<int>(std::string_view(stored).substr(a, b - a));
     std::vector<unsigned char> salt;
     std::vector<unsigned char> expected;
-    if (ec != std::errc() || end != stored.data() + b || iterations < 1 || iterations > 10000000 ||
-        !FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), expected) ||
-        expected.size() != HashBytes)
+    if (!iterations || *iterations < 1 || *iterations > 10000000 || !FromHex(stored.substr(b + 1, c - b - 1), salt) ||
+        !FromHex(stored.substr(c + 1), expected) || expected.size() != HashBytes)
         return Check::Mismatch;
     unsigned char hash[HashBytes];
-    switch (Derive(secret, salt.data(), static_cast<int>(salt.size()), iterations, hash)) {
+    switch (Derive(secret, salt.data(), static_cast<int>(salt.size()), *iterations, hash)) {
     case Derived::Busy:
         return Check::Busy;
     case Derived::Failed:

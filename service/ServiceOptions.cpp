@@ -1,31 +1,159 @@
 #include "service/ServiceOptions.h"
 
-#include <charconv>
+#include "service/WholeNumber.h"
+
+#include <iterator>
+#include <sstream>
+
+namespace
+{
+using Values = std::vector<std::string>;
+
+// One option, declared once: the parser and the help text both come from it.
+struct Option {
+    const char* Name;
+    const char* ValueNames; // the names of the values it takes, separated by spaces; empty for a switch
+    // Lines separated by '\n'; "{default}" stands for Default's text.
+    const char* Help;
+    // Takes the option's values; false with a message in error when one is bad.
+    bool (*Apply)(ServiceOptions& options, const Values& values, std::string& error);
+    std::string (*Default)(const ServiceOptions& defaults) = nullptr;
+    const char* Alias = nullptr; // another spelling, left out of the help
+};
+
+template <std::string ServiceOptions::*Field> bool SetText(ServiceOptions& options, const Values& values, std::string&)
+{
+    options.*Field = values[0];
+    return true;
+}
+
+template <std::string ServiceOptions::*Field> std::string ShowText(const ServiceOptions& defaults)
+{
+    return defaults.*Field;
+}
+
+template <int ServiceOptions::*Field> std::string ShowNumber(const ServiceOptions& defaults)
+{
+    return std::to_string(defaults.*Field);
+}
+
+bool SetPort(ServiceOptions& options, const Values& values, std::string& error)
+{
+    const std::optional<int> port = WholeNumber<int>(values[0]);
+    if (!port || *port < 0 || *port > 65535) {
+        error = "bad port: " + values[0];
+        return false;
+    }
+    options.Port = *port;
+    return true;
+}
+
+bool SetMaxPerAddress(ServiceOptions& options, const Values& values, std::string& error)
+{
+    const std::optional<int> count = WholeNumber<int>(values[0]);
+    if (!count || *count < 1) {
+        error = "bad connection count: " + values[0];
+        return false;
+    }
+    options.MaxPerAddress = *count;
+    return true;
+}
+
+bool SetAddUser(ServiceOptions& options, const Values& values, std::string&)
+{
+    options.AddUser = true;
+    options.AddUserEmail = values[0];
+    options.AddUserPassword = values[1];
+    return true;
+}
+
+bool SetHelp(ServiceOptions& options, const Values&, std::string&)
+{
+    options.Help = true;
+    return true;
+}
+
+const Option kOptions[] = {
+    {"--listen", "ADDRESS", "address to listen on (default {default})", SetText<&ServiceOptions::Listen>,
+     ShowText<&ServiceOptions::Listen>},
+    {"--port", "PORT", "port to listen on (default {default}; 0 picks a free one)", SetPort,
+     ShowNumber<&ServiceOptions::Port>},
+    {"--database", "FILE", "SQLite database (default {default})", SetText<&ServiceOptions::Database>,
+     ShowText<&ServiceOptions::Database>},
+    {"--cert", "FILE", "server certificate chain, PEM (required to serve)", SetText<&ServiceOptions::Certificate>},
+    {"--key", "FILE", "server private key, PEM (required to serve)", SetText<&ServiceOptions::Key>},
+    {"--salt", "TEXT", "salt the clients mix into password hashes (default: the build's)",
+     SetText<&ServiceOptions::Salt>},
+    {"--token", "TEXT",
+     "User-Agent every gateway request must carry (default: the build's);\n"
+     "other requests are answered \"ERROR\"",
+     SetText<&ServiceOptions::Token>},
+    {"--version", "TEXT", "version string of the newest program (default: this build's)",
+     SetText<&ServiceOptions::Version>},
+    {"--archive", "FILE", "file served as /program/kestrova.7z (a regular file)", SetText<&ServiceOptions::Archive>},
+    {"--max-connections-per-address", "N", "connections one client address may hold at once (default {default})",
+     SetMaxPerAddress, ShowNumber<&ServiceOptions::MaxPerAddress>},
+    {"--add-user", "EMAIL PASSWORD",
+     "add an account to the database and exit; a PASSWORD of \"-\"\n"
+     "reads it from the first line of standard input instead\n"
+     "(a password on the command line is visible to other users)",
+     SetAddUser},
+    {"--help", "", "show this text", SetHelp, nullptr, "-h"},
+};
+
+// Where the help column starts; a longer synopsis puts its help on the next line.
+constexpr size_t kHelpColumn = 23;
+
+Values Words(const std::string& text)
+{
+    std::istringstream in(text);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+std::string MissingValues(const Option& option)
+{
+    const Values names = Words(option.ValueNames);
+    if (names.size() == 1)
+        return "option " + std::string(option.Name) + " needs a value";
+    std::string error = std::string(option.Name) + " needs " + names[0];
+    for (size_t i = 1; i < names.size(); ++i)
+        error += " and " + names[i];
+    return error;
+}
+
+std::string HelpEntry(const Option& option, const ServiceOptions& defaults)
+{
+    std::string help = option.Help;
+    const std::string mark = "{default}";
+    if (const size_t at = help.find(mark); at != std::string::npos && option.Default)
+        help.replace(at, mark.size(), option.Default(defaults));
+    std::string entry =
+        "  " + std::string(option.Name) + (*option.ValueNames ? " " + std::string(option.ValueNames) : "");
+    entry += entry.size() < kHelpColumn ? std::string(kHelpColumn - entry.size(), ' ')
+                                        : "\n" + std::string(kHelpColumn, ' ');
+    for (const char c : help)
+        entry += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+    return entry + "\n";
+}
+
+const Option* Find(const std::string& name)
+{
+    for (const Option& option : kOptions)
+        if (name == option.Name || (option.Alias && name == option.Alias))
+            return &option;
+    return nullptr;
+}
+} // namespace
 
 std::string ServiceOptions::HelpText()
 {
-    return "Usage: kestrova-service [options]\n"
-           "A reference implementation of the Kestrova Test web service (HTTPS, SQLite).\n"
-           "\n"
-           "  --listen ADDRESS     address to listen on (default 127.0.0.1)\n"
-           "  --port PORT          port to listen on (default 8443; 0 picks a free one)\n"
-           "  --database FILE      SQLite database (default kestrova-service.sqlite3)\n"
-           "  --cert FILE          server certificate chain, PEM (required to serve)\n"
-           "  --key FILE           server private key, PEM (required to serve)\n"
-           "  --salt TEXT          salt the clients mix into password hashes (default: the build's)\n"
-           "  --token TEXT         User-Agent every gateway request must carry (default: the build's);\n"
-           "                       other requests are answered \"ERROR\"\n"
-           "  --version TEXT       version string of the newest program (default: this build's)\n"
-           "  --archive FILE       file served as /program/kestrova.7z (a regular file)\n"
-           "  --max-connections-per-address N\n"
-           "                       connections one client address may hold at once (default 32)\n"
-           "  --add-user EMAIL PASSWORD\n"
-           "                       add an account to the database and exit; a PASSWORD of \"-\"\n"
-           "                       reads it from the first line of standard input instead\n"
-           "                       (a password on the command line is visible to other users)\n"
-           "  --help               show this text\n"
-           "\n"
-           "Prints \"listening on PORT\" once it accepts connections.\n";
+    std::string text = "Usage: kestrova-service [options]\n"
+                       "A reference implementation of the Kestrova Test web service (HTTPS, SQLite).\n"
+                       "\n";
+    const ServiceOptions defaults;
+    for (const Option& option : kOptions)
+        text += HelpEntry(option, defaults);
+    return text + "\nPrints \"listening on PORT\" once it accepts connections.\n";
 }
 
 std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::string>& args, std::string& error)
@@ -35,75 +163,21 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
     o.Token = KESTROVA_CLIENT_TOKEN;
     o.Version = KESTROVA_VERSION;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto next = [&](std::string& target) {
-            if (i + 1 >= args.size()) {
-                error = "option " + a + " needs a value";
-                return false;
-            }
-            target = args[++i];
-            return true;
-        };
-        if (a == "--help" || a == "-h") {
-            o.Help = true;
-        } else if (a == "--listen") {
-            if (!next(o.Listen))
-                return std::nullopt;
-        } else if (a == "--port") {
-            std::string text;
-            if (!next(text))
-                return std::nullopt;
-            int port = -1;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
-            if (ec != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
-                error = "bad port: " + text;
-                return std::nullopt;
-            }
-            o.Port = port;
-        } else if (a == "--database") {
-            if (!next(o.Database))
-                return std::nullopt;
-        } else if (a == "--cert") {
-            if (!next(o.Certificate))
-                return std::nullopt;
-        } else if (a == "--key") {
-            if (!next(o.Key))
-                return std::nullopt;
-        } else if (a == "--salt") {
-            if (!next(o.Salt))
-                return std::nullopt;
-        } else if (a == "--token") {
-            if (!next(o.Token))
-                return std::nullopt;
-        } else if (a == "--version") {
-            if (!next(o.Version))
-                return std::nullopt;
-        } else if (a == "--archive") {
-            if (!next(o.Archive))
-                return std::nullopt;
-        } else if (a == "--max-connections-per-address") {
-            std::string text;
-            if (!next(text))
-                return std::nullopt;
-            int count = 0;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
-            if (ec != std::errc() || end != text.data() + text.size() || count < 1) {
-                error = "bad connection count: " + text;
-                return std::nullopt;
-            }
-            o.MaxPerAddress = count;
-        } else if (a == "--add-user") {
-            if (i + 2 >= args.size()) {
-                error = "--add-user needs EMAIL and PASSWORD";
-                return std::nullopt;
-            }
-            o.AddUser = true;
-            o.AddUserEmail = args[++i];
-            o.AddUserPassword = args[++i];
-        } else {
-            error = "unknown option: " + a;
+        const Option* option = Find(args[i]);
+        if (!option) {
+            error = "unknown option: " + args[i];
             return std::nullopt;
         }
+        const size_t count = Words(option->ValueNames).size();
+        if (args.size() - i - 1 < count) {
+            error = MissingValues(*option);
+            return std::nullopt;
+        }
+        const Values values(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            args.begin() + static_cast<std::ptrdiff_t>(i + count) + 1);
+        if (!option->Apply(o, values, error))
+            return std::nullopt;
+        i += count;
     }
     return o;
 }

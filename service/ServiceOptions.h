@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/ConnectionGate.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +17,13 @@ struct ServiceOptions {
     std::string Token;
     std::string Version;
     std::string Archive;
-    int MaxPerAddress = 32; // ConnectionGate::DefaultMaxPerAddress
+    int MaxPerAddress = ConnectionGate::DefaultMaxPerAddress;
     bool Help = false;
     bool AddUser = false;
     std::string AddUserEmail;
     std::string AddUserPassword;
 
     static std::string HelpText();
-    // Nothing with a message in error when an option is unknown or incomplete.
+    // Nothing with a message in error when an option is unknown, incomplete or has a bad value.
     static std::optional<ServiceOptions> Parse(const std::vector<std::string>& args, std::string& error);
 };

@@ -1,8 +1,9 @@
 #include "service/ServiceServer.h"
 
-#include "common/Md5Hex.h"
+#include "common/GatewayDigest.h"
 #include "service/AccountRules.h"
 #include "service/ConnectionThreads.h"
+#include "service/ResultsPaging.h"
 #include "service/ServicePages.h"
 
 #include <httplib.h>
@@ -10,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -80,99 +80,107 @@ void ServiceServer::Stop()
 
 void ServiceServer::Routes()
 {
-    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        // Whatever did not come through the gate skipped its limits.
-        if (gate_.SourceOf(req.remote_port).empty()) {
-            res.status = 403;
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        gate_.RequestArrived(req.remote_port);
-        return httplib::Server::HandlerResponse::Unhandled;
+    using Handler = void (ServiceServer::*)(const Request&, Response&);
+    const auto route = [this](Handler handler) {
+        return [this, handler](const Request& req, Response& res) { (this->*handler)(req, res); };
+    };
+    server_->set_pre_routing_handler([this](const Request& req, Response& res) {
+        return Admit(req, res) ? httplib::Server::HandlerResponse::Unhandled
+                               : httplib::Server::HandlerResponse::Handled;
     });
-
-    server_->Post("/api/gateway", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(
-            gateway_.Handle(req.params, req.get_header_value("User-Agent"), gate_.SourceOf(req.remote_port)),
-            "text/plain; charset=utf-8");
-    });
-
-    server_->Get(R"(/api/gateway/results/([0-9A-Za-z]{1,64})/([0-9a-f]{32}))", [this](const httplib::Request& req,
-                                                                                      httplib::Response& res) {
-        const std::string user = req.matches[1];
-        const std::string check = req.matches[2];
-        const std::string expected = Md5Hex(QString::fromStdString(user + options_.Salt)).toStdString();
-        const std::optional<long long> id = check == expected ? database_.FindUser(user) : std::optional<long long>();
-        if (!id) {
-            SendPage(res, ServicePages::NotFoundPage(), 404);
-            return;
-        }
-        // Newest runs first, a page at a time: an account may hold thousands.
-        const long long pages = std::max(1LL, (database_.RunCount(*id) + ResultsPerPage - 1) / ResultsPerPage);
-        long long page = 1;
-        const std::string asked = req.get_param_value("strona");
-        const auto [end, ec] = std::from_chars(asked.data(), asked.data() + asked.size(), page);
-        if (ec != std::errc() || end != asked.data() + asked.size() || page < 1)
-            page = 1;
-        page = std::min(page, pages);
-        SendPage(res, ServicePages::ResultsPage(database_.Runs(*id, (page - 1) * ResultsPerPage, ResultsPerPage), page,
-                                                pages));
-    });
-
-    server_->Get("/",
-                 [](const httplib::Request&, httplib::Response& res) { SendPage(res, ServicePages::FrontPage({})); });
-
-    server_->Post("/rejestracja", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string email = req.get_param_value("email");
-        const std::string password = req.get_param_value("password");
-        std::string message;
-        if (!AccountRules::AcceptableRegistration(email, password)) {
-            message = "Podaj adres e-mail (do 66 znaków) i hasło (do 32 znaków).";
-        } else {
-            const std::string value =
-                Md5Hex(QString::fromUtf8(password.c_str()) + QString::fromStdString(options_.Salt)).toStdString();
-            switch (database_.AddUser(email, value)) {
-            case ServiceDatabase::AddResult::Added:
-                message = "Konto zostało utworzone. Możesz zalogować się w programie.";
-                break;
-            case ServiceDatabase::AddResult::Exists:
-                message = "Konto z tym adresem już istnieje.";
-                break;
-            case ServiceDatabase::AddResult::Error:
-                message = "Wystąpił błąd.";
-                break;
-            }
-        }
-        SendPage(res, ServicePages::FrontPage(message));
-    });
-
-    server_->Get("/pobierz", [this](const httplib::Request&, httplib::Response& res) {
-        const bool hasArchive = !options_.Archive.empty() && std::ifstream(options_.Archive).good();
-        SendPage(res, ServicePages::DownloadPage(options_.Version, hasArchive));
-    });
-
-    server_->Get("/program/kestrova.7z", [this](const httplib::Request&, httplib::Response& res) {
-        auto file = std::make_shared<std::ifstream>(options_.Archive, std::ios::binary | std::ios::ate);
-        if (options_.Archive.empty() || !file->good()) {
-            SendPage(res, ServicePages::NotFoundPage(), 404);
-            return;
-        }
-        const auto size = static_cast<size_t>(file->tellg());
-        file->seekg(0);
-        res.set_content_provider(size, "application/x-7z-compressed",
-                                 [file](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     char buffer[64 * 1024];
-                                     file->seekg(static_cast<std::streamoff>(offset));
-                                     const size_t want = std::min(length, sizeof buffer);
-                                     file->read(buffer, static_cast<std::streamsize>(want));
-                                     const std::streamsize got = file->gcount();
-                                     if (got <= 0)
-                                         return false;
-                                     return sink.write(buffer, static_cast<size_t>(got));
-                                 });
-    });
-
-    server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    server_->Post("/api/gateway", route(&ServiceServer::PostGateway));
+    server_->Get(R"(/api/gateway/results/([0-9A-Za-z]{1,64})/([0-9a-f]{32}))", route(&ServiceServer::GetResults));
+    server_->Get("/", route(&ServiceServer::GetFrontPage));
+    server_->Post("/rejestracja", route(&ServiceServer::PostRegistration));
+    server_->Get("/pobierz", route(&ServiceServer::GetDownloadPage));
+    server_->Get("/program/kestrova.7z", route(&ServiceServer::GetArchive));
+    server_->set_error_handler([](const Request&, Response& res) {
         if (res.status == 404)
             SendPage(res, ServicePages::NotFoundPage(), 404);
     });
+}
+
+bool ServiceServer::Admit(const Request& req, Response& res)
+{
+    // Whatever did not come through the gate skipped its limits.
+    if (gate_.SourceOf(req.remote_port).empty()) {
+        res.status = 403;
+        return false;
+    }
+    gate_.RequestArrived(req.remote_port);
+    return true;
+}
+
+void ServiceServer::PostGateway(const Request& req, Response& res)
+{
+    res.set_content(gateway_.Handle(req.params, req.get_header_value("User-Agent"), gate_.SourceOf(req.remote_port)),
+                    "text/plain; charset=utf-8");
+}
+
+void ServiceServer::GetResults(const Request& req, Response& res)
+{
+    const std::string user = req.matches[1];
+    const std::string check = req.matches[2];
+    const std::optional<long long> id =
+        check == GatewayDigest::ResultsCheck(user, options_.Salt) ? database_.FindUser(user) : std::nullopt;
+    if (!id) {
+        SendPage(res, ServicePages::NotFoundPage(), 404);
+        return;
+    }
+    const ResultsPaging paging(database_.RunCount(*id), req.get_param_value("strona"));
+    SendPage(res, ServicePages::ResultsPage(database_.Runs(*id, paging.Skip(), ResultsPaging::kPerPage), paging.Page(),
+                                            paging.Pages()));
+}
+
+void ServiceServer::GetFrontPage(const Request&, Response& res)
+{
+    SendPage(res, ServicePages::FrontPage({}));
+}
+
+void ServiceServer::PostRegistration(const Request& req, Response& res)
+{
+    SendPage(res, ServicePages::FrontPage(Register(req.get_param_value("email"), req.get_param_value("password"))));
+}
+
+std::string ServiceServer::Register(const std::string& email, const std::string& password)
+{
+    if (!AccountRules::AcceptableRegistration(email, password))
+        return "Podaj adres e-mail (do 66 znaków) i hasło (do 32 znaków).";
+    switch (database_.AddUser(email, GatewayDigest::Password(password, options_.Salt))) {
+    case ServiceDatabase::AddResult::Added:
+        return "Konto zostało utworzone. Możesz zalogować się w programie.";
+    case ServiceDatabase::AddResult::Exists:
+        return "Konto z tym adresem już istnieje.";
+    case ServiceDatabase::AddResult::Error:
+        break;
+    }
+    return "Wystąpił błąd.";
+}
+
+void ServiceServer::GetDownloadPage(const Request&, Response& res)
+{
+    const bool hasArchive = !options_.Archive.empty() && std::ifstream(options_.Archive).good();
+    SendPage(res, ServicePages::DownloadPage(options_.Version, hasArchive));
+}
+
+void ServiceServer::GetArchive(const Request&, Response& res)
+{
+    auto file = std::make_shared<std::ifstream>(options_.Archive, std::ios::binary | std::ios::ate);
+    if (options_.Archive.empty() || !file->good()) {
+        SendPage(res, ServicePages::NotFoundPage(), 404);
+        return;
+    }
+    const auto size = static_cast<size_t>(file->tellg());
+    file->seekg(0);
+    res.set_content_provider(size, "application/x-7z-compressed",
+                             [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 char buffer[64 * 1024];
+                                 file->seekg(static_cast<std::streamoff>(offset));
+                                 const size_t want = std::min(length, sizeof buffer);
+                                 file->read(buffer, static_cast<std::streamsize>(want));
+                                 const std::streamsize got = file->gcount();
+                                 if (got <= 0)
+                                     return false;
+                                 return sink.write(buffer, static_cast<size_t>(got));
+                             });
 }

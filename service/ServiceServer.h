@@ -11,7 +11,9 @@
 namespace httplib
 {
 class SSLServer;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 // The HTTPS front of the service: the gateway, the pages, the archive. The
 // clients reach the HTTPS server through the gate, never directly.
@@ -19,7 +21,6 @@ class ServiceServer
 {
 public:
     static constexpr size_t MaxBodyBytes = 16 * 1024;
-    static constexpr int ResultsPerPage = 50;
 
     explicit ServiceServer(const ServiceOptions& options);
     ~ServiceServer();
@@ -32,7 +33,20 @@ public:
     void Stop();
 
 private:
+    using Request = httplib::Request;
+    using Response = httplib::Response;
+
     void Routes();
+    // True when the request came through the gate; others are answered 403 here.
+    bool Admit(const Request& req, Response& res);
+    void PostGateway(const Request& req, Response& res);
+    void GetResults(const Request& req, Response& res);
+    void GetFrontPage(const Request& req, Response& res);
+    void PostRegistration(const Request& req, Response& res);
+    void GetDownloadPage(const Request& req, Response& res);
+    void GetArchive(const Request& req, Response& res);
+    // What a registration form gets shown above it.
+    std::string Register(const std::string& email, const std::string& password);
 
     ServiceOptions options_;
     ServiceDatabase database_;

@@ -1,4 +1,4 @@
-#include "common/Md5Hex.h"
+#include "common/GatewayDigest.h"
 #include "service/ServiceDatabase.h"
 #include "service/ServiceOptions.h"
 #include "service/ServiceServer.h"
@@ -50,8 +50,7 @@ int main(int argc, char** argv)
             return 1;
         }
         ServiceDatabase database(options->Database);
-        const std::string value =
-            Md5Hex(QString::fromUtf8(password.c_str()) + QString::fromStdString(options->Salt)).toStdString();
+        const std::string value = GatewayDigest::Password(password, options->Salt);
         std::string id;
         switch (database.IsOpen() ? database.AddUser(options->AddUserEmail, value, &id)
                                   : ServiceDatabase::AddResult::Error) {

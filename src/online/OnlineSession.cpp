@@ -1,6 +1,6 @@
 #include "online/OnlineSession.h"
 
-#include "common/Md5Hex.h"
+#include "common/GatewayDigest.h"
 #include "common/Version.h"
 #include "platform/Shell.h"
 
@@ -65,7 +65,7 @@ void OnlineSession::PostLogin(const QString& email, const QString& password)
 {
     const std::optional<QString> reply =
         client_.Post({QStringLiteral("action=login"), QStringLiteral("email=") + email,
-                      QStringLiteral("password=") + Md5Hex(password + settings_.ServiceSalt)});
+                      QStringLiteral("password=") + GatewayDigest::Password(password, settings_.ServiceSalt)});
     if (ApplyLoginReply(email, reply))
         Inform(QStringLiteral("Zalogowano pomyślnie."));
     else if (reply && *reply == QLatin1String("ERROR"))
@@ -78,8 +78,9 @@ void OnlineSession::PostLogin(const QString& email, const QString& password)
 
 void OnlineSession::PostLoginSilent(const QString& email, const QString& password)
 {
-    ApplyLoginReply(email, client_.Post({QStringLiteral("action=login"), QStringLiteral("email=") + email,
-                                         QStringLiteral("password=") + Md5Hex(password + settings_.ServiceSalt)}));
+    ApplyLoginReply(
+        email, client_.Post({QStringLiteral("action=login"), QStringLiteral("email=") + email,
+                             QStringLiteral("password=") + GatewayDigest::Password(password, settings_.ServiceSalt)}));
 }
 
 bool OnlineSession::PostTest(const QString& user, const QString& cpu, const QString& hdd, const QString& ram,

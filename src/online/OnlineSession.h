@@ -22,7 +22,6 @@ public:
 
     const ServiceSettings& Settings() const { return settings_; }
     GatewayClient& Client() { return client_; }
-    void SetPrompt(UserPrompt prompt) { prompt_ = std::move(prompt); }
     // Where web addresses go; the desktop's browser unless replaced. False
     // from the opener: nothing could show the address (the prompt says so).
     void SetUrlOpener(std::function<bool(const QString&)> opener) { openUrl_ = std::move(opener); }

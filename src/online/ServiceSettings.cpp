@@ -1,6 +1,6 @@
 #include "online/ServiceSettings.h"
 
-#include "common/Md5Hex.h"
+#include "common/GatewayDigest.h"
 #include "common/PolishSystemError.h"
 #include "common/ProgramFolder.h"
 
@@ -173,7 +173,7 @@ QString ServiceSettings::DownloadPageAddress() const
 QString ServiceSettings::ResultsPageAddress(const QString& userId) const
 {
     return BaseAddress + QStringLiteral("/api/gateway/results/") + userId + QLatin1Char('/') +
-           Md5Hex(userId + ServiceSalt);
+           GatewayDigest::ResultsCheck(userId, ServiceSalt);
 }
 
 QString ServiceSettings::SiblingPageAddress() const

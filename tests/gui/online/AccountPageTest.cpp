@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "support/CertificateSuite.h"
 #include "support/NoKeys.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ void SendMouse(QWidget* target, QEvent::Type type)
     QApplication::sendEvent(target, &event);
 }
 
-class AccountPageTest : public ::testing::Test
+class AccountPageTest : public CertificateSuite
 {
 protected:
     static void SetUpTestSuite()
@@ -59,17 +60,16 @@ protected:
             static char* argv[] = {name, nullptr};
             new QApplication(argc, argv);
         }
-        certs_ = MakeCertificates().release();
+        CertificateSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite() { delete certs_; }
 
     void SetUp() override
     {
-        ASSERT_TRUE(certs_->Made);
-        gateway_ = std::make_unique<ScriptedGateway>(*certs_);
+        ASSERT_TRUE(Certs().Made);
+        gateway_ = std::make_unique<ScriptedGateway>(Certs());
         UserPrompt prompt;
         prompt.Inform = [this](const QString& text) { messages_ << text; };
-        session_ = std::make_unique<OnlineSession>(SettingsFor(gateway_->Port(), certs_->CaFile()), keys_,
+        session_ = std::make_unique<OnlineSession>(SettingsFor(gateway_->Port(), Certs().CaFile()), keys_,
                                                    folder_.filePath(QStringLiteral("r.sqlite3")), prompt);
         session_->SetUrlOpener([this](const QString& address) {
             opened_ << address;
@@ -81,14 +81,6 @@ protected:
 
     template <class T> T* Find(const char* name) { return page_->findChild<T*>(QLatin1String(name)); }
 
-    void ReplyAfterPing(const std::string& reply)
-    {
-        gateway_->SetReplies([reply](const std::string& body) {
-            return Reply{200, body == "action=ping" ? "OK" : reply, false, {}, {}};
-        });
-    }
-
-    static Certificates* certs_;
     QTemporaryDir folder_;
     NoKeys keys_;
     std::unique_ptr<ScriptedGateway> gateway_;
@@ -97,7 +89,6 @@ protected:
     QStringList messages_;
     QStringList opened_;
 };
-Certificates* AccountPageTest::certs_ = nullptr;
 
 TEST_F(AccountPageTest, LoggedOutPageShowsTheForm)
 {
@@ -162,7 +153,7 @@ TEST_F(AccountPageTest, HoverLatchShowsTheHighlightOnceUntilTheBackground)
 
 TEST_F(AccountPageTest, EnterInAnEditSendsTheLoginAndRoutesTheMessage)
 {
-    ReplyAfterPing("-1");
+    gateway_->ReplyAfterPing("-1");
     auto* login = Find<QLineEdit>("LoginEdt");
     login->setText(QStringLiteral("jan@poczta.pl"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -181,7 +172,7 @@ TEST_F(AccountPageTest, LoginToAServiceThatNeverAnswersShowsTheWaitCursor)
     SilentPort silent;
     UserPrompt prompt;
     prompt.Inform = [this](const QString& text) { messages_ << text; };
-    OnlineSession session(SettingsFor(silent.Port(), certs_->CaFile()), keys_,
+    OnlineSession session(SettingsFor(silent.Port(), Certs().CaFile()), keys_,
                           folder_.filePath(QStringLiteral("s.sqlite3")), prompt);
     session.Client().SetTimeouts(600, 900);
     AccountPage page(session, &Plain);
@@ -204,7 +195,7 @@ TEST_F(AccountPageTest, LoginToAServiceThatNeverAnswersShowsTheWaitCursor)
 
 TEST_F(AccountPageTest, LogInAndOutSwitchTheTabStates)
 {
-    ReplyAfterPing("25");
+    gateway_->ReplyAfterPing("25");
     int changed = 0;
     QObject::connect(page_.get(), &AccountPage::AccountStateChanged, [&changed] { ++changed; });
     Find<QLineEdit>("LoginEdt")->setText(QStringLiteral("jan@poczta.pl"));
@@ -255,7 +246,7 @@ TEST_F(AccountPageTest, LogInAndOutSwitchTheTabStates)
 
 TEST_F(AccountPageTest, StartUpFillsTheEditsAndLogsInSilently)
 {
-    ReplyAfterPing("8");
+    gateway_->ReplyAfterPing("8");
     page_->WczytajLogin();
     page_->Start1();
     EXPECT_TRUE(session_->LoggedIn());

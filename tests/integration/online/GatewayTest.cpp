@@ -19,6 +19,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/CertificateSuite.h"
 #include "support/NoKeys.h"
 
 #include <gtest/gtest.h>
@@ -28,26 +29,21 @@ using namespace TestPeers;
 namespace
 {
 
-class GatewayTest : public ::testing::Test
+class GatewayTest : public CertificateSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         EnsureApplication();
-        certs_ = MakeCertificates().release();
-    }
-    static void TearDownTestSuite()
-    {
-        delete certs_;
-        certs_ = nullptr;
+        CertificateSuite::SetUpTestSuite();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(certs_->Made);
-        gateway_ = std::make_unique<ScriptedGateway>(*certs_);
+        ASSERT_TRUE(Certs().Made);
+        gateway_ = std::make_unique<ScriptedGateway>(Certs());
         ASSERT_GT(gateway_->Port(), 0);
-        session_ = MakeSession(SettingsFor(gateway_->Port(), certs_->CaFile()));
+        session_ = MakeSession(SettingsFor(gateway_->Port(), Certs().CaFile()));
     }
 
     std::unique_ptr<OnlineSession> MakeSession(const ServiceSettings& settings)
@@ -68,14 +64,6 @@ protected:
         return session;
     }
 
-    // Ping answered "OK", every other action with reply.
-    void ReplyAfterPing(const std::string& reply)
-    {
-        gateway_->SetReplies([reply](const std::string& body) {
-            return Reply{200, body == "action=ping" ? "OK" : reply, false, {}, {}};
-        });
-    }
-
     std::string OnlyBody()
     {
         const auto requests = gateway_->Requests();
@@ -83,7 +71,6 @@ protected:
         return requests.empty() ? std::string() : requests.back().Body;
     }
 
-    static Certificates* certs_;
     NoKeys keys_;
     QTemporaryDir registry_;
     std::unique_ptr<ScriptedGateway> gateway_;
@@ -95,7 +82,6 @@ protected:
     bool browser_ = true;
     bool answer_ = false;
 };
-Certificates* GatewayTest::certs_ = nullptr;
 
 TEST_F(GatewayTest, LoginBodyEncodesEveryCharacterClassAsReceived)
 {
@@ -170,7 +156,7 @@ TEST_F(GatewayTest, LoginRepliesSetTheUserOrShowTheirMessage)
         {"ERROR\n", QStringLiteral("ERROR\n"), QStringLiteral("Zalogowano pomyślnie.")},
     };
     for (const Case& c : cases) {
-        session_ = MakeSession(SettingsFor(gateway_->Port(), certs_->CaFile()));
+        session_ = MakeSession(SettingsFor(gateway_->Port(), Certs().CaFile()));
         messages_.clear();
         gateway_->ReplyAlways(c.reply);
         session_->PostLogin(QStringLiteral("jan@poczta.pl"), QStringLiteral("tajne"));
@@ -206,9 +192,9 @@ TEST_F(GatewayTest, FailuresAreQuietAndKeepTheEventLoopRunning)
     SilentPort silent;
     ASSERT_GT(silent.Port(), 0);
     gateway_->SetReplies([](const std::string&) { return Reply{500, "OK", false, {}, {}}; });
-    ScriptedGateway looping(*certs_);
+    ScriptedGateway looping(Certs());
     looping.SetReplies([](const std::string&) { return Reply{200, "", true, {}, {}}; });
-    ScriptedGateway huge(*certs_);
+    ScriptedGateway huge(Certs());
     huge.ReplyAlways(std::string(GatewayClient::MaxReplyBytes + 1, 'x'));
 
     const std::pair<const char*, int> peers[] = {
@@ -220,7 +206,7 @@ TEST_F(GatewayTest, FailuresAreQuietAndKeepTheEventLoopRunning)
         {"oversized reply", huge.Port()},
     };
     for (const auto& [name, port] : peers) {
-        auto session = MakeSession(SettingsFor(port, certs_->CaFile()));
+        auto session = MakeSession(SettingsFor(port, Certs().CaFile()));
         session->Client().SetTimeouts(500, 1500);
         int ticks = 0;
         QTimer timer;
@@ -238,7 +224,7 @@ TEST_F(GatewayTest, FailuresAreQuietAndKeepTheEventLoopRunning)
 
 TEST_F(GatewayTest, RedirectsLeadOnlyToTheServiceItself)
 {
-    ScriptedGateway elsewhere(*certs_);
+    ScriptedGateway elsewhere(Certs());
     ASSERT_GT(elsewhere.Port(), 0);
     const std::string targets[] = {
         "https://127.0.0.1:" + std::to_string(elsewhere.Port()) + "/api/gateway",
@@ -342,7 +328,7 @@ TEST_F(GatewayTest, RedirectsShareTheCallsTimeLimit)
 
 TEST_F(GatewayTest, PlainHttpAddressIsNeverContacted)
 {
-    ServiceSettings settings = SettingsFor(gateway_->Port(), certs_->CaFile());
+    ServiceSettings settings = SettingsFor(gateway_->Port(), Certs().CaFile());
     settings.BaseAddress = QStringLiteral("http://127.0.0.1:%1").arg(gateway_->Port());
     EXPECT_FALSE(MakeSession(settings)->PostPing());
     EXPECT_TRUE(gateway_->Requests().empty());
@@ -350,11 +336,11 @@ TEST_F(GatewayTest, PlainHttpAddressIsNeverContacted)
 
 TEST_F(GatewayTest, UploadSendsTheTwelveFieldsInOrder)
 {
-    ReplyAfterPing("17");
+    gateway_->ReplyAfterPing("17");
     session_->Start1(QStringLiteral("jan@poczta.pl"), QStringLiteral("tajne"));
     ASSERT_TRUE(session_->LoggedIn());
     gateway_->ClearRequests();
-    ReplyAfterPing("0");
+    gateway_->ReplyAfterPing("0");
 
     EXPECT_TRUE(session_->UploadCompletedRun(5123, 4100, 6200, 3000, 2500, QStringLiteral("Intel(R) Core i5 @ 3.0GHz"),
                                              QStringLiteral("8192 MB "), QStringLiteral("WDC WD10, ST500, "),
@@ -384,7 +370,7 @@ TEST_F(GatewayTest, UploadRepliesAndLoggedOutRuns)
     EXPECT_FALSE(session_->PostTest(QStringLiteral("1"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}));
     EXPECT_TRUE(gateway_->Requests().empty());
 
-    ReplyAfterPing("9");
+    gateway_->ReplyAfterPing("9");
     session_->Start1({}, {});
     ASSERT_TRUE(session_->LoggedIn());
     const std::pair<std::string, bool> cases[] = {{"ERROR", false}, {"", false}, {"0", true}, {"OK", true}};
@@ -432,7 +418,7 @@ TEST_F(GatewayTest, ResultsPageAndSiblingAddresses)
     session_->DralminBtnClick();
     EXPECT_EQ(opened_, QStringList{QStringLiteral("https://sibling.example/p/777")});
 
-    ReplyAfterPing("31");
+    gateway_->ReplyAfterPing("31");
     session_->Start1({}, {});
     ASSERT_TRUE(session_->LoggedIn());
     opened_.clear();
@@ -448,7 +434,7 @@ TEST_F(GatewayTest, AddressesNoBrowserCouldOpenAreShownToTheUser)
     browser_ = false;
     session_->OpenFrontPage();
     session_->DralminBtnClick();
-    ReplyAfterPing("31");
+    gateway_->ReplyAfterPing("31");
     session_->Start1({}, {});
     ASSERT_TRUE(session_->LoggedIn());
     EXPECT_TRUE(session_->MojeWynikiBtnClick());
@@ -476,7 +462,7 @@ TEST_F(GatewayTest, AnXdgOpenThatEndsInFailureShowsTheAddressToo)
 
     UserPrompt prompt;
     prompt.NoBrowser = [this](const QString& address) { unopened_ << address; };
-    OnlineSession session(SettingsFor(gateway_->Port(), certs_->CaFile()), keys_,
+    OnlineSession session(SettingsFor(gateway_->Port(), Certs().CaFile()), keys_,
                           registry_.filePath("registry.sqlite3"), prompt);
     for (const auto& [status, told] : {std::pair{"0", false}, std::pair{"4", true}}) {
         SCOPED_TRACE(status);

@@ -58,6 +58,13 @@ void ScriptedGateway::ReplyAlways(const std::string& body)
     SetReplies([body](const std::string&) { return Reply{200, body, false, {}, {}}; });
 }
 
+void ScriptedGateway::ReplyAfterPing(const std::string& body)
+{
+    SetReplies([body](const std::string& request) {
+        return Reply{200, request == "action=ping" ? "OK" : body, false, {}, {}};
+    });
+}
+
 std::vector<Received> ScriptedGateway::Requests()
 {
     std::lock_guard lock(mutex_);

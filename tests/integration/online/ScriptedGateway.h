@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Certificates.h"
+#include "support/Certificates.h"
 
 #include <functional>
 #include <memory>
@@ -47,6 +47,8 @@ public:
     int Port() const { return port_; }
     void SetReplies(std::function<Reply(const std::string& body)> replies);
     void ReplyAlways(const std::string& body);
+    // A ping is answered "OK", every other request with body.
+    void ReplyAfterPing(const std::string& body);
     std::vector<Received> Requests();
     void ClearRequests();
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include "support/CertificateSuite.h"
 #include "support/NoKeys.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,13 @@ using namespace TestPeers;
 namespace
 {
 
-class ServiceEndToEndTest : public ::testing::Test
+class ServiceEndToEndTest : public CertificateSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         EnsureApplication();
-        certs_ = MakeCertificates().release();
+        CertificateSuite::SetUpTestSuite();
         const ServiceSettings base = SettingsFor(0, {});
         archive_ = new QTemporaryFile;
         if (archive_->open()) {
@@ -33,25 +34,25 @@ protected:
             archive_->write(bytes);
             archive_->flush();
         }
-        service_ = new ServiceProcess(*certs_, base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"),
+        service_ = new ServiceProcess(Certs(), base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"),
                                       {QStringLiteral("--archive"), archive_->fileName()});
     }
     static void TearDownTestSuite()
     {
         delete service_;
-        delete certs_;
         delete archive_;
+        CertificateSuite::TearDownTestSuite();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(certs_->Made);
+        ASSERT_TRUE(Certs().Made);
         ASSERT_TRUE(service_->Running());
         const ServiceSettings s = SettingsFor(service_->Port(), {});
         QFile ini(folder_.filePath(QStringLiteral("kestrova.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[service]\nBaseAddress = %1\nClientToken = %2\nServiceSalt = %3\nCaFile = %4\n")
-                      .arg(s.BaseAddress, s.ClientToken, s.ServiceSalt, certs_->CaFile())
+                      .arg(s.BaseAddress, s.ClientToken, s.ServiceSalt, Certs().CaFile())
                       .toUtf8());
         ini.close();
         qputenv("KESTROVA_CONFIG", ini.fileName().toLocal8Bit());
@@ -73,7 +74,6 @@ protected:
         return session;
     }
 
-    static Certificates* certs_;
     static ServiceProcess* service_;
     static QTemporaryFile* archive_;
     QTemporaryDir folder_;
@@ -82,7 +82,6 @@ protected:
     QStringList messages_;
     QStringList opened_;
 };
-Certificates* ServiceEndToEndTest::certs_ = nullptr;
 ServiceProcess* ServiceEndToEndTest::service_ = nullptr;
 QTemporaryFile* ServiceEndToEndTest::archive_ = nullptr;
 
@@ -132,7 +131,7 @@ TEST_F(ServiceEndToEndTest, UploadedRunIsListedOnTheResultsPage)
     ASSERT_TRUE(session->MojeWynikiBtnClick());
     ASSERT_EQ(opened_.size(), 1);
 
-    const auto [status, page] = Get(opened_[0], certs_->CaFile());
+    const auto [status, page] = Get(opened_[0], Certs().CaFile());
     EXPECT_EQ(status, 200);
     for (const char* text : {"5123", "4100", "6200", "3000", "2500", "Procesor &lt;Test&gt; &amp; Co", "8192 MB",
                              "Dysk A, Dysk B,", "Mesa llvmpipe", "Debian GNU/Linux 12", "1.2.0.0"})
@@ -142,7 +141,7 @@ TEST_F(ServiceEndToEndTest, UploadedRunIsListedOnTheResultsPage)
     // The check part of the address guards the page.
     QString forged = opened_[0];
     forged[forged.size() - 1] = forged.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0');
-    EXPECT_EQ(Get(forged, certs_->CaFile()).first, 404);
+    EXPECT_EQ(Get(forged, Certs().CaFile()).first, 404);
 }
 
 TEST_F(ServiceEndToEndTest, ResultsPageShowsTheNewestRunsPageByPage)
@@ -165,7 +164,7 @@ TEST_F(ServiceEndToEndTest, ResultsPageShowsTheNewestRunsPageByPage)
                           {QStringLiteral("?strona=99"), 20, 1},
                           {QStringLiteral("?strona=x"), 120, 71}};
     for (const Case& c : cases) {
-        const auto [status, page] = Get(address + c.query, certs_->CaFile());
+        const auto [status, page] = Get(address + c.query, Certs().CaFile());
         ASSERT_EQ(status, 200) << c.query.toStdString();
         for (int i = 1; i <= 120; ++i)
             EXPECT_EQ(page.contains(QStringLiteral("przebieg %1.").arg(i)), i >= c.oldest && i <= c.newest)
@@ -190,12 +189,12 @@ TEST_F(ServiceEndToEndTest, VersionAndPages)
     EXPECT_EQ(session->Client().Post({QStringLiteral("action=version")}).value_or(QString()),
               QStringLiteral("1.2.0.0"));
     EXPECT_FALSE(session->Start2(QStringLiteral("1.2.0.0")));
-    EXPECT_EQ(Get(settings_.FrontPageAddress() + QStringLiteral("/"), certs_->CaFile()).first, 200);
-    EXPECT_EQ(Get(settings_.DownloadPageAddress(), certs_->CaFile()).first, 200);
-    EXPECT_EQ(Get(settings_.BaseAddress + QStringLiteral("/api/gateway/results/1/x"), certs_->CaFile()).first, 404);
+    EXPECT_EQ(Get(settings_.FrontPageAddress() + QStringLiteral("/"), Certs().CaFile()).first, 200);
+    EXPECT_EQ(Get(settings_.DownloadPageAddress(), Certs().CaFile()).first, 200);
+    EXPECT_EQ(Get(settings_.BaseAddress + QStringLiteral("/api/gateway/results/1/x"), Certs().CaFile()).first, 404);
 
     const auto [status, body, length] =
-        GetBytes(settings_.BaseAddress + QStringLiteral("/program/kestrova.7z"), certs_->CaFile());
+        GetBytes(settings_.BaseAddress + QStringLiteral("/program/kestrova.7z"), Certs().CaFile());
     EXPECT_EQ(status, 200);
     archive_->seek(0);
     EXPECT_EQ(body, archive_->readAll());

@@ -4,7 +4,6 @@
 
 #include "online/OnlineSession.h"
 
-#include <QElapsedTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
@@ -16,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/CertificateSuite.h"
 #include "support/NoKeys.h"
 
 #include <gtest/gtest.h>
@@ -42,54 +42,49 @@ public:
     }
     ~IdleConnection() { ::close(fd_); }
     bool Connected() const { return connected_; }
-    // True when the service has closed the connection within waitMs.
+    // Waits at most waitMs for the service to close the connection; true once it has.
     bool ClosedByPeer(int waitMs)
     {
         pollfd p{fd_, POLLIN, 0};
         char byte = 0;
         return ::poll(&p, 1, waitMs) == 1 && ::recv(fd_, &byte, 1, 0) <= 0;
     }
+    // Whether the service still holds the connection now, without waiting.
+    bool Open() { return !ClosedByPeer(0); }
 
 private:
     int fd_ = -1;
     bool connected_ = false;
 };
 
-class ServiceHardeningTest : public ::testing::Test
+class ServiceHardeningTest : public CertificateSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         EnsureApplication();
-        certs_ = MakeCertificates().release();
+        CertificateSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite()
-    {
-        delete certs_;
-        certs_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(certs_->Made); }
+    void SetUp() override { ASSERT_TRUE(Certs().Made); }
 
     std::unique_ptr<ServiceProcess> Start(const QStringList& extra = {}, const std::function<void()>& inChild = {})
     {
         const ServiceSettings s = SettingsFor(0, {});
-        return std::make_unique<ServiceProcess>(*certs_, s.ServiceSalt, s.ClientToken, QStringLiteral("1.2.0.0"), extra,
+        return std::make_unique<ServiceProcess>(Certs(), s.ServiceSalt, s.ClientToken, QStringLiteral("1.2.0.0"), extra,
                                                 inChild);
     }
 
     std::unique_ptr<OnlineSession> Session(int port)
     {
-        auto session = std::make_unique<OnlineSession>(SettingsFor(port, certs_->CaFile()), keys_,
+        auto session = std::make_unique<OnlineSession>(SettingsFor(port, Certs().CaFile()), keys_,
                                                        folder_.filePath(QStringLiteral("r.sqlite3")), UserPrompt{});
         session->Client().SetTimeouts(3000, 4000);
         return session;
     }
 
-    static Certificates* certs_;
     QTemporaryDir folder_;
     NoKeys keys_;
 };
-Certificates* ServiceHardeningTest::certs_ = nullptr;
 
 TEST_F(ServiceHardeningTest, AnArchiveThatIsNotARegularFileIsRefusedAtStart)
 {
@@ -121,12 +116,11 @@ TEST_F(ServiceHardeningTest, SilentAndStalledClientsDoNotHoldUpOthers)
         ASSERT_TRUE(idle.back()->Connected()) << i;
     }
     auto session = Session(service->Port());
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+    for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(session->PostPing()) << i;
-        EXPECT_LT(timer.elapsed(), 2000) << i;
-    }
+    // Answered while the silent ones were still held, not after they were dropped.
+    for (size_t i = 0; i < idle.size(); ++i)
+        EXPECT_TRUE(idle[i]->Open()) << i;
 }
 
 TEST_F(ServiceHardeningTest, OneAddressHoldsOnlyItsShareOfConnections)
@@ -137,8 +131,10 @@ TEST_F(ServiceHardeningTest, OneAddressHoldsOnlyItsShareOfConnections)
     for (int i = 0; i < 3; ++i)
         held.push_back(std::make_unique<IdleConnection>(service->Port(), false));
     IdleConnection refused(service->Port(), false);
-    EXPECT_TRUE(refused.ClosedByPeer(2000));
-    EXPECT_FALSE(held[0]->ClosedByPeer(200));
+    EXPECT_TRUE(refused.ClosedByPeer(8000));
+    // Closed for being one too many, not for saying nothing: the earlier ones are still held.
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_TRUE(held[i]->Open()) << i;
     EXPECT_FALSE(Session(service->Port())->PostPing());
     held.pop_back();
     EXPECT_TRUE(Session(service->Port())->PostPing());
@@ -161,7 +157,7 @@ TEST_F(ServiceHardeningTest, ConnectionsPastTheSoftDescriptorLimitAreServed)
         GTEST_SKIP() << "the hard descriptor limit here is " << limit.rlim_max;
 
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(QSslCertificate::fromPath(certs_->CaFile()));
+    tls.setCaCertificates(QSslCertificate::fromPath(Certs().CaFile()));
     std::vector<std::unique_ptr<QSslSocket>> held;
     for (int i = 0; i < 40; ++i) {
         held.push_back(std::make_unique<QSslSocket>());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Certificates.h"
+#include "support/Certificates.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include "support/CertificateSuite.h"
+
 #include <gtest/gtest.h>
 
 using namespace TestPeers;
@@ -19,27 +21,27 @@ namespace
 const QString Email = QStringLiteral("ewa@poczta.pl");
 const QString Password = QStringLiteral("Pąk-Róży-42");
 
-class StoredLoginTest : public ::testing::Test
+class StoredLoginTest : public CertificateSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         EnsureApplication();
-        certs_ = MakeCertificates().release();
+        CertificateSuite::SetUpTestSuite();
         const ServiceSettings base = SettingsFor(0, {});
-        service_ = new ServiceProcess(*certs_, base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"));
+        service_ = new ServiceProcess(Certs(), base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"));
         if (service_->Running())
             service_->AddUser(Email, Password);
     }
     static void TearDownTestSuite()
     {
         delete service_;
-        delete certs_;
+        CertificateSuite::TearDownTestSuite();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(certs_->Made);
+        ASSERT_TRUE(Certs().Made);
         ASSERT_TRUE(service_->Running());
     }
 
@@ -50,7 +52,7 @@ protected:
     {
         UserPrompt prompt;
         prompt.Inform = [this](const QString& text) { messages_ << text; };
-        return std::make_unique<OnlineSession>(SettingsFor(service_->Port(), certs_->CaFile()), keys_, RegistryPath(),
+        return std::make_unique<OnlineSession>(SettingsFor(service_->Port(), Certs().CaFile()), keys_, RegistryPath(),
                                                prompt);
     }
 
@@ -65,13 +67,11 @@ protected:
         return all;
     }
 
-    static Certificates* certs_;
     static ServiceProcess* service_;
     QTemporaryDir folder_;
     KeychainKeyStore keys_{QStringLiteral("Kestrova Test (tests)"), QStringLiteral("password-key")};
     QStringList messages_;
 };
-Certificates* StoredLoginTest::certs_ = nullptr;
 ServiceProcess* StoredLoginTest::service_ = nullptr;
 
 TEST_F(StoredLoginTest, LoginRestartAndLogout)
@@ -114,7 +114,7 @@ TEST_F(StoredLoginTest, LoginRestartAndLogout)
 
 TEST_F(StoredLoginTest, ScrambledPasswordOfEarlierVersionsIsReadThenSealed)
 {
-    const ServiceSettings settings = SettingsFor(service_->Port(), certs_->CaFile());
+    const ServiceSettings settings = SettingsFor(service_->Port(), Certs().CaFile());
     {
         UserRegistry registry(RegistryPath());
         registry.Write(StoredLogin::Key, QStringLiteral("Login"), RegistryValue::OfString(Email));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Certificates.h"
 #include "ScriptedGateway.h"
 #include "ServiceProcess.h"
 #include "SilentPort.h"
 #include "online/ServiceSettings.h"
+#include "support/Certificates.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,6 @@
 #include "service/LoginThrottle.h"
 #include "service/PasswordHasher.h"
 #include "service/ServiceDatabase.h"
-#include "service/ServiceOptions.h"
 #include "service/ServicePages.h"
 
 #include <QTemporaryDir>
@@ -253,26 +252,4 @@ TEST(ServicePages, UserTextIsEscaped)
     const std::string page = ServicePages::ResultsPage({run});
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;cpuinfo"), std::string::npos);
-}
-
-TEST(ServiceOptions, ParsesAndRejects)
-{
-    std::string error;
-    const auto o = ServiceOptions::Parse({"--port", "9443", "--add-user", "a@b.pl", "pw", "--salt", "S"}, error);
-    ASSERT_TRUE(o.has_value());
-    EXPECT_EQ(o->Port, 9443);
-    EXPECT_TRUE(o->AddUser);
-    EXPECT_EQ(o->AddUserEmail, "a@b.pl");
-    EXPECT_EQ(o->Salt, "S");
-    EXPECT_EQ(o->Listen, "127.0.0.1");
-    EXPECT_EQ(o->MaxPerAddress, 32);
-    EXPECT_EQ(ServiceOptions::Parse({"--max-connections-per-address", "5"}, error)->MaxPerAddress, 5);
-    for (const std::vector<std::string>& bad :
-         std::vector<std::vector<std::string>>{{"--port", "70000"},
-                                               {"--port", "8x"},
-                                               {"--cert"},
-                                               {"--add-user", "a"},
-                                               {"--what"},
-                                               {"--max-connections-per-address", "0"}})
-        EXPECT_FALSE(ServiceOptions::Parse(bad, error).has_value()) << bad[0];
 }

@@ -1,4 +1,4 @@
-#include "Certificates.h"
+#include "support/Certificates.h"
 
 #include <QProcess>
 

@@ -1,0 +1,118 @@
+#include "service/ServiceOptions.h"
+
+#include <gtest/gtest.h>
+
+TEST(ServiceOptions, EveryOptionSetsItsField)
+{
+    std::string error;
+    const auto o = ServiceOptions::Parse({"--listen",
+                                          "::1",
+                                          "--port",
+                                          "0",
+                                          "--database",
+                                          "d.sqlite3",
+                                          "--cert",
+                                          "c.pem",
+                                          "--key",
+                                          "k.pem",
+                                          "--salt",
+                                          "S",
+                                          "--token",
+                                          "T",
+                                          "--version",
+                                          "2.0",
+                                          "--archive",
+                                          "a.7z",
+                                          "--max-connections-per-address",
+                                          "5",
+                                          "--add-user",
+                                          "a@b.pl",
+                                          "pw",
+                                          "-h"},
+                                         error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->Listen, "::1");
+    EXPECT_EQ(o->Port, 0);
+    EXPECT_EQ(o->Database, "d.sqlite3");
+    EXPECT_EQ(o->Certificate, "c.pem");
+    EXPECT_EQ(o->Key, "k.pem");
+    EXPECT_EQ(o->Salt, "S");
+    EXPECT_EQ(o->Token, "T");
+    EXPECT_EQ(o->Version, "2.0");
+    EXPECT_EQ(o->Archive, "a.7z");
+    EXPECT_EQ(o->MaxPerAddress, 5);
+    EXPECT_TRUE(o->AddUser);
+    EXPECT_EQ(o->AddUserEmail, "a@b.pl");
+    EXPECT_EQ(o->AddUserPassword, "pw");
+    EXPECT_TRUE(o->Help);
+}
+
+TEST(ServiceOptions, DefaultsAndTheLastOfARepeatedOption)
+{
+    std::string error;
+    const auto o = ServiceOptions::Parse({"--port", "9443", "--port", "65535", "--help"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->Port, 65535);
+    EXPECT_TRUE(o->Help);
+    EXPECT_EQ(o->Listen, "127.0.0.1");
+    EXPECT_EQ(o->Database, "kestrova-service.sqlite3");
+    EXPECT_EQ(o->MaxPerAddress, 32);
+    EXPECT_FALSE(o->AddUser);
+    EXPECT_TRUE(o->Certificate.empty());
+    EXPECT_TRUE(o->Archive.empty());
+}
+
+TEST(ServiceOptions, RefusalsSayWhy)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--port", "70000"}, "bad port: 70000"},
+        {{"--port", "-1"}, "bad port: -1"},
+        {{"--port", "8x"}, "bad port: 8x"},
+        {{"--port", ""}, "bad port: "},
+        {{"--max-connections-per-address", "0"}, "bad connection count: 0"},
+        {{"--max-connections-per-address", "99999999999"}, "bad connection count: 99999999999"},
+        {{"--cert"}, "option --cert needs a value"},
+        {{"--listen", "::", "--port"}, "option --port needs a value"},
+        {{"--add-user", "a@b.pl"}, "--add-user needs EMAIL and PASSWORD"},
+        {{"--what"}, "unknown option: --what"},
+        {{"-port", "1"}, "unknown option: -port"},
+        {{"--port=1"}, "unknown option: --port=1"},
+        {{"extra"}, "unknown option: extra"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ServiceOptions::Parse(c.args, error).has_value()) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(ServiceOptions, HelpListsEveryOptionInColumns)
+{
+    EXPECT_EQ(ServiceOptions::HelpText(),
+              "Usage: kestrova-service [options]\n"
+              "A reference implementation of the Kestrova Test web service (HTTPS, SQLite).\n"
+              "\n"
+              "  --listen ADDRESS     address to listen on (default 127.0.0.1)\n"
+              "  --port PORT          port to listen on (default 8443; 0 picks a free one)\n"
+              "  --database FILE      SQLite database (default kestrova-service.sqlite3)\n"
+              "  --cert FILE          server certificate chain, PEM (required to serve)\n"
+              "  --key FILE           server private key, PEM (required to serve)\n"
+              "  --salt TEXT          salt the clients mix into password hashes (default: the build's)\n"
+              "  --token TEXT         User-Agent every gateway request must carry (default: the build's);\n"
+              "                       other requests are answered \"ERROR\"\n"
+              "  --version TEXT       version string of the newest program (default: this build's)\n"
+              "  --archive FILE       file served as /program/kestrova.7z (a regular file)\n"
+              "  --max-connections-per-address N\n"
+              "                       connections one client address may hold at once (default 32)\n"
+              "  --add-user EMAIL PASSWORD\n"
+              "                       add an account to the database and exit; a PASSWORD of \"-\"\n"
+              "                       reads it from the first line of standard input instead\n"
+              "                       (a password on the command line is visible to other users)\n"
+              "  --help               show this text\n"
+              "\n"
+              "Prints \"listening on PORT\" once it accepts connections.\n");
+}
