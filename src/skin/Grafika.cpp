@@ -1,11 +1,11 @@
-#include "app/skin/Grafika.h"
+#include "skin/Grafika.h"
 
-#include "app/skin/ButtonPainter.h"
-#include "app/skin/DeviceIcons.h"
-#include "app/skin/GlyphPainter.h"
-#include "app/skin/SkinArt.h"
-#include "app/skin/SkinLayout.h"
-#include "app/skin/TestPicture.h"
+#include "skin/ButtonPainter.h"
+#include "skin/DeviceIcons.h"
+#include "skin/GlyphPainter.h"
+#include "skin/SkinArt.h"
+#include "skin/SkinLayout.h"
+#include "skin/TestPicture.h"
 
 #include <QPainter>
 #include <QStringList>
