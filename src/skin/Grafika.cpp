@@ -20,7 +20,7 @@ using State = ButtonPainter::State;
 
 const QSize kMainMenu(191, 48);
 const QSize kAccount(170, 42);
-const QSize kReport(120, 34); // the report page places them at 120 x 34
+const QSize kReport = SkinLayout::ReportCopy().size(); // copy and save alike
 const QSize kInfoTab(90, 34);
 const QSize kTab(89, 33);
 const QSize kMark(20, 20);
