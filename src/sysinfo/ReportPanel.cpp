@@ -2,8 +2,8 @@
 
 #include "common/OutputFile.h"
 #include "common/ProgramNames.h"
-#include "platform/WaitCursor.h"
 #include "skin/SkinLayout.h"
+#include "skin/WaitCursor.h"
 #include "sysinfo/FadingNote.h"
 #include "sysinfo/ReportExport.h"
 
