@@ -1,7 +1,7 @@
 // Writes the program icon into a hicolor icon theme folder for installation:
 // PNGs drawn at each size and, when built with Qt SVG, the same drawing
 // recorded as SVG for the scalable size.
-#include "app/skin/ProgramIcon.h"
+#include "skin/ProgramIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>

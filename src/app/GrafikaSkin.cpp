@@ -1,6 +1,6 @@
 #include "app/GrafikaSkin.h"
 
-#include "app/skin/SkinArt.h"
+#include "skin/SkinArt.h"
 
 QPixmap GrafikaSkin::Art(const QString& name) const
 {

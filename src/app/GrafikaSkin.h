@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/SkinSource.h"
-#include "app/skin/Grafika.h"
+#include "skin/Grafika.h"
 
 // The program's skin: the picture collection and the windows' artwork, all
 // drawn in code at start-up.

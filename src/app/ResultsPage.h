@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PictureButton.h"
+#include "skin/PictureButton.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,5 +1,7 @@
 #include "app/SkinStyle.h"
 
+#include "skin/SkinPalette.h"
+
 #include <QPalette>
 
 namespace SkinStyle {
@@ -21,10 +23,10 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, Tex
     QColor colour = Qt::white;
     switch (kind) {
     case Body: label->setFont(Font(13)); break;
-    case Score: label->setFont(Font(14, true)); colour = Lime(); break;
+    case Score: label->setFont(Font(14, true)); colour = SkinPalette::Lime(); break;
     case Small: label->setFont(Font(11)); colour = QColor(0xD8, 0xEC, 0xFF); break;
     case Caption: label->setFont(Font(16, true)); break;
-    case Big: label->setFont(Font(54, true)); colour = Lime(); break;
+    case Big: label->setFont(Font(54, true)); colour = SkinPalette::Lime(); break;
     }
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QString>
 
-// Fonts and colours of the main window's texts. DejaVu Sans stands in for Verdana.
+// Fonts and colours of the main window's texts, in the skin's palette. DejaVu Sans stands in for Verdana.
 namespace SkinStyle {
 
 enum TextKind { Body, Score, Small, Caption, Big };
-
-inline QColor PageBlue() { return QColor(0x0E, 0x76, 0xCD); }
-inline QColor LoginGreen() { return QColor(0x7C, 0xFF, 0x82); }
-inline QColor Lime() { return QColor(0xA6, 0xF0, 0x1E); }
 
 // A pixel-sized DejaVu Sans font.
 QFont Font(int pixelSize, bool bold = false);

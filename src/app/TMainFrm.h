@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/PictureButton.h"
 #include "run/RunSequencer.h"
 #include "run/RunView.h"
 #include "run/TestUnits.h"
+#include "skin/PictureButton.h"
 #include "sysinfo/ComputerSummary.h"
 
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "app/SkinStyle.h"
 #include "app/TMainFrm.h"
 #include "app/TestPage.h"
+#include "skin/SkinPalette.h"
 #include "sysinfo/InfoPanel.h"
 #include "sysinfo/ReportExport.h"
 #include "sysinfo/ReportPanel.h"
@@ -17,7 +18,7 @@ void TMainFrm::BuildPages()
     tabs_->setGeometry(232, 120, 585, 430);
     tabs_->setAutoFillBackground(true);
     QPalette palette = tabs_->palette();
-    palette.setColor(QPalette::Window, SkinStyle::PageBlue());
+    palette.setColor(QPalette::Window, SkinPalette::Page());
     tabs_->setPalette(palette);
     SkinStyle::MarkPassive(tabs_);
 

@@ -2,7 +2,7 @@
 
 #include "app/SkinSource.h"
 #include "app/SkinStyle.h"
-#include "app/skin/SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 #include <QGuiApplication>
 #include <QScreen>

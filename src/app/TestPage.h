@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/PictureButton.h"
 #include "app/ResultSlotView.h"
+#include "skin/PictureButton.h"
 
 #include <QLabel>
 #include <QProgressBar>

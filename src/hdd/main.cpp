@@ -1,4 +1,3 @@
-#include "app/skin/ProgramIcon.h"
 #include "common/DataFolder.h"
 #include "common/DiskResultNames.h"
 #include "hdd/HddConfig.h"
@@ -8,6 +7,7 @@
 #include "hdd/MeasurementLock.h"
 #include "hdd/StarterWatch.h"
 #include "hdd/TerminationSignal.h"
+#include "skin/ProgramIcon.h"
 
 #include <QApplication>
 #include <QCoreApplication>

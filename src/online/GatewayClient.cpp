@@ -3,7 +3,7 @@
 #include "online/FormEncoding.h"
 #include "online/GatewayReply.h"
 #include "online/ServiceTls.h"
-#include "platform/WaitCursor.h"
+#include "skin/WaitCursor.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>

@@ -1,5 +1,7 @@
 #include "sysinfo/InfoPanel.h"
 
+#include "skin/SkinLayout.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -30,29 +32,39 @@ constexpr PageText kTexts[InfoPanel::kPageCount] = {
 const char* const kComponentNames[InfoPanel::kPageCount] = {"CompInfoImg", "CpuInfoImg", "RamInfoImg", "GpuInfoImg",
                                                             "HddInfoImg"};
 // The computer in the middle, the four parts at its corners.
-const QRect kComponentPlaces[InfoPanel::kPageCount] = {QRect(232, 122, 120, 120), QRect(60, 64, 110, 90),
-                                                       QRect(415, 64, 110, 90), QRect(60, 210, 110, 90),
-                                                       QRect(415, 210, 110, 90)};
+QRect ComponentPlace(int page)
+{
+    const QRect places[InfoPanel::kPageCount] = {SkinLayout::InfoComputer(), SkinLayout::InfoProcessor(),
+                                                 SkinLayout::InfoMemory(), SkinLayout::InfoVideoAdapter(),
+                                                 SkinLayout::InfoDisk()};
+    return places[page];
+}
+
+// A picture that only shows: the pointer sees the page through it.
+void MakePassive(QWidget* picture)
+{
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->unsetCursor();
+}
 
 } // namespace
 
-InfoPanel::InfoPanel(PictureLabel::PictureSource pictures, QWidget* parent) : QWidget(parent)
+InfoPanel::InfoPanel(PictureButton::PictureSource pictures, QWidget* parent) : QWidget(parent)
 {
-    setFixedSize(585, 430);
+    setFixedSize(SkinLayout::Page().size());
     setMouseTracking(true);
 
-    header_ = new PictureLabel(QStringLiteral("HeaderInfoImg"), QRect(0, 0, 585, 56), pictures, this);
-    connections_ = new PictureLabel(QStringLiteral("SzpilkiInfoImg"), QRect(60, 64, 465, 236), pictures, this);
+    header_ = new PictureButton(QStringLiteral("HeaderInfoImg"), SkinLayout::InfoHeader(), pictures, this);
+    connections_ = new PictureButton(QStringLiteral("SzpilkiInfoImg"), SkinLayout::InfoConnections(), pictures, this);
     // Passive pictures and labels count as the page for the pointer.
-    header_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connections_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    MakePassive(header_);
+    MakePassive(connections_);
 
     for (int page = 0; page < kPageCount; ++page) {
         auto* picture =
-            new PictureLabel(QString::fromLatin1(kComponentNames[page]), kComponentPlaces[page], pictures, this);
-        picture->setCursor(Qt::PointingHandCursor);
+            new PictureButton(QString::fromLatin1(kComponentNames[page]), ComponentPlace(page), pictures, this);
         picture->SetPicture(kComponentPictures + 2 * page);
-        connect(picture, &PictureLabel::hovered, this, [this, page] { ComponentHovered(page); });
+        connect(picture, &PictureButton::hovered, this, [this, page] { ComponentHovered(page); });
         components_[page] = picture;
     }
 
@@ -60,7 +72,7 @@ InfoPanel::InfoPanel(PictureLabel::PictureSource pictures, QWidget* parent) : QW
     for (int i = 0; i < 4; ++i) {
         auto* line = new QLabel(this);
         line->setObjectName(QStringLiteral("InfoLbl%1").arg(i + 1));
-        line->setGeometry(0, tops[i], 585, 20);
+        line->setGeometry(0, tops[i], width(), 20);
         line->setAlignment(Qt::AlignCenter);
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         const bool value = i >= 2;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "skin/PictureButton.h"
 #include "sysinfo/ComputerSummary.h"
-#include "sysinfo/PictureLabel.h"
 
 #include <QWidget>
 
@@ -11,8 +11,8 @@ class QLabel;
 
 // The home page's information panel: five pages (computer, processor, memory,
 // video adapter, disks), each with the component pictures, two lines about the
-// component and the computer's own values. Fills the page (585 x 430); the main
-// window creates it on InfoTab and drives it from its InfoTimer.
+// component and the computer's own values. Fills the page (SkinLayout::Page);
+// the main window creates it on InfoTab and drives it from its InfoTimer.
 class InfoPanel : public QWidget
 {
     Q_OBJECT
@@ -20,7 +20,7 @@ class InfoPanel : public QWidget
 public:
     static constexpr int kPageCount = 5;
 
-    InfoPanel(PictureLabel::PictureSource pictures, QWidget* parent = nullptr);
+    InfoPanel(PictureButton::PictureSource pictures, QWidget* parent = nullptr);
 
     void SetSummary(const ComputerSummary& summary);
     // The picture of the connections behind the components (not an entry of the collection).
@@ -58,9 +58,9 @@ private:
     void ShowPage(int page);
 
     ComputerSummary summary_;
-    PictureLabel* header_;
-    PictureLabel* connections_;
-    std::array<PictureLabel*, kPageCount> components_{};
+    PictureButton* header_;
+    PictureButton* connections_;
+    std::array<PictureButton*, kPageCount> components_{};
     std::array<QLabel*, 4> lines_{};
     int infoPage_ = 0;
     int shownPage_ = -1;

@@ -2,7 +2,8 @@
 
 #include "common/OutputFile.h"
 #include "common/ProgramNames.h"
-#include "platform/WaitCursor.h"
+#include "skin/SkinLayout.h"
+#include "skin/WaitCursor.h"
 #include "sysinfo/FadingNote.h"
 #include "sysinfo/ReportExport.h"
 
@@ -56,15 +57,15 @@ constexpr int kNoteBottom = 368;
 
 } // namespace
 
-ReportPanel::ReportPanel(PictureLabel::PictureSource pictures, RowSource rows, QWidget* parent)
+ReportPanel::ReportPanel(PictureButton::PictureSource pictures, RowSource rows, QWidget* parent)
     : QWidget(parent), rows_(std::move(rows))
 {
-    setFixedSize(585, 430);
+    setFixedSize(SkinLayout::Page().size());
     setMouseTracking(true);
 
     title_ = new QLabel(QStringLiteral("Szczegółowe informacje na temat tego komputera przedstawia tabela:"), this);
     title_->setObjectName(QStringLiteral("MojKomputerLbl"));
-    title_->setGeometry(0, 10, 585, 20);
+    title_->setGeometry(0, 10, width(), 20);
     title_->setAlignment(Qt::AlignCenter);
     title_->setStyleSheet(QStringLiteral("color: white; font-family: Verdana, 'DejaVu Sans'; font-size: 12px;"));
     // A label is part of the page as far as the pointer goes.
@@ -95,23 +96,21 @@ ReportPanel::ReportPanel(PictureLabel::PictureSource pictures, RowSource rows, Q
     table_->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     table_->viewport()->installEventFilter(this);
 
-    copyButton_ = new PictureLabel(QStringLiteral("KopiujBtn"), QRect(162, 386, 120, 34), pictures, this);
+    copyButton_ = new PictureButton(QStringLiteral("KopiujBtn"), SkinLayout::ReportCopy(), pictures, this);
     copyButton_->setToolTip(QStringLiteral("Kopiuje zaznaczony fragment raportu do schowka"));
-    saveButton_ = new PictureLabel(QStringLiteral("ZapiszBtn"), QRect(303, 386, 120, 34), pictures, this);
+    saveButton_ = new PictureButton(QStringLiteral("ZapiszBtn"), SkinLayout::ReportSave(), pictures, this);
     saveButton_->setToolTip(QStringLiteral("Zapisuje raport w postaci pliku tekstowego"));
-    for (PictureLabel* button : {copyButton_, saveButton_})
-        button->setCursor(Qt::PointingHandCursor);
     copyButton_->SetPicture(kCopyPicture);
     saveButton_->SetPicture(kSavePicture);
 
     note_ = new FadingNote(this);
 
-    connect(copyButton_, &PictureLabel::hovered, this, &ReportPanel::KopiujBtnMouseMove);
-    connect(saveButton_, &PictureLabel::hovered, this, &ReportPanel::ZapiszBtnMouseMove);
-    connect(copyButton_, &PictureLabel::pressed, this, &ReportPanel::KopiujBtnMouseDown);
-    connect(saveButton_, &PictureLabel::pressed, this, &ReportPanel::ZapiszBtnMouseDown);
-    connect(copyButton_, &PictureLabel::clicked, this, &ReportPanel::KopiujBtnClick);
-    connect(saveButton_, &PictureLabel::clicked, this, &ReportPanel::ZapiszBtnClick);
+    connect(copyButton_, &PictureButton::hovered, this, &ReportPanel::KopiujBtnMouseMove);
+    connect(saveButton_, &PictureButton::hovered, this, &ReportPanel::ZapiszBtnMouseMove);
+    connect(copyButton_, &PictureButton::pressed, this, &ReportPanel::KopiujBtnMouseDown);
+    connect(saveButton_, &PictureButton::pressed, this, &ReportPanel::ZapiszBtnMouseDown);
+    connect(copyButton_, &PictureButton::clicked, this, &ReportPanel::KopiujBtnClick);
+    connect(saveButton_, &PictureButton::clicked, this, &ReportPanel::ZapiszBtnClick);
 
     FitColumns();
 }

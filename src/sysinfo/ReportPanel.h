@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysinfo/PictureLabel.h"
+#include "skin/PictureButton.h"
 #include "sysinfo/ReportRow.h"
 
 #include <QWidget>
@@ -13,7 +13,7 @@ class QLabel;
 class QTableWidget;
 
 // The "Mój komputer" page: the report grid with its copy and save buttons.
-// Fills the page (585 x 430); the main window creates it on MojKomputerTab.
+// Fills the page (SkinLayout::Page); the main window creates it on MojKomputerTab.
 class ReportPanel : public QWidget
 {
     Q_OBJECT
@@ -21,7 +21,7 @@ class ReportPanel : public QWidget
 public:
     using RowSource = std::function<ReportRows()>;
 
-    ReportPanel(PictureLabel::PictureSource pictures, RowSource rows, QWidget* parent = nullptr);
+    ReportPanel(PictureButton::PictureSource pictures, RowSource rows, QWidget* parent = nullptr);
 
     // MojKomputerBtnClick's rule: the report is rebuilt, under the busy cursor,
     // only when the user comes from another tab. Returns whether it was.
@@ -65,8 +65,8 @@ private:
     RowSource rows_;
     QLabel* title_;
     QTableWidget* table_;
-    PictureLabel* copyButton_;
-    PictureLabel* saveButton_;
+    PictureButton* copyButton_;
+    PictureButton* saveButton_;
     FadingNote* note_;
     QFileDialog* saveDialog_ = nullptr;
     bool hoverLatch_ = false;

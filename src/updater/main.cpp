@@ -1,9 +1,9 @@
-#include "app/skin/ProgramIcon.h"
 #include "common/PolishQtTranslations.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramNames.h"
 #include "online/ServiceSettings.h"
 #include "platform/SingleInstance.h"
+#include "skin/ProgramIcon.h"
 #include "updater/TAktualizacjaFrm.h"
 #include "updater/UpdaterCommandLine.h"
 

@@ -3,8 +3,8 @@
 #include "FakeSkin.h"
 #include "FakeUnits.h"
 
-#include "app/PictureButton.h"
 #include "app/TMainFrm.h"
+#include "skin/PictureButton.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -2,11 +2,11 @@
 // hover latch, Enter in the edits, the second line, messages through the prompt.
 #include "TestPeers.h"
 
-#include "app/skin/Grafika.h"
 #include "common/Md5Hex.h"
 #include "online/AccountPage.h"
 #include "online/OnlineSession.h"
 #include "online/PasswordKeyStore.h"
+#include "skin/Grafika.h"
 
 #include <QApplication>
 #include <QDir>

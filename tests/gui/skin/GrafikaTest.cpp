@@ -1,8 +1,8 @@
 #include "PixelProbe.h"
 
-#include "app/skin/ButtonPainter.h"
-#include "app/skin/Grafika.h"
-#include "app/skin/SkinText.h"
+#include "skin/ButtonPainter.h"
+#include "skin/Grafika.h"
+#include "skin/SkinText.h"
 
 #include <QFontInfo>
 

@@ -1,7 +1,7 @@
 #include "PixelProbe.h"
 
-#include "app/skin/ProgramIcon.h"
-#include "app/skin/SkinArt.h"
+#include "skin/ProgramIcon.h"
+#include "skin/SkinArt.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "PixelProbe.h"
 
-#include "app/skin/SkinArt.h"
-#include "app/skin/SkinLayout.h"
+#include "skin/SkinArt.h"
+#include "skin/SkinLayout.h"
 
 #include <gtest/gtest.h>
 

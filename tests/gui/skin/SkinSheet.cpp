@@ -3,11 +3,11 @@
 // entry of the collection with its number, then the other artwork.
 //
 // skin-sheet --time measures what the skin costs at start-up instead.
-#include "app/skin/Grafika.h"
-#include "app/skin/SkinArt.h"
-#include "app/skin/SkinLayout.h"
-#include "app/skin/SkinText.h"
-#include "app/skin/TestPicture.h"
+#include "skin/Grafika.h"
+#include "skin/SkinArt.h"
+#include "skin/SkinLayout.h"
+#include "skin/SkinText.h"
+#include "skin/TestPicture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 int main(int argc, char** argv)
 {
     // Tests run under Xvfb; test discovery at build time has no display, and
-    // drawing the skin needs none, so fall back to the offscreen platform.
+    // the skin and its buttons need none, so fall back to the offscreen platform.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

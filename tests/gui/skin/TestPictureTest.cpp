@@ -1,4 +1,4 @@
-#include "app/skin/TestPicture.h"
+#include "skin/TestPicture.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

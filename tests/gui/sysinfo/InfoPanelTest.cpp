@@ -30,10 +30,10 @@ struct Shown {
 Shown Read(InfoPanel& panel)
 {
     Shown s{};
-    s.header = panel.findChild<PictureLabel*>(QStringLiteral("HeaderInfoImg"))->Picture();
+    s.header = panel.findChild<PictureButton*>(QStringLiteral("HeaderInfoImg"))->Picture();
     const char* names[] = {"CompInfoImg", "CpuInfoImg", "RamInfoImg", "GpuInfoImg", "HddInfoImg"};
     for (int i = 0; i < 5; ++i)
-        s.components[i] = panel.findChild<PictureLabel*>(QString::fromLatin1(names[i]))->Picture();
+        s.components[i] = panel.findChild<PictureButton*>(QString::fromLatin1(names[i]))->Picture();
     for (int i = 0; i < 4; ++i)
         s.lines[i] = panel.findChild<QLabel*>(QStringLiteral("InfoLbl%1").arg(i + 1))->text();
     return s;
@@ -54,7 +54,7 @@ TEST(InfoPanel, FivePagesInTurn)
     InfoPanel panel(PlainPicture);
     panel.SetSummary(Summary(QStringLiteral("A, B, "), QStringLiteral("C")));
     EXPECT_EQ(panel.size(), QSize(585, 430));
-    ASSERT_NE(panel.findChild<PictureLabel*>(QStringLiteral("SzpilkiInfoImg")), nullptr);
+    ASSERT_NE(panel.findChild<PictureButton*>(QStringLiteral("SzpilkiInfoImg")), nullptr);
 
     const struct {
         int header;
@@ -133,15 +133,15 @@ TEST(InfoPanel, HoverTakesOverUntilTheBackground)
     QSignalSpy background(&panel, &InfoPanel::backgroundMouseMoved);
     panel.OdswiezInfo(); // page 0 by the timer
 
-    MoveOver(panel.findChild<PictureLabel*>(QStringLiteral("RamInfoImg")));
+    MoveOver(panel.findChild<PictureButton*>(QStringLiteral("RamInfoImg")));
     EXPECT_EQ(panel.ShownPage(), 2);
     EXPECT_EQ(Read(panel).header, 58);
     EXPECT_EQ(stop.count(), 1);
     EXPECT_TRUE(panel.HoverLatched());
 
     // Still latched: another picture changes nothing and advances nothing.
-    MoveOver(panel.findChild<PictureLabel*>(QStringLiteral("CpuInfoImg")));
-    MoveOver(panel.findChild<PictureLabel*>(QStringLiteral("RamInfoImg")));
+    MoveOver(panel.findChild<PictureButton*>(QStringLiteral("CpuInfoImg")));
+    MoveOver(panel.findChild<PictureButton*>(QStringLiteral("RamInfoImg")));
     EXPECT_EQ(panel.ShownPage(), 2);
     EXPECT_EQ(panel.InfoPage(), 3);
     EXPECT_EQ(stop.count(), 1);

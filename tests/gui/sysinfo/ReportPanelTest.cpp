@@ -49,7 +49,7 @@ struct Fixture {
                           return SampleRows();
                       }};
     QTableWidget* table() { return panel.findChild<QTableWidget*>(QStringLiteral("SystemInfoTabelka")); }
-    PictureLabel* button(const char* name) { return panel.findChild<PictureLabel*>(QString::fromLatin1(name)); }
+    PictureButton* button(const char* name) { return panel.findChild<PictureButton*>(QString::fromLatin1(name)); }
 };
 
 QByteArray ReadAll(const QString& path)
@@ -360,8 +360,8 @@ TEST(ReportPanel, HoverPicturesAndTheirLatch)
 {
     TestApp();
     Fixture f;
-    PictureLabel* copy = f.button("KopiujBtn");
-    PictureLabel* save = f.button("ZapiszBtn");
+    PictureButton* copy = f.button("KopiujBtn");
+    PictureButton* save = f.button("ZapiszBtn");
     EXPECT_EQ(copy->Picture(), 68);
     EXPECT_EQ(save->Picture(), 69);
 

@@ -70,6 +70,16 @@ inline QRect InfoDisk()
     return QRect(415, 210, 110, 90);
 }
 
+// Report page, in page coordinates: copy and save under the grid.
+inline QRect ReportCopy()
+{
+    return QRect(162, 386, 120, 34);
+}
+inline QRect ReportSave()
+{
+    return QRect(303, 386, 120, 34);
+}
+
 // Results page, in page coordinates.
 inline QRect ResultOverall()
 {

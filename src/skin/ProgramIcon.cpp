@@ -1,6 +1,6 @@
-#include "app/skin/ProgramIcon.h"
+#include "skin/ProgramIcon.h"
 
-#include "app/skin/SkinArt.h"
+#include "skin/SkinArt.h"
 
 #include <QGuiApplication>
 #include <QImage>

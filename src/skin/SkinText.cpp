@@ -1,4 +1,4 @@
-#include "app/skin/SkinText.h"
+#include "skin/SkinText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "app/skin/DeviceIcons.h"
+#include "skin/DeviceIcons.h"
 
-#include "app/skin/SkinPalette.h"
-#include "app/skin/SkinText.h"
+#include "skin/SkinPalette.h"
+#include "skin/SkinText.h"
 
 #include <QLinearGradient>
 #include <QPainter>

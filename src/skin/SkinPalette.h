@@ -11,14 +11,6 @@ inline QColor Page()
 {
     return QColor(0x0E, 0x76, 0xCD);
 }
-inline QColor PageLight()
-{
-    return QColor(0x3F, 0xA0, 0xEC);
-}
-inline QColor PageDark()
-{
-    return QColor(0x0A, 0x56, 0x98);
-}
 inline QColor Deep()
 {
     return QColor(0x07, 0x33, 0x62);
@@ -34,6 +26,11 @@ inline QColor Ice()
 inline QColor Glow()
 {
     return QColor(0x7F, 0xD8, 0xFF);
+}
+// The deep blue edge round a hovered button's caption.
+inline QColor Shade()
+{
+    return QColor(0x03, 0x34, 0x70, 230);
 }
 
 inline QColor GreenTop()
@@ -82,14 +79,14 @@ inline QColor StopEdge()
 {
     return QColor(0x55, 0x0A, 0x08);
 }
+inline QColor StopShade()
+{
+    return QColor(0x70, 0x08, 0x04, 220);
+}
 
 inline QColor Gold()
 {
     return QColor(0xF2, 0xC2, 0x4B);
-}
-inline QColor Metal()
-{
-    return QColor(0xC9, 0xD6, 0xE4);
 }
 
 // The system hot-light blue the splash window is painted with.

@@ -4,9 +4,11 @@
 
 #include <functional>
 
-// A button drawn by a picture of the skin. Its picture is swapped to show its
-// state (normal, hovered, selected, locked). A locked button ignores clicks and
-// passes pointer movement on to the background, as if it were not there.
+// A picture of the skin that acts as a button: it shows one entry of the
+// picture collection, swapped to show its state (normal, hovered, selected,
+// locked). A usable button keeps the pointer's events to itself; a locked one
+// ignores clicks and passes pointer movement and presses on to the background,
+// as if it were not there.
 class PictureButton : public QLabel
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
     bool Usable() const { return !locked_ && isVisible(); }
 
 signals:
+    // The left button went down on the usable button.
+    void pressed();
+    // The left button, pressed on the usable button, came up over it.
     void clicked();
     // The pointer moved over the button while it is usable.
     void hovered();

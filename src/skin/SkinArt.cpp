@@ -1,9 +1,9 @@
-#include "app/skin/SkinArt.h"
+#include "skin/SkinArt.h"
 
-#include "app/skin/DeviceIcons.h"
-#include "app/skin/SkinLayout.h"
-#include "app/skin/SkinPalette.h"
-#include "app/skin/SkinText.h"
+#include "skin/DeviceIcons.h"
+#include "skin/SkinLayout.h"
+#include "skin/SkinPalette.h"
+#include "skin/SkinText.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

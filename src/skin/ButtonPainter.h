@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/skin/GlyphPainter.h"
+#include "skin/GlyphPainter.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,6 +1,6 @@
-#include "app/skin/GlyphPainter.h"
+#include "skin/GlyphPainter.h"
 
-#include "app/skin/SkinPalette.h"
+#include "skin/SkinPalette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "app/skin/Grafika.h"
+#include "skin/Grafika.h"
 
-#include "app/skin/ButtonPainter.h"
-#include "app/skin/DeviceIcons.h"
-#include "app/skin/GlyphPainter.h"
-#include "app/skin/SkinArt.h"
-#include "app/skin/SkinLayout.h"
-#include "app/skin/TestPicture.h"
+#include "skin/ButtonPainter.h"
+#include "skin/DeviceIcons.h"
+#include "skin/GlyphPainter.h"
+#include "skin/SkinArt.h"
+#include "skin/SkinLayout.h"
+#include "skin/TestPicture.h"
 
 #include <QPainter>
 #include <QStringList>
@@ -20,7 +20,7 @@ using State = ButtonPainter::State;
 
 const QSize kMainMenu(191, 48);
 const QSize kAccount(170, 42);
-const QSize kReport(120, 34); // the report page places them at 120 x 34
+const QSize kReport = SkinLayout::ReportCopy().size(); // copy and save alike
 const QSize kInfoTab(90, 34);
 const QSize kTab(89, 33);
 const QSize kMark(20, 20);

@@ -1,7 +1,7 @@
-#include "app/skin/ButtonPainter.h"
+#include "skin/ButtonPainter.h"
 
-#include "app/skin/SkinPalette.h"
-#include "app/skin/SkinText.h"
+#include "skin/SkinPalette.h"
+#include "skin/SkinText.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,6 +21,15 @@ struct Scheme {
     QColor text;
     QColor well; // behind the symbol
 };
+
+// The dark edge that keeps a caption readable; on a hovered button it takes
+// the button's own deep tone instead of black.
+QColor CaptionShade(ButtonPainter::State state, ButtonPainter::Tone tone)
+{
+    if (state != ButtonPainter::State::Hovered)
+        return QColor(0, 0, 0, 150);
+    return tone == ButtonPainter::Tone::Red ? SkinPalette::StopShade() : SkinPalette::Shade();
+}
 
 Scheme MenuScheme(ButtonPainter::State state, ButtonPainter::Tone tone)
 {
@@ -181,9 +190,7 @@ QImage ButtonPainter::Menu(QSize size, const QString& text, GlyphPainter::Glyph 
         pixelSize > 0 ? pixelSize : SkinText::FitPixelSize(text, textArea.width(), MenuWantedPixels(body), 8, true);
     // The button itself glows when hovered; its caption keeps a dark edge to stay readable.
     const SkinText::Effect effect = state == State::Locked ? SkinText::Effect::None : SkinText::Effect::Shadow;
-    const QColor shade = state == State::Hovered
-                             ? (tone == Tone::Red ? QColor(0x70, 0x08, 0x04, 220) : QColor(0x03, 0x34, 0x70, 230))
-                             : QColor(0, 0, 0, 150);
+    const QColor shade = CaptionShade(state, tone);
     SkinText::Draw(painter, textArea, Qt::AlignCenter, text, SkinText::Font(px, true), s.text, effect, shade);
     return image;
 }
@@ -259,7 +266,7 @@ QImage ButtonPainter::Tab(QSize size, const QString& text, State state)
     const QRectF textArea = body.adjusted(3, joined ? 2 : 0, -3, 0);
     const int px = SkinText::FitPixelSize(text, textArea.width(), 12, 8, true);
     const SkinText::Effect effect = state == State::Locked ? SkinText::Effect::None : SkinText::Effect::Shadow;
-    const QColor shade = state == State::Hovered ? QColor(0x03, 0x34, 0x70, 230) : QColor(0, 0, 0, 150);
+    const QColor shade = CaptionShade(state, Tone::Blue);
     SkinText::Draw(painter, textArea, Qt::AlignCenter, text, SkinText::Font(px, true), textColor, effect, shade);
     return image;
 }

@@ -1,4 +1,4 @@
-#include "platform/WaitCursor.h"
+#include "skin/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/PictureButton.h"
+#include "skin/PictureButton.h"
 
 #include <QMouseEvent>
 
@@ -28,23 +28,31 @@ void PictureButton::SetLocked(bool locked)
 
 void PictureButton::mousePressEvent(QMouseEvent* event)
 {
-    if (locked_ || event->button() != Qt::LeftButton) {
+    if (locked_) {
         // A locked button is part of the background: let the window see the press.
         event->ignore();
         return;
     }
+    // Any press on a usable button is the button's own, never the page's (a
+    // right press there must not start dragging the window); only the left
+    // one starts a click.
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
     pressed_ = true;
+    emit pressed();
 }
 
 void PictureButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool wasPressed = pressed_;
     pressed_ = false;
-    if (locked_ || !wasPressed || event->button() != Qt::LeftButton) {
+    if (locked_) {
         event->ignore();
         return;
     }
-    if (rect().contains(event->position().toPoint()))
+    event->accept();
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }
 
@@ -55,5 +63,6 @@ void PictureButton::mouseMoveEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    event->accept();
     emit hovered();
 }
