@@ -58,7 +58,7 @@ TEST_F(MainWindowFixture, StartUpStateAndHoverRules)
     // Right after start-up the start button shows its hovered picture.
     EXPECT_EQ(Button(QStringLiteral("RozpocznijTestyBtn"))->Picture(), 5);
     EXPECT_EQ(window->CurrentStage(), 1);
-    EXPECT_EQ(Label(QStringLiteral("VersionLbl"))->text(), QStringLiteral("v.1.2.0.0"));
+    EXPECT_EQ(Label(QStringLiteral("VersionLbl"))->text(), QStringLiteral("v." KESTROVA_BUILD_VERSION));
     EXPECT_EQ(Label(QStringLiteral("VersionLbl"))->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_TRUE(window->InfoTimer()->isActive());
 

@@ -18,7 +18,7 @@
 
 TEST(ProgramInfo, VersionComesFromTheBuild)
 {
-    EXPECT_EQ(GetVersionString(), QStringLiteral("1.2.0.0"));
+    EXPECT_EQ(GetVersionString(), QStringLiteral(KESTROVA_BUILD_VERSION));
 }
 
 TEST(ProgramInfo, ProgramFolderIsTheExecutablesFolderWithSlash)
