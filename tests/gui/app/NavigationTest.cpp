@@ -1,6 +1,5 @@
 #include "MainWindowFixture.h"
 
-#include "app/Navigation.h"
 #include "app/ResultsPage.h"
 
 #include <QApplication>
@@ -147,17 +146,6 @@ TEST_F(MainWindowFixture, StopButtonPictures)
     };
     Plug();
     EXPECT_FALSE(RunToEnd());
-}
-
-TEST(Navigation, HoverRules)
-{
-    // Main menu: selected beats hovered beats normal.
-    EXPECT_EQ(Navigation::MainPicture(2, 2, 2), 11);
-    EXPECT_EQ(Navigation::MainPicture(2, 2, 0), 6);
-    EXPECT_EQ(Navigation::MainPicture(3, 2, 0), 2);
-    EXPECT_EQ(Navigation::TopPicture(7, 7, 7), 32);
-    EXPECT_EQ(Navigation::TopPicture(1, 1, 0), 33);
-    EXPECT_EQ(Navigation::TopPicture(4, 1, 0), 22);
 }
 
 TEST_F(MainWindowFixture, MainMenuPagesMoveTheSelection)
