@@ -45,7 +45,6 @@ public:
     QLabel* caption() const { return caption_; }
     QLabel* score() const { return score_; }
     QLabel* detail() const { return detail_; }
-    int PictureEntry() const { return picture_; }
 
 private:
     void SetPicture(int entry);

@@ -25,8 +25,10 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
-namespace {
+namespace
+{
 
 QStringList Arguments(int argc, char** argv)
 {
@@ -78,12 +80,16 @@ int WriteReport(int argc, char** argv, const QString& target)
     return 0;
 }
 
-} // namespace
+// Where the splash bar stands after each start-up step of this file; the
+// test windows move it in between (ProgramWindows).
+constexpr int kSplashMainWindowMade = 1;
+constexpr int kSplashLoggedIn = 8;
+constexpr int kSplashVersionChecked = TSplashFrm::kSteps;
 
-int StartUp::Run(int argc, char** argv)
+// The answers that need no window: a wrong option, --help, --version,
+// --report. Nothing when the program goes on to its windows.
+std::optional<int> AnswerWithoutWindows(const CommandLine& options, int argc, char** argv)
 {
-    // Options first: --help and --version need no display.
-    const CommandLine options = CommandLine::Parse(Arguments(argc, argv));
     if (!options.error.isEmpty()) {
         Print(stderr, QStringLiteral("Benchmark: %1\nTry 'Benchmark --help' for the options.\n").arg(options.error));
         return CommandLine::kExitBadOption;
@@ -98,40 +104,126 @@ int StartUp::Run(int argc, char** argv)
     }
     if (options.report)
         return WriteReport(argc, argv, options.reportPath);
+    return std::nullopt;
+}
 
-    // The main window and the test windows need a window system; the CPU,
-    // memory and disk groups only measure, so unattended they run on the
-    // off-screen platform. Anything else would end in Qt's abort.
-    if (NoDisplayAtAll()) {
-        const bool measuresOnly = options.autorun && options.onlyGroups != 0 &&
-                                  (options.onlyGroups & ~CommandLine::kGroupsWithoutDisplay) == 0;
-        if (!measuresOnly) {
-            Print(stderr, QStringLiteral("Benchmark: Potrzebny jest ekran, a zmienne DISPLAY i WAYLAND_DISPLAY są "
-                                         "puste. Okno programu i testy grafiki 2D i 3D nie działają bez niego; "
-                                         "./run zapewnia ekran sam (Xvfb). Bez ekranu działa tylko --autorun "
-                                         "--only z grupami cpu, ram, hdd.\n"));
-            return CommandLine::kExitNoDisplay;
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+// The main window and the test windows need a window system; the CPU,
+// memory and disk groups only measure, so unattended they run on the
+// off-screen platform. Anything else would end in Qt's abort: false, said why.
+bool ChoosePlatform(const CommandLine& options)
+{
+    if (!NoDisplayAtAll())
+        return true;
+    const bool measuresOnly =
+        options.autorun && options.onlyGroups != 0 && (options.onlyGroups & ~CommandLine::kGroupsWithoutDisplay) == 0;
+    if (!measuresOnly) {
+        Print(stderr, QStringLiteral("Benchmark: Potrzebny jest ekran, a zmienne DISPLAY i WAYLAND_DISPLAY są "
+                                     "puste. Okno programu i testy grafiki 2D i 3D nie działają bez niego; "
+                                     "./run zapewnia ekran sam (Xvfb). Bez ekranu działa tylko --autorun "
+                                     "--only z grupami cpu, ram, hdd.\n"));
+        return false;
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}
+
+// The exit code when this instance may not run; nothing when it holds the lock.
+std::optional<int> RefusedInstance(SingleInstance& instance, bool autorun)
+{
+    switch (instance.Acquire()) {
+    case SingleInstance::Result::Acquired:
+        return std::nullopt;
+    case SingleInstance::Result::HeldElsewhere:
+        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product),
+                      QStringLiteral("Kestrova Test jest już uruchomiony."));
+        // Interactive users expect a quiet end; a script must not read it as a complete run.
+        return autorun ? CommandLine::kExitAlreadyRunning : 0;
+    case SingleInstance::Result::Unusable:
+        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product), instance.Error());
+        return CommandLine::kExitNoLock;
+    }
+    return CommandLine::kExitNoLock;
+}
+
+// The test windows and units, then the two requests, which may wait for a
+// slow service: the splash says what for.
+void PrepareRun(TSplashFrm& splash, TMainFrm& mainFrm, ProgramWindows& windows, const QString& programFolder)
+{
+    windows.CreateTestWindows([&splash](int position) { splash.SetPosition(position); });
+    // The disk test measures the disk that holds the data folder, chosen as
+    // the run chooses it.
+    mainFrm.Sequencer().SetUnits(windows.Units(mainFrm.Sequencer().Memo1(), [&mainFrm, programFolder] {
+        return mainFrm.DiskModelHolding(DataFolder::ForProgram(programFolder).Root());
+    }));
+
+    splash.SetStep(QStringLiteral("Łączenie z serwerem…"));
+    mainFrm.Start1();
+    splash.SetPosition(kSplashLoggedIn);
+    splash.SetStep(QStringLiteral("Sprawdzanie nowej wersji…"));
+    mainFrm.Start2();
+    splash.SetStep(QString());
+    splash.SetPosition(kSplashVersionChecked);
+}
+
+// --autorun: the chosen groups run at once; progress goes to standard error,
+// the results to standard output and the JSON file, and the exit code says
+// how the run ended.
+int RunUnattended(QApplication& app, TMainFrm& mainFrm, const CommandLine& options)
+{
+    const unsigned groups = options.onlyGroups != 0 ? options.onlyGroups : RunSequencer::kAllGroups;
+    mainFrm.Sequencer().SelectGroups(groups);
+    AutoRunProgress progress(groups);
+    if (!options.quiet)
+        QObject::connect(&mainFrm.Sequencer(), &RunSequencer::slotStarted, &app, [&progress](int slot) {
+            const QString line = progress.Started(slot);
+            if (!line.isEmpty())
+                Print(stderr, line + u'\n');
+        });
+    const QDateTime started = QDateTime::currentDateTime();
+    // The JSON is written for a stopped run too (and for one that could
+    // not start), saying so.
+    const auto finish = [&mainFrm, &options, started](bool ran, bool complete) {
+        int code = complete ? 0 : 1;
+        // With the JSON on standard output the text lines would spoil it.
+        if (ran && options.jsonPath != QLatin1String("-"))
+            Print(stdout, AutoRunReport::Lines(mainFrm).join(u'\n') + u'\n');
+        if (!options.jsonPath.isEmpty()) {
+            const ResultsJson::Run run = ResultsJson::Collect(mainFrm, started, QDateTime::currentDateTime(), complete);
+            QString error;
+            if (!ResultsJson::Write(options.jsonPath, ResultsJson::Build(run), &error)) {
+                PrintWriteFailure(options.jsonPath, error);
+                code = CommandLine::kExitWriteFailed;
+            }
+        }
+        QApplication::exit(code);
+    };
+    QObject::connect(&mainFrm, &TMainFrm::runEnded, &app, [finish](bool complete) { finish(true, complete); });
+    QTimer::singleShot(0, &mainFrm, [&mainFrm, finish] {
+        if (!mainFrm.Sequencer().RozpocznijTestyBtnClick())
+            finish(false, false);
+    });
+    // The progress counter lives in this function: the loop runs here.
+    return app.exec();
+}
+
+} // namespace
+
+int StartUp::Run(int argc, char** argv)
+{
+    // Options first: --help and --version need no display.
+    const CommandLine options = CommandLine::Parse(Arguments(argc, argv));
+    if (const std::optional<int> code = AnswerWithoutWindows(options, argc, argv))
+        return *code;
+    if (!ChoosePlatform(options))
+        return CommandLine::kExitNoDisplay;
 
     QApplication app(argc, argv);
     PrepareApplication();
     Dialogs::SetUnattended(options.autorun);
 
     SingleInstance instance(QString::fromLatin1(ProgramNames::Product));
-    switch (instance.Acquire()) {
-    case SingleInstance::Result::Acquired:
-        break;
-    case SingleInstance::Result::HeldElsewhere:
-        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product),
-                      QStringLiteral("Kestrova Test jest już uruchomiony."));
-        // Interactive users expect a quiet end; a script must not read it as a complete run.
-        return options.autorun ? CommandLine::kExitAlreadyRunning : 0;
-    case SingleInstance::Result::Unusable:
-        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product), instance.Error());
-        return CommandLine::kExitNoLock;
-    }
+    if (const std::optional<int> code = RefusedInstance(instance, options.autorun))
+        return *code;
 
     const GrafikaSkin skin;
     TSplashFrm splash(skin);
@@ -146,67 +238,14 @@ int StartUp::Run(int argc, char** argv)
     frmOptions.programFolder = ProgramFolder();
     TMainFrm mainFrm(skin, frmOptions);
     splash.SetStep(QString());
-    splash.SetPosition(1);
+    splash.SetPosition(kSplashMainWindowMade);
 
     ProgramWindows windows;
-    windows.CreateTestWindows([&splash](int position) { splash.SetPosition(position); });
-    // The disk test measures the disk that holds the data folder, chosen as
-    // the run chooses it.
-    mainFrm.Sequencer().SetUnits(
-        windows.Units(mainFrm.Sequencer().Memo1(), [&mainFrm, programFolder = frmOptions.programFolder] {
-            return mainFrm.DiskModelHolding(DataFolder::ForProgram(programFolder).Root());
-        }));
-
-    // The two requests may wait for a slow service: the splash says what for.
-    splash.SetStep(QStringLiteral("Łączenie z serwerem…"));
-    mainFrm.Start1();
-    splash.SetPosition(8);
-    splash.SetStep(QStringLiteral("Sprawdzanie nowej wersji…"));
-    mainFrm.Start2();
-    splash.SetStep(QString());
-    splash.SetPosition(9);
+    PrepareRun(splash, mainFrm, windows, frmOptions.programFolder);
 
     splash.hide();
     mainFrm.show();
-
-    if (options.autorun) {
-        const unsigned groups = options.onlyGroups != 0 ? options.onlyGroups : RunSequencer::kAllGroups;
-        mainFrm.Sequencer().SelectGroups(groups);
-        AutoRunProgress progress(groups);
-        if (!options.quiet)
-            QObject::connect(&mainFrm.Sequencer(), &RunSequencer::slotStarted, &app, [&progress](int slot) {
-                const QString line = progress.Started(slot);
-                if (!line.isEmpty())
-                    Print(stderr, line + u'\n');
-            });
-        const QDateTime started = QDateTime::currentDateTime();
-        // The JSON is written for a stopped run too (and for one that could
-        // not start), saying so.
-        const auto finish = [&mainFrm, &options, started](bool ran, bool complete) {
-            int code = complete ? 0 : 1;
-            // With the JSON on standard output the text lines would spoil it.
-            if (ran && options.jsonPath != QLatin1String("-"))
-                Print(stdout, AutoRunReport::Lines(mainFrm).join(u'\n') + u'\n');
-            if (!options.jsonPath.isEmpty()) {
-                const ResultsJson::Run run =
-                    ResultsJson::Collect(mainFrm, started, QDateTime::currentDateTime(), complete);
-                QString error;
-                if (!ResultsJson::Write(options.jsonPath, ResultsJson::Build(run), &error)) {
-                    PrintWriteFailure(options.jsonPath, error);
-                    code = CommandLine::kExitWriteFailed;
-                }
-            }
-            QApplication::exit(code);
-        };
-        QObject::connect(&mainFrm, &TMainFrm::runEnded, &app, [finish](bool complete) { finish(true, complete); });
-        QTimer::singleShot(0, &mainFrm, [&mainFrm, finish] {
-            if (!mainFrm.Sequencer().RozpocznijTestyBtnClick())
-                finish(false, false);
-        });
-        // The progress counter lives in this block: the loop runs here.
-        return app.exec();
-    }
-    return app.exec();
+    return options.autorun ? RunUnattended(app, mainFrm, options) : app.exec();
 }
 
 void StartUp::NameApplication()

@@ -82,7 +82,6 @@ public:
     // The two start-up network steps: silent login, version check.
     void Start1();
     void Start2();
-    OnlineSession& Online() { return *online_; }
 
     // The computer survey, filled once at start-up.
     void GetComputerInfo();

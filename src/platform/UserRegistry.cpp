@@ -13,6 +13,9 @@
 
 namespace {
 
+// How long a statement waits for another connection's lock (hdd writes while Benchmark reads).
+constexpr int kBusyTimeoutMs = 5000;
+
 // Keys and value names compare without regard to case, like the keys they replace.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys (path TEXT PRIMARY KEY COLLATE NOCASE);"
@@ -193,7 +196,7 @@ UserRegistry::UserRegistry(const QString& path) : path_(path)
     int code = sqlite3_open_v2(file.constData(), &db_,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (code == SQLITE_OK) {
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         // WAL lets Benchmark read while hdd writes; FULL sync makes a commit durable.
         // A corrupt file fails here ("file is not a database") and the store stays closed.
         if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(kSchema))

@@ -59,7 +59,6 @@ public:
     bool Running() const { return running_; }
     // Whether the last run ended complete (false after a stop or an error).
     bool EndedComplete() const { return endedComplete_; }
-    int CurrentStageRunning() const { return stage_; }
 
     // Start button: data files, confirmation, reset, CPU stage. False when the
     // run did not start (declined, or the logo files could not be written).

@@ -26,7 +26,6 @@ public:
     // Why the routine ended with an error; empty when it did not (or is
     // still running). Read once the worker is no longer active.
     QString Failure() const;
-    int Tag() const { return tag_; }
 
 private:
     struct State

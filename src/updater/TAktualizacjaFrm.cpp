@@ -29,6 +29,11 @@ namespace
 // The agent string of the archive requests, as the service has always seen it.
 constexpr const char* ArchiveUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
+// How long the ended main program may take to leave the process table, and
+// how often to look.
+constexpr int kProgramGoneTimeoutMs = 2000;
+constexpr int kProgramGonePollMs = 20;
+
 // The main program ends on SIGTERM as it does when its window is closed, so
 // one request serves both: its window and every process of its name.
 void EndMainProgram()
@@ -38,8 +43,8 @@ void EndMainProgram()
     // What was killed needs a moment to be gone; its successor would find
     // the single-instance lock still taken.
     pid_t pid = 0;
-    for (int waited = 0; waited < 2000 && FindProcessByName(name, pid); waited += 20)
-        QThread::msleep(20);
+    for (int waited = 0; waited < kProgramGoneTimeoutMs && FindProcessByName(name, pid); waited += kProgramGonePollMs)
+        QThread::msleep(kProgramGonePollMs);
 }
 
 } // namespace

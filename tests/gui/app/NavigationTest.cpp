@@ -20,30 +20,17 @@ const char* const kMain[] = {"RozpocznijTestyBtn", "MojeWynikiBtn", "MojKomputer
 
 TEST_F(MainWindowFixture, ZmienKarteStageTable)
 {
-    struct Row {
-        int stage;
-        int pictures[7];
-        bool enabled[7];
-        int page;
-    };
-    const Row rows[] = {
-        {1, {26, 40, 41, 42, 43, 44, 45}, {true, false, false, false, false, false, false}, 0},
-        {2, {72, 27, 41, 42, 43, 44, 45}, {false, false, false, false, false, false, false}, 1},
-        {3, {72, 40, 28, 42, 43, 44, 45}, {false, false, false, false, false, false, false}, 2},
-        {4, {72, 40, 41, 29, 43, 44, 45}, {false, false, false, false, false, false, false}, 3},
-        {5, {72, 40, 41, 42, 30, 44, 45}, {false, false, false, false, false, false, false}, 4},
-        {6, {72, 40, 41, 42, 43, 31, 45}, {false, false, false, false, false, false, false}, 5},
-        {7, {19, 20, 21, 22, 23, 24, 25}, {true, true, true, true, true, true, true}, 6},
-    };
-    for (const Row& row : rows) {
-        window->ZmienKarte(row.stage);
-        EXPECT_EQ(window->CurrentStage(), row.stage);
-        EXPECT_EQ(window->CurrentPage(), row.page) << "stage " << row.stage;
+    // The menu's table itself is checked without a window (tests/unit/app);
+    // here the window shows what it says, stage by stage.
+    for (int stage = 1; stage <= 7; ++stage) {
+        window->ZmienKarte(stage);
+        EXPECT_EQ(window->CurrentStage(), stage);
+        EXPECT_EQ(window->CurrentPage(), Navigation::PageForStage(stage)) << "stage " << stage;
         for (int j = 0; j < 7; ++j) {
-            EXPECT_EQ(Button(QString::fromLatin1(kTop[j]))->Picture(), row.pictures[j])
-                << "stage " << row.stage << " " << kTop[j];
-            EXPECT_EQ(!Button(QString::fromLatin1(kTop[j]))->Locked(), row.enabled[j])
-                << "stage " << row.stage << " " << kTop[j];
+            EXPECT_EQ(Button(QString::fromLatin1(kTop[j]))->Picture(), Navigation::TopPictureForStage(stage, j + 1))
+                << "stage " << stage << " " << kTop[j];
+            EXPECT_EQ(!Button(QString::fromLatin1(kTop[j]))->Locked(), Navigation::TopEnabledForStage(stage, j + 1))
+                << "stage " << stage << " " << kTop[j];
         }
     }
     // Another number only records the stage.
@@ -58,7 +45,7 @@ TEST_F(MainWindowFixture, StartUpStateAndHoverRules)
     // Right after start-up the start button shows its hovered picture.
     EXPECT_EQ(Button(QStringLiteral("RozpocznijTestyBtn"))->Picture(), 5);
     EXPECT_EQ(window->CurrentStage(), 1);
-    EXPECT_EQ(Label(QStringLiteral("VersionLbl"))->text(), QStringLiteral("v.1.2.0.0"));
+    EXPECT_EQ(Label(QStringLiteral("VersionLbl"))->text(), QStringLiteral("v." KESTROVA_BUILD_VERSION));
     EXPECT_EQ(Label(QStringLiteral("VersionLbl"))->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_TRUE(window->InfoTimer()->isActive());
 
@@ -147,17 +134,6 @@ TEST_F(MainWindowFixture, StopButtonPictures)
     };
     Plug();
     EXPECT_FALSE(RunToEnd());
-}
-
-TEST(Navigation, HoverRules)
-{
-    // Main menu: selected beats hovered beats normal.
-    EXPECT_EQ(Navigation::MainPicture(2, 2, 2), 11);
-    EXPECT_EQ(Navigation::MainPicture(2, 2, 0), 6);
-    EXPECT_EQ(Navigation::MainPicture(3, 2, 0), 2);
-    EXPECT_EQ(Navigation::TopPicture(7, 7, 7), 32);
-    EXPECT_EQ(Navigation::TopPicture(1, 1, 0), 33);
-    EXPECT_EQ(Navigation::TopPicture(4, 1, 0), 22);
 }
 
 TEST_F(MainWindowFixture, MainMenuPagesMoveTheSelection)

@@ -1,5 +1,6 @@
-#include "support/RecordingRunContext.h"
 #include "support/GuiTestApp.h"
+#include "support/RecordingRunContext.h"
+#include "support/TimeDetail.h"
 
 #include "bench/gl2d/TTest2d2Frm.h"
 #include "bench/gl2d/TTest2dFrm.h"
@@ -7,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <GL/gl.h>
@@ -230,13 +230,8 @@ TEST_F(Test2dWindowTest, StopDuringFrameTwoSkipsTheRestAndStillReports)
         ASSERT_EQ(context.reports.size(), 1u);
         const RecordingRunContext::Report& report = context.reports[0];
         EXPECT_EQ(report.slot, c.slot);
-        const QRegularExpressionMatch match = QRegularExpression("^(\\d+) ms$").match(report.detail);
-        ASSERT_TRUE(match.hasMatch()) << report.detail.toStdString();
-        const std::int64_t elapsed = match.captured(1).toLongLong();
-        if (elapsed > 0)
-            EXPECT_EQ(report.score, ExpectedScore(c.reference, elapsed));
-        else
-            EXPECT_TRUE(report.score >= 1 && report.score <= 4) << report.score;
+        ExpectTimeScore(report.detail, report.score,
+                        [&c](std::int64_t elapsed) { return ExpectedScore(c.reference, elapsed); });
 
         // Back at its normal size, still shown, until the run hides it.
         EXPECT_TRUE(window->isVisible());
@@ -271,16 +266,7 @@ TEST_F(Test2dWindowTest, StopAlreadyRequestedDrawsNothingButReports)
     EXPECT_EQ(context.reports[0].slot, 16);
     // Scored by the time rule like any run: the elapsed time against the
     // reference, or the small fallback score for 0 ms.
-    const QString detail = context.reports[0].detail;
-    ASSERT_TRUE(detail.endsWith(QStringLiteral(" ms"))) << detail.toStdString();
-    bool number = false;
-    const std::int64_t elapsed = detail.chopped(3).toLongLong(&number);
-    ASSERT_TRUE(number) << detail.toStdString();
-    if (elapsed > 0) {
-        EXPECT_EQ(context.reports[0].score, ExpectedScore(22100, elapsed));
-    } else {
-        EXPECT_GE(context.reports[0].score, 1);
-        EXPECT_LE(context.reports[0].score, 4);
-    }
+    ExpectTimeScore(context.reports[0].detail, context.reports[0].score,
+                    [](std::int64_t elapsed) { return ExpectedScore(22100, elapsed); });
     window.HideWindow();
 }

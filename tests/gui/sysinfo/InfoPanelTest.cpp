@@ -1,7 +1,9 @@
-#include "TestApp.h"
+#include "PlainPicture.h"
+#include "support/GuiTestApp.h"
 
 #include "sysinfo/InfoPanel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -50,7 +52,8 @@ void MoveOver(QWidget* widget)
 
 TEST(InfoPanel, FivePagesInTurn)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     InfoPanel panel(PlainPicture);
     panel.SetSummary(Summary(QStringLiteral("A, B, "), QStringLiteral("C")));
     EXPECT_EQ(panel.size(), QSize(585, 430));
@@ -113,7 +116,8 @@ TEST(InfoPanel, FivePagesInTurn)
 
 TEST(InfoPanel, OneDiskLeavesTheFourthLineEmpty)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     InfoPanel panel(PlainPicture);
     panel.SetSummary(Summary(QStringLiteral("Samsung SSD 980 PRO 1TB"), QString()));
     panel.SetInfoPage(4);
@@ -126,7 +130,8 @@ TEST(InfoPanel, OneDiskLeavesTheFourthLineEmpty)
 
 TEST(InfoPanel, HoverTakesOverUntilTheBackground)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     InfoPanel panel(PlainPicture);
     panel.SetSummary(Summary(QStringLiteral("A"), QString()));
     QSignalSpy stop(&panel, &InfoPanel::infoTimerStopRequested);

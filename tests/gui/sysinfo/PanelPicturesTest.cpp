@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "support/GuiTestApp.h"
 
 #include "skin/Grafika.h"
 #include "skin/PictureButton.h"
@@ -28,7 +28,7 @@ void ExpectPicturesFit(const QWidget& panel, const std::string& when)
 // The panels place the skin's real pictures where the skin drew them for.
 TEST(PanelPictures, TheSkinsPicturesFitTheirPlaces)
 {
-    TestApp();
+    ASSERT_TRUE(EnsureGuiApp());
     const Grafika grafika;
     const auto pictures = [&grafika](int entry) { return grafika.Picture(entry); };
 

@@ -1,10 +1,13 @@
-#include "TestApp.h"
+#include "PlainPicture.h"
+#include "support/GuiTestApp.h"
+#include "support/ScopedEnvironment.h"
 
 #include "common/PolishQtTranslations.h"
 #include "sysinfo/FadingNote.h"
 #include "sysinfo/ReportExport.h"
 #include "sysinfo/ReportPanel.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -62,7 +66,8 @@ QByteArray ReadAll(const QString& path)
 
 TEST(ReportPanel, ControlsAndGrid)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     EXPECT_EQ(f.panel.size(), QSize(585, 430));
     auto* label = f.panel.findChild<QLabel*>(QStringLiteral("MojKomputerLbl"));
@@ -95,7 +100,8 @@ TEST(ReportPanel, ControlsAndGrid)
 
 TEST(ReportPanel, RebuiltOnlyWhenComingFromAnotherTab)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     EXPECT_TRUE(f.panel.OpenReport(false));
     EXPECT_FALSE(f.panel.OpenReport(true));
@@ -107,7 +113,8 @@ TEST(ReportPanel, RebuiltOnlyWhenComingFromAnotherTab)
 
 TEST(ReportPanel, CopiesTheSelectedCells)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     f.panel.ZbadajSystem();
     QTableWidget* table = f.table();
@@ -129,7 +136,8 @@ TEST(ReportPanel, CopiesTheSelectedCells)
 
 TEST(ReportPanel, SavesCaptionValueLines)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     f.panel.ZbadajSystem();
     QTemporaryDir dir;
@@ -155,7 +163,8 @@ TEST(ReportPanel, SavesCaptionValueLines)
 
 TEST(ReportPanel, CommandLineReportWritesWhatTheSaveButtonDoes)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     f.panel.ZbadajSystem();
     QTemporaryDir dir;
@@ -186,7 +195,8 @@ TEST(ReportPanel, CommandLineReportWritesWhatTheSaveButtonDoes)
 
 TEST(ReportPanel, FailedSaveKeepsTheOldFile)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     f.panel.ZbadajSystem();
     QTemporaryDir dir;
@@ -218,7 +228,8 @@ TEST(ReportPanel, FailedSaveKeepsTheOldFile)
 
 TEST(ReportPanel, SaveErrorsQtLeavesToTheSystemReadInPolish)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     f.panel.ZbadajSystem();
     QTemporaryDir dir;
@@ -243,7 +254,8 @@ TEST(ReportPanel, SaveErrorsQtLeavesToTheSystemReadInPolish)
 
 TEST(ReportPanel, SaveDialogSettings)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     QFileDialog* dialog = f.panel.SaveDialog();
     EXPECT_EQ(dialog->objectName(), QStringLiteral("SaveDialog"));
@@ -259,12 +271,14 @@ TEST(ReportPanel, SaveDialogSettings)
 
 TEST(ReportPanel, SaveDialogIsPolishAndOpensInTheDocumentsFolder)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     ASSERT_TRUE(PolishQtTranslations::Install());
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    ScopedEnvironment environment;
+    environment.Set("HOME", QFile::encodeName(home.path()));
+    environment.Set("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     // Without a documents folder the dialog opens in the home folder.
     {
         Fixture f;
@@ -298,38 +312,90 @@ void SaveThroughTheDialog(Fixture& f, const QString& path)
     f.panel.ZapiszBtnClick();
 }
 
+// What happens to a confirmation note, in order: the fade starting (and
+// whether the note was still shown, fully opaque, then) and the note hiding.
+class NoteWatch : public QObject
+{
+public:
+    explicit NoteWatch(QLabel* note) : note_(note)
+    {
+        note->installEventFilter(this);
+        fade_ = note->findChild<QPropertyAnimation*>();
+        if (fade_)
+            QObject::connect(fade_, &QAbstractAnimation::stateChanged, this, [this](QAbstractAnimation::State now) {
+                if (now == QAbstractAnimation::Running)
+                    steps << (note_->isVisible() ? QStringLiteral("fade from shown")
+                                                 : QStringLiteral("fade from hidden"));
+            });
+    }
+    QPropertyAnimation* Fade() const { return fade_; }
+    std::string Steps() const { return steps.join(QStringLiteral(", ")).toStdString(); }
+    // Waits on events, not on the clock: the timeout only ends a test that hangs.
+    bool WaitUntilHidden()
+    {
+        return QTest::qWaitFor([this] { return !note_->isVisible(); }, 60000);
+    }
+
+    QStringList steps;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == note_ && event->type() == QEvent::Hide)
+            steps << QStringLiteral("hidden");
+        return false;
+    }
+
+    QLabel* note_;
+    QPropertyAnimation* fade_ = nullptr;
+};
+
 TEST(ReportPanel, CopyAndSaveConfirmBrieflyThenTheNoteFades)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     f.panel.show();
     f.panel.ZbadajSystem();
     auto* note = f.panel.findChild<QLabel*>(QStringLiteral("PotwierdzenieLbl"));
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->isVisible());
+    NoteWatch watch(note);
+    ASSERT_NE(watch.Fade(), nullptr);
+    EXPECT_EQ(watch.Fade()->duration(), FadingNote::kFadeMs);
 
     f.table()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
     f.panel.KopiujBtnClick();
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), QStringLiteral("Skopiowano do schowka"));
     EXPECT_TRUE(f.panel.rect().contains(note->geometry()));
-    EXPECT_TRUE(QTest::qWaitFor([note] { return !note->isVisible(); }, 4000));
+    // Held first: the fade waits for the hold's single timer.
+    auto* hold = note->findChild<QTimer*>();
+    ASSERT_NE(hold, nullptr);
+    EXPECT_TRUE(hold->isActive());
+    EXPECT_TRUE(hold->isSingleShot());
+    EXPECT_EQ(hold->interval(), FadingNote::kHoldMs);
+    EXPECT_EQ(watch.Fade()->state(), QAbstractAnimation::Stopped);
+    ASSERT_TRUE(watch.WaitUntilHidden());
+    EXPECT_EQ(watch.Steps(), "fade from shown, hidden");
 
+    watch.steps.clear();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("moj-raport.txt"));
     SaveThroughTheDialog(f, path);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), QStringLiteral("Zapisano: moj-raport.txt"));
-    // Still there a little before the fade, gone after it.
-    QTest::qWait(FadingNote::kHoldMs - 300);
-    EXPECT_TRUE(note->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([note] { return !note->isVisible(); }, FadingNote::kFadeMs + 2000));
+    EXPECT_TRUE(hold->isActive());
+    // Shown until the fade has run its course, then gone.
+    ASSERT_TRUE(watch.WaitUntilHidden());
+    EXPECT_EQ(watch.Steps(), "fade from shown, hidden");
 }
 
 TEST(ReportPanel, FailedSaveSaysSoInPolishAndConfirmsNothing)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     ASSERT_TRUE(PolishQtTranslations::Install());
     Fixture f;
     f.panel.show();
@@ -358,7 +424,8 @@ TEST(ReportPanel, FailedSaveSaysSoInPolishAndConfirmsNothing)
 
 TEST(ReportPanel, HoverPicturesAndTheirLatch)
 {
-    TestApp();
+    if (!EnsureGuiApp())
+        GTEST_SKIP() << "no X display";
     Fixture f;
     PictureButton* copy = f.button("KopiujBtn");
     PictureButton* save = f.button("ZapiszBtn");

@@ -107,7 +107,7 @@ TEST_F(ProgramTest, HelpVersionAndUnknownOptions)
     Start(version, {QStringLiteral("--version")});
     ASSERT_TRUE(version.waitForFinished(10000));
     EXPECT_EQ(version.exitCode(), 0);
-    EXPECT_EQ(version.readAllStandardOutput(), QByteArray("Kestrova Test 1.2.0.0\n"));
+    EXPECT_EQ(version.readAllStandardOutput(), QByteArray("Kestrova Test " KESTROVA_BUILD_VERSION "\n"));
 
     QProcess help;
     Start(help, {QStringLiteral("--help")});
@@ -159,7 +159,7 @@ TEST_F(ProgramTest, OnlyOneGroupWritesItsResultsAsJson)
     ASSERT_EQ(error.error, QJsonParseError::NoError);
     EXPECT_EQ(json.keys(), (QStringList{"complete", "components", "computer", "finished", "slots", "started",
                                         "version"}));
-    EXPECT_EQ(json.value(QStringLiteral("version")).toString(), QStringLiteral("1.2.0.0"));
+    EXPECT_EQ(json.value(QStringLiteral("version")).toString(), QStringLiteral(KESTROVA_BUILD_VERSION));
     EXPECT_EQ(json.value(QStringLiteral("complete")), QJsonValue(true));
     const QDateTime started = QDateTime::fromString(json.value(QStringLiteral("started")).toString(), Qt::ISODate);
     const QDateTime finished = QDateTime::fromString(json.value(QStringLiteral("finished")).toString(), Qt::ISODate);
@@ -220,7 +220,7 @@ TEST_F(ProgramTest, ReportGoesToStandardOutputOrAFileWithoutAWindow)
     ASSERT_TRUE(out.waitForFinished(30000));
     EXPECT_EQ(out.exitCode(), 0) << out.readAllStandardError().constData();
     const QByteArray text = out.readAllStandardOutput();
-    EXPECT_TRUE(text.startsWith("Wersja programu: 1.2.0.0\r\n")) << text.left(200).constData();
+    EXPECT_TRUE(text.startsWith("Wersja programu: " KESTROVA_BUILD_VERSION "\r\n")) << text.left(200).constData();
     EXPECT_TRUE(text.endsWith("\r\n"));
     EXPECT_TRUE(text.contains("\r\nNazwa komputera: "));
 
@@ -262,7 +262,7 @@ TEST_F(ProgramTest, ReportIntoAFifoOrADeviceNeverReplacesIt)
     for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
         got.append(buffer, n);
     ::close(reader);
-    EXPECT_TRUE(got.startsWith("Wersja programu: 1.2.0.0\r\n")) << got.left(200).constData();
+    EXPECT_TRUE(got.startsWith("Wersja programu: " KESTROVA_BUILD_VERSION "\r\n")) << got.left(200).constData();
     struct stat info {
     };
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);

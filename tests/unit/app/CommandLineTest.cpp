@@ -78,3 +78,31 @@ TEST(CommandLine, WrongOptionsAndCombinationsSaySo)
         EXPECT_EQ(Parse(c.arguments).error, c.error);
     }
 }
+
+// The help is made from the options the parser knows: each one in the option
+// column, its value named, the short form only where the help shows it, and
+// the text's further lines under the text.
+TEST(CommandLine, HelpShowsEachOptionInItsColumn)
+{
+    const QString help = CommandLine::HelpText();
+    const char* lines[] = {
+        "\n  --autorun       run the tests once, unattended: no question waits for an answer\n"
+        "                  (the version prompt counts as No) and messages go to standard error.\n",
+        "\n                  Benchmark is already running.\n  --only GROUPS   with --autorun: run only",
+        "\n                  cpu, ram, hdd, 2d, 3d.\n  --json FILE     with --autorun: also write",
+        "\n  --quiet, -q     with --autorun: no progress lines on standard error.\n"
+        "  --report FILE   write the \"Mój komputer\" report to FILE (\"-\" for standard output),\n",
+        "\n                  5 when the file cannot be written.\n"
+        "  --help          show this help\n"
+        "  --version       print the version\n"
+        "\n"
+        "Exit code 2: ",
+    };
+    for (const char* line : lines)
+        EXPECT_TRUE(help.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(
+        help.startsWith(QStringLiteral("Usage: Benchmark [--autorun [--only GROUPS] [--json FILE] [--quiet]]\n")));
+    // Every option the help names is one the parser takes.
+    for (const char* option : {"--help", "-h", "--version", "-v"})
+        EXPECT_EQ(Parse({QString::fromLatin1(option)}).error, QString()) << option;
+}

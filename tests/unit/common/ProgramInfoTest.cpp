@@ -18,7 +18,7 @@
 
 TEST(ProgramInfo, VersionComesFromTheBuild)
 {
-    EXPECT_EQ(GetVersionString(), QStringLiteral("1.2.0.0"));
+    EXPECT_EQ(GetVersionString(), QStringLiteral(KESTROVA_BUILD_VERSION));
 }
 
 TEST(ProgramInfo, ProgramFolderIsTheExecutablesFolderWithSlash)
@@ -31,9 +31,12 @@ TEST(ProgramInfo, ProgramFolderIsTheExecutablesFolderWithSlash)
 TEST(ProgramInfo, TickDifferenceSurvivesWrap)
 {
     EXPECT_EQ(TickCounter::Elapsed(0xFFFFFFF0u, 0x10u), 0x20u);
-    const auto a = TickCounter::Milliseconds();
-    const auto b = TickCounter::Milliseconds();
-    EXPECT_LT(TickCounter::Elapsed(a, b), 1000u);
+    // The millisecond counter is the high-resolution one in whole milliseconds,
+    // cut to 32 bits: read between two of its readings, it lies between them.
+    const std::uint32_t before = TickCounter::Milliseconds();
+    const auto between = static_cast<std::uint32_t>(TickCounter::HighResolution() / 1000000u);
+    const std::uint32_t after = TickCounter::Milliseconds();
+    EXPECT_LE(TickCounter::Elapsed(before, between), TickCounter::Elapsed(before, after));
 }
 
 TEST(FindProcessByName, FindsTheProgramFolderFileOrTheFileAtAPath)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 // Values worked out by hand from state := state * 134775813 + 1 (mod 2^32), seed 0.
@@ -32,17 +33,33 @@ TEST(Random, DerivedDrawsUseTheNewState)
     EXPECT_EQ(Random::Range(-50, 50), -50 + 86);
 }
 
-TEST(Random, RangeStaysInsideItsBounds)
+// The draws at the two ends of the state: the largest state stays below the
+// bound (n - 1, and a real just under 1), the state 0 gives the bottom.
+TEST(Random, DrawsAtTheEndsOfTheState)
 {
-    Random::SetState(12345);
-    for (int i = 0; i < 10000; ++i) {
-        const auto r = Random::Range(5, 15);
-        ASSERT_GE(r, 5);
-        ASSERT_LT(r, 15);
-        const double x = Random::Real();
-        ASSERT_GE(x, 0.0);
-        ASSERT_LT(x, 1.0);
+    constexpr std::uint32_t kBeforeLargest = 0x4d60ae66u; // its next state is 2^32 - 1
+    constexpr std::uint32_t kBeforeZero = 0x26b05733u;    // its next state is 0
+    struct Case {
+        std::uint32_t state;
+        std::uint32_t n;
+        std::uint32_t below;
+        std::int32_t range; // Range(-50, 50)
+    };
+    const Case cases[] = {
+        {kBeforeLargest, 1, 0, 49}, {kBeforeLargest, 10, 9, 49},        {kBeforeLargest, 0xFFFFFFFFu, 0xFFFFFFFEu, 49},
+        {kBeforeZero, 10, 0, -50},  {kBeforeZero, 0xFFFFFFFFu, 0, -50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        Random::SetState(c.state);
+        EXPECT_EQ(Random::Below(c.n), c.below);
+        Random::SetState(c.state);
+        EXPECT_EQ(Random::Range(-50, 50), c.range);
     }
+    Random::SetState(kBeforeLargest);
+    EXPECT_DOUBLE_EQ(Random::Real(), 4294967295.0 / 4294967296.0);
+    Random::SetState(kBeforeZero);
+    EXPECT_EQ(Random::Real(), 0.0);
 }
 
 TEST(Random, ReseedChangesTheState)
@@ -55,18 +72,39 @@ TEST(Random, ReseedChangesTheState)
     EXPECT_NE(first, Random::State());
 }
 
-TEST(Random, ConcurrentDrawsStayUsable)
+// A probe for the ThreadSanitizer build (tests/sanitizers): eight threads draw
+// at once, as the CPU workers do. Draws may repeat a value, but each one is
+// the step after a state some draw left behind, so every value lies among the
+// first (number of draws) values of the sequence from the seed.
+TEST(Random, ThreadSanitizerProbeConcurrentDrawsStayOnTheSequence)
 {
-    // Draws from eight threads at once: values may repeat but never leave the range.
+    constexpr int kThreads = 8;
+    constexpr int kDraws = 20000;
+    constexpr std::uint32_t kSeed = 2024;
+    std::unordered_set<std::uint32_t> sequence;
+    std::uint32_t state = kSeed;
+    for (int i = 0; i < kThreads * kDraws; ++i) {
+        state = state * 134775813u + 1u;
+        sequence.insert(state);
+    }
+
+    Random::SetState(kSeed);
+    std::vector<std::vector<std::uint32_t>> drawn(kThreads);
     std::vector<std::thread> threads;
-    std::atomic<int> bad{0};
-    for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&bad] {
-            for (int i = 0; i < 100000; ++i)
-                if (Random::Below(1000) >= 1000)
-                    ++bad;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&values = drawn[t]] {
+            values.reserve(kDraws);
+            for (int i = 0; i < kDraws; ++i)
+                values.push_back(Random::Next());
         });
     for (auto& t : threads)
         t.join();
-    EXPECT_EQ(bad.load(), 0);
+
+    for (int t = 0; t < kThreads; ++t) {
+        int strays = 0;
+        for (std::uint32_t value : drawn[t])
+            strays += sequence.count(value) == 0 ? 1 : 0;
+        EXPECT_EQ(strays, 0) << "thread " << t;
+    }
+    EXPECT_EQ(sequence.count(Random::State()), 1u);
 }

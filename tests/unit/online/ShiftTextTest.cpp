@@ -1,5 +1,7 @@
 #include "online/ShiftText.h"
 
+#include "common/Windows1250.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -21,6 +23,31 @@ TEST(ShiftText, RoundTripsAndLeavesEveryTwentiethByte)
             EXPECT_EQ(encoded[19], text[19]) << "the 20th character is never shifted";
         }
     }
+}
+
+// Worked out by hand from the rule: byte p shifted by key byte p mod 20
+// (counting from 1), byte 20 left alone, byte 21 shifted by the first again.
+TEST(ShiftText, KnownEncodings)
+{
+    struct Case {
+        QByteArray text;
+        QByteArray encoded;
+    };
+    const Case cases[] = {
+        {QByteArray("haslo-do-konta-2024!X"), QByteArray::fromHex("b394ec8dde9387e3a4d0dde2ed85909a91a4a721a3")},
+        // "zażółć gęślą jaźń" in Windows-1250.
+        {QByteArray::fromHex("7a61bff3b3e62067ea9c6cb9206a619ff1"),
+         QByteArray::fromHex("c5943814224c43db6101da2d998ec40752")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toHex().constData());
+        EXPECT_EQ(ShiftText::Apply(c.text, Key, Dir::Encode), c.encoded);
+        EXPECT_EQ(ShiftText::Apply(c.encoded, Key, Dir::Decode), c.text);
+    }
+    // The text form works on the Windows-1250 bytes.
+    const QString encoded =
+        ShiftText::Apply(QStringLiteral("zażółć gęślą jaźń"), QString::fromLatin1(Key), Dir::Encode);
+    EXPECT_EQ(Windows1250::Encode(encoded), cases[1].encoded);
 }
 
 TEST(ShiftText, ShiftsByKeyCharacterAtPositionModuloKeyLength)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ TEST(SingleInstance, OneHolderPerUserWhateverTheEnvironmentSays)
     // meanwhile neither disturbs nor is disturbed.
     const QString name = QStringLiteral("kestrova-lock-test-%1").arg(::getpid());
     auto first = std::make_unique<SingleInstance>(name);
+    // The lock file goes whether the test passes or an assertion ends it.
+    const auto removeLock = qScopeGuard([path = first->LockPath()] { QFile::remove(path); });
     EXPECT_EQ(first->LockPath(), QStringLiteral("/tmp/kestrova-%1/%2.lock").arg(::getuid()).arg(name));
     ASSERT_EQ(first->Acquire(), SingleInstance::Result::Acquired) << first->Error().toStdString();
     EXPECT_TRUE(first->TryAcquire()); // holding it already
@@ -57,7 +60,6 @@ TEST(SingleInstance, OneHolderPerUserWhateverTheEnvironmentSays)
     EXPECT_FALSE(second.TryAcquire());
     first.reset();
     EXPECT_TRUE(second.TryAcquire());
-    QFile::remove(second.LockPath());
 }
 
 TEST(SingleInstance, OnlyAPrivateFolderOfOurOwnIsUsed)

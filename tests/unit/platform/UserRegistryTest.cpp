@@ -1,5 +1,7 @@
 #include "platform/UserRegistry.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -196,11 +198,9 @@ TEST_F(UserRegistryTest, CommittedValuesSurviveAKilledWriter)
 
 TEST_F(UserRegistryTest, DefaultPathFollowsXdgConfigHome)
 {
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/tmp/kestrova-cfg");
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", "/tmp/kestrova-cfg");
     EXPECT_EQ(UserRegistry::DefaultPath(), QStringLiteral("/tmp/kestrova-cfg/KestrovaTest/registry.sqlite3"));
-    qunsetenv("XDG_CONFIG_HOME");
+    environment.Unset("XDG_CONFIG_HOME");
     EXPECT_TRUE(UserRegistry::DefaultPath().endsWith(QStringLiteral("/.config/KestrovaTest/registry.sqlite3")));
-    if (!saved.isEmpty())
-        qputenv("XDG_CONFIG_HOME", saved);
 }

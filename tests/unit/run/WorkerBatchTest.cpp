@@ -4,10 +4,10 @@
 #include "run/CpuTestDefinition.h"
 #include "run/LineBuffer.h"
 #include "run/RunError.h"
-#include "run/ScoreRules.h"
 #include "run/WorkerHandles.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingRunContext.h"
+#include "support/TimeDetail.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <new>
@@ -37,27 +38,26 @@ TEST(WorkerBatch, EightWritersHandLinesOverWhole)
     definition.numberedWorkers = true;
     definition.before = [&memo](RunContext&) { memo.Clear(); };
     definition.work = [&memo](int tag) {
+        // Long enough for a time above 0 ms, which the rule scores.
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
         for (int i = 0; i < 300; ++i)
             memo.Append(QStringLiteral("worker%1-line%2-").arg(tag).arg(i) + QString(40, QChar(u'a' + tag)));
     };
     memo.Append(QStringLiteral("left over from an earlier test"));
-    WorkerBatch::Run(definition, context);
+    const std::uint32_t returned = WorkerBatch::Run(definition, context);
 
     EXPECT_EQ(context.shown, std::vector<int>{8});
-    ASSERT_NE(context.Find(8), nullptr);
-    // The score is the time rule's for the elapsed time against slot 8's reference.
-    const QString detail = context.Find(8)->detail;
-    ASSERT_TRUE(detail.endsWith(QStringLiteral(" ms"))) << detail.toStdString();
-    bool number = false;
-    const std::int32_t elapsed = detail.chopped(3).toInt(&number);
-    ASSERT_TRUE(number) << detail.toStdString();
-    if (elapsed > 0) {
-        EXPECT_EQ(context.Find(8)->score, ScoreRules::TimeScore(elapsed, 13416, 5000, ScoreRules::Cpu, false))
-            << elapsed;
-    } else {
-        EXPECT_GE(context.Find(8)->score, 1);
-        EXPECT_LE(context.Find(8)->score, 4);
-    }
+    ASSERT_EQ(context.reports.size(), 1u);
+    const RecordingRunContext::Report& report = context.reports[0];
+    EXPECT_EQ(report.slot, 8);
+    // The CPU time rule against slot 8's reference time (13416 ms) and scale,
+    // replayed here as written: floor(reference / time * 5000) in extended precision.
+    const std::int64_t elapsed = ExpectTimeScore(report.detail, report.score, [](std::int64_t ms) {
+        return static_cast<std::int64_t>(std::floor(13416.0L / ms * 5000));
+    });
+    // One time everywhere: the detail's, the value's and the one returned.
+    EXPECT_EQ(static_cast<std::int64_t>(returned), elapsed);
+    EXPECT_EQ(report.value, static_cast<double>(elapsed));
     EXPECT_EQ(context.progress.back(), 80);
     // Every worker ran, and registered itself only while it worked.
     EXPECT_EQ(WorkerHandles::RegisteredCount(), 0);

@@ -417,22 +417,12 @@ TEST(ShippedCounts, TheProgramsWorkloadSizes)
     for (const Row& row : rows)
         EXPECT_EQ(row.value, row.expected) << row.what;
 
-    // The primes start at 20000, so the 5000th is 73 553 (counted here by a sieve).
+    // The primes start at 20000: there are 2262 primes below it and 7262 up
+    // to 73 553, so the shipped count ends the prime test's work there.
     LineBuffer memo;
     EXPECT_EQ(ArithmeticWorkloads::Primes(1, memo), 20011u);
-    std::vector<bool> composite(73554, false);
-    int found = 0;
-    std::uint32_t last = 0;
-    for (std::uint32_t n = 2; n < composite.size(); ++n) {
-        if (composite[n])
-            continue;
-        for (std::uint64_t m = std::uint64_t{n} * n; m < composite.size(); m += n)
-            composite[m] = true;
-        if (n >= 20000 && found < counts.primes) {
-            ++found;
-            last = n;
-        }
-    }
-    EXPECT_EQ(found, 5000);
-    EXPECT_EQ(last, 73553u);
+    memo.Clear();
+    EXPECT_EQ(ArithmeticWorkloads::Primes(counts.primes, memo), 73553u);
+    EXPECT_EQ(memo.LineCount(), 5000);
+    EXPECT_TRUE(memo.Text().endsWith("\r\n73547\r\n73553\r\n"));
 }
