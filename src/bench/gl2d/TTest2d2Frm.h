@@ -14,20 +14,11 @@ public:
     static constexpr int kFrames = 5;
     static constexpr int kSpheres = 6000;
 
-    // Which of lights 1 to 3 the next frame uses.
-    struct LightSwitches {
-        bool light1 = false;
-        bool light2 = true;
-        bool light3 = false;
-    };
-
     explicit TTest2d2Frm(int frames = kFrames, int spheresPerFrame = kSpheres);
 
     void StartTest(RunContext& context) override;
     void GLInit() override;
     void DrawScene() override;
-
-    LightSwitches Switches() const { return m_switches; }
 
     // This unit's time score: 35800 ms are worth 5000 points.
     static std::int32_t TimeScore(std::uint32_t elapsed, bool optimizer);
@@ -36,6 +27,13 @@ protected:
     std::int32_t Score(std::uint32_t elapsed, bool optimizer) const override;
 
 private:
+    // Which of lights 1 to 3 the next frame uses.
+    struct LightSwitches {
+        bool light1 = false;
+        bool light2 = true;
+        bool light3 = false;
+    };
+
     void SetLights();
 
     LightSwitches m_switches;
