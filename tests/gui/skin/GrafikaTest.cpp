@@ -1,4 +1,4 @@
-#include "PixelProbe.h"
+#include "support/PixelProbe.h"
 
 #include "app/skin/ButtonPainter.h"
 #include "app/skin/Grafika.h"

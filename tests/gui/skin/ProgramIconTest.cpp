@@ -1,4 +1,4 @@
-#include "PixelProbe.h"
+#include "support/PixelProbe.h"
 
 #include "app/skin/ProgramIcon.h"
 #include "app/skin/SkinArt.h"

@@ -1,4 +1,4 @@
-#include "PixelProbe.h"
+#include "support/PixelProbe.h"
 
 #include "app/skin/SkinArt.h"
 #include "app/skin/SkinLayout.h"
