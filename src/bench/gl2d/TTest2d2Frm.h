@@ -20,12 +20,6 @@ public:
     void GLInit() override;
     void DrawScene() override;
 
-    // This unit's time score: 35800 ms are worth 5000 points.
-    static std::int32_t TimeScore(std::uint32_t elapsed, bool optimizer);
-
-protected:
-    std::int32_t Score(std::uint32_t elapsed, bool optimizer) const override;
-
 private:
     // Which of lights 1 to 3 the next frame uses.
     struct LightSwitches {
