@@ -6,5 +6,5 @@ class MediaFolder;
 class ArrowModel
 {
 public:
-    static void write(const MediaFolder& folder);
+    static void Write(const MediaFolder& folder);
 };

@@ -12,11 +12,11 @@ class MediaFolder
 public:
     explicit MediaFolder(std::filesystem::path root);
 
-    void writeText(const std::string& name, const std::string& text) const;
-    void writePng(const std::string& name, const QImage& image) const;
+    void WriteText(const std::string& name, const std::string& text) const;
+    void WritePng(const std::string& name, const QImage& image) const;
 
 private:
-    std::filesystem::path prepare(const std::string& name) const;
+    std::filesystem::path Prepare(const std::string& name) const;
 
     std::filesystem::path root_;
 };

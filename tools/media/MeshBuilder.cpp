@@ -10,18 +10,18 @@ namespace
 
 constexpr float kTwoPi = glm::two_pi<float>();
 
-float cross2(glm::vec2 a, glm::vec2 b)
+float Cross2(glm::vec2 a, glm::vec2 b)
 {
     return a.x * b.y - a.y * b.x;
 }
 
-bool insideTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c)
+bool InsideTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c)
 {
-    return cross2(b - a, p - a) >= 0.0f && cross2(c - b, p - b) >= 0.0f && cross2(a - c, p - c) >= 0.0f;
+    return Cross2(b - a, p - a) >= 0.0f && Cross2(c - b, p - b) >= 0.0f && Cross2(a - c, p - c) >= 0.0f;
 }
 
 // Ear clipping of a counter-clockwise simple polygon; returns index triples.
-std::vector<int> triangulate(const std::vector<glm::vec2>& poly)
+std::vector<int> Triangulate(const std::vector<glm::vec2>& poly)
 {
     std::vector<int> left(poly.size());
     for (size_t i = 0; i < poly.size(); ++i)
@@ -34,11 +34,11 @@ std::vector<int> triangulate(const std::vector<glm::vec2>& poly)
             const int ib = left[i];
             const int ic = left[(i + 1) % left.size()];
             const glm::vec2 a = poly[ia], b = poly[ib], c = poly[ic];
-            if (cross2(b - a, c - b) <= 0.0f)
+            if (Cross2(b - a, c - b) <= 0.0f)
                 continue; // reflex corner
             bool empty = true;
             for (int j : left) {
-                if (j != ia && j != ib && j != ic && insideTriangle(poly[j], a, b, c)) {
+                if (j != ia && j != ib && j != ic && InsideTriangle(poly[j], a, b, c)) {
                     empty = false;
                     break;
                 }
@@ -60,32 +60,32 @@ std::vector<int> triangulate(const std::vector<glm::vec2>& poly)
 
 } // namespace
 
-MeshBuilder::MeshBuilder(MeshData& mesh) : mesh_(mesh) {}
+MeshBuilder::MeshBuilder(ModelMesh& mesh) : mesh_(mesh) {}
 
-void MeshBuilder::setTransform(const glm::mat4& transform)
+void MeshBuilder::SetTransform(const glm::mat4& transform)
 {
     transform_ = transform;
     normalTransform_ = glm::transpose(glm::inverse(glm::mat3(transform)));
 }
 
-glm::vec2 MeshBuilder::mapUv(float u, float v) const
+glm::vec2 MeshBuilder::MapUv(float u, float v) const
 {
     return {uv_.u0 + u * (uv_.u1 - uv_.u0), uv_.v0 + v * (uv_.v1 - uv_.v0)};
 }
 
-std::uint32_t MeshBuilder::vertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv)
+std::uint32_t MeshBuilder::AddVertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv)
 {
     Vertex v;
     v.position = glm::vec3(transform_ * glm::vec4(position, 1.0f));
     v.normal = glm::normalize(normalTransform_ * normal);
     if (inward_)
         v.normal = -v.normal;
-    v.uv = mapUv(uv.x, uv.y);
+    v.uv = MapUv(uv.x, uv.y);
     mesh_.vertices.push_back(v);
-    return vertexCount() - 1;
+    return VertexCount() - 1;
 }
 
-void MeshBuilder::triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2)
+void MeshBuilder::Triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2)
 {
     const Vertex& a = mesh_.vertices[i0];
     const Vertex& b = mesh_.vertices[i1];
@@ -99,15 +99,15 @@ void MeshBuilder::triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2)
     mesh_.faces.push_back({i0, i1, i2, material_});
 }
 
-void MeshBuilder::stitch(const std::vector<std::uint32_t>& lower, const std::vector<std::uint32_t>& upper)
+void MeshBuilder::Stitch(const std::vector<std::uint32_t>& lower, const std::vector<std::uint32_t>& upper)
 {
     for (size_t j = 0; j + 1 < lower.size(); ++j) {
-        triangle(lower[j], upper[j], lower[j + 1]);
-        triangle(upper[j], upper[j + 1], lower[j + 1]);
+        Triangle(lower[j], upper[j], lower[j + 1]);
+        Triangle(upper[j], upper[j + 1], lower[j + 1]);
     }
 }
 
-void MeshBuilder::lathe(const std::vector<glm::vec2>& profile, int segments, bool closedProfile)
+void MeshBuilder::Lathe(const std::vector<glm::vec2>& profile, int segments, bool closedProfile)
 {
     const int n = static_cast<int>(profile.size());
     const int rows = closedProfile ? n + 1 : n;
@@ -132,16 +132,16 @@ void MeshBuilder::lathe(const std::vector<glm::vec2>& profile, int segments, boo
         for (int j = 0; j <= segments; ++j) {
             const float phi = j == segments ? 0.0f : kTwoPi * static_cast<float>(j) / static_cast<float>(segments);
             const float c = std::cos(phi), s = std::sin(phi);
-            row.push_back(vertex({p.x * c, p.y, p.x * s}, {n2.x * c, n2.y, n2.x * s},
-                                 {static_cast<float>(j) / static_cast<float>(segments), 1.0f - along[i] / total}));
+            row.push_back(AddVertex({p.x * c, p.y, p.x * s}, {n2.x * c, n2.y, n2.x * s},
+                                    {static_cast<float>(j) / static_cast<float>(segments), 1.0f - along[i] / total}));
         }
         if (!previous.empty())
-            stitch(previous, row);
+            Stitch(previous, row);
         previous = std::move(row);
     }
 }
 
-void MeshBuilder::sphere(float radius, int segments, int rings)
+void MeshBuilder::Sphere(float radius, int segments, int rings)
 {
     std::vector<glm::vec2> profile;
     for (int i = 0; i <= rings; ++i) {
@@ -149,35 +149,35 @@ void MeshBuilder::sphere(float radius, int segments, int rings)
         profile.push_back(i == 0 || i == rings ? glm::vec2(0.0f, theta < 0.0f ? -radius : radius)
                                                : glm::vec2(radius * std::cos(theta), radius * std::sin(theta)));
     }
-    lathe(profile, segments);
+    Lathe(profile, segments);
 }
 
-void MeshBuilder::cylinder(float radius, float y0, float y1, int segments, bool capBottom, bool capTop)
+void MeshBuilder::Cylinder(float radius, float y0, float y1, int segments, bool capBottom, bool capTop)
 {
     if (capBottom)
-        lathe({{0.0f, y0}, {radius, y0}}, segments);
-    lathe({{radius, y0}, {radius, y1}}, segments);
+        Lathe({{0.0f, y0}, {radius, y0}}, segments);
+    Lathe({{radius, y0}, {radius, y1}}, segments);
     if (capTop)
-        lathe({{radius, y1}, {0.0f, y1}}, segments);
+        Lathe({{radius, y1}, {0.0f, y1}}, segments);
 }
 
-void MeshBuilder::cone(float radius, float y0, float y1, int segments)
+void MeshBuilder::Cone(float radius, float y0, float y1, int segments)
 {
-    lathe({{0.0f, y0}, {radius, y0}}, segments);
-    lathe({{radius, y0}, {0.0f, y1}}, segments);
+    Lathe({{0.0f, y0}, {radius, y0}}, segments);
+    Lathe({{radius, y0}, {0.0f, y1}}, segments);
 }
 
-void MeshBuilder::torus(float major, float minor, int segments, int sides)
+void MeshBuilder::Torus(float major, float minor, int segments, int sides)
 {
     std::vector<glm::vec2> profile;
     for (int i = 0; i < sides; ++i) {
         const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(sides);
         profile.emplace_back(major + minor * std::cos(a), minor * std::sin(a));
     }
-    lathe(profile, segments, true);
+    Lathe(profile, segments, true);
 }
 
-void MeshBuilder::box(glm::vec3 min, glm::vec3 max, int divisions)
+void MeshBuilder::Box(glm::vec3 min, glm::vec3 max, int divisions)
 {
     auto at = [&](int axis, int i) {
         if (i == 0)
@@ -205,16 +205,16 @@ void MeshBuilder::box(glm::vec3 min, glm::vec3 max, int divisions)
                 p[side.uAxis] = at(side.uAxis, iu);
                 p[side.vAxis] = at(side.vAxis, divisions - iv);
                 const float t = static_cast<float>(divisions);
-                row.push_back(vertex(p, normal, {static_cast<float>(iu) / t, static_cast<float>(iv) / t}));
+                row.push_back(AddVertex(p, normal, {static_cast<float>(iu) / t, static_cast<float>(iv) / t}));
             }
             if (!previous.empty())
-                stitch(previous, row);
+                Stitch(previous, row);
             previous = std::move(row);
         }
     }
 }
 
-void MeshBuilder::plane(glm::vec3 origin, glm::vec3 uAxis, glm::vec3 vAxis, glm::vec3 normal, int divisionsU,
+void MeshBuilder::Plane(glm::vec3 origin, glm::vec3 uAxis, glm::vec3 vAxis, glm::vec3 normal, int divisionsU,
                         int divisionsV)
 {
     std::vector<std::uint32_t> previous;
@@ -223,20 +223,20 @@ void MeshBuilder::plane(glm::vec3 origin, glm::vec3 uAxis, glm::vec3 vAxis, glm:
         std::vector<std::uint32_t> row;
         for (int i = 0; i <= divisionsU; ++i) {
             const float fu = static_cast<float>(i) / static_cast<float>(divisionsU);
-            row.push_back(vertex(origin + uAxis * fu + vAxis * fv, normal, {fu, fv}));
+            row.push_back(AddVertex(origin + uAxis * fu + vAxis * fv, normal, {fu, fv}));
         }
         if (!previous.empty())
-            stitch(previous, row);
+            Stitch(previous, row);
         previous = std::move(row);
     }
 }
 
-void MeshBuilder::extrude(const std::vector<glm::vec2>& polygon, float z0, float z1, std::optional<UvRect> sideUv)
+void MeshBuilder::Extrude(const std::vector<glm::vec2>& polygon, float z0, float z1, std::optional<UvRect> sideUv)
 {
     std::vector<glm::vec2> poly = polygon;
     float area = 0.0f;
     for (size_t i = 0; i < poly.size(); ++i)
-        area += cross2(poly[i], poly[(i + 1) % poly.size()]);
+        area += Cross2(poly[i], poly[(i + 1) % poly.size()]);
     if (area < 0.0f)
         std::reverse(poly.begin(), poly.end());
     glm::vec2 lo = poly[0], hi = poly[0];
@@ -245,14 +245,14 @@ void MeshBuilder::extrude(const std::vector<glm::vec2>& polygon, float z0, float
         hi = glm::max(hi, p);
     }
     const glm::vec2 size = glm::max(hi - lo, glm::vec2(1e-6f));
-    const std::vector<int> tris = triangulate(poly);
+    const std::vector<int> tris = Triangulate(poly);
     for (float z : {z0, z1}) {
         const glm::vec3 normal(0.0f, 0.0f, z == z0 ? -1.0f : 1.0f);
         std::vector<std::uint32_t> ids;
         for (glm::vec2 p : poly)
-            ids.push_back(vertex({p, z}, normal, {(p.x - lo.x) / size.x, (hi.y - p.y) / size.y}));
+            ids.push_back(AddVertex({p, z}, normal, {(p.x - lo.x) / size.x, (hi.y - p.y) / size.y}));
         for (size_t t = 0; t + 2 < tris.size(); t += 3)
-            triangle(ids[tris[t]], ids[tris[t + 1]], ids[tris[t + 2]]);
+            Triangle(ids[tris[t]], ids[tris[t + 1]], ids[tris[t + 2]]);
     }
     const UvRect capUv = uv_;
     if (sideUv)
@@ -268,17 +268,17 @@ void MeshBuilder::extrude(const std::vector<glm::vec2>& polygon, float z0, float
         const float ua = run / perimeter;
         run += glm::length(b - a);
         const float ub = run / perimeter;
-        const std::uint32_t a0 = vertex({a, z0}, normal, {ua, 0.0f});
-        const std::uint32_t b0 = vertex({b, z0}, normal, {ub, 0.0f});
-        const std::uint32_t a1 = vertex({a, z1}, normal, {ua, 1.0f});
-        const std::uint32_t b1 = vertex({b, z1}, normal, {ub, 1.0f});
-        triangle(a0, b0, a1);
-        triangle(b0, b1, a1);
+        const std::uint32_t a0 = AddVertex({a, z0}, normal, {ua, 0.0f});
+        const std::uint32_t b0 = AddVertex({b, z0}, normal, {ub, 0.0f});
+        const std::uint32_t a1 = AddVertex({a, z1}, normal, {ua, 1.0f});
+        const std::uint32_t b1 = AddVertex({b, z1}, normal, {ub, 1.0f});
+        Triangle(a0, b0, a1);
+        Triangle(b0, b1, a1);
     }
     uv_ = capUv;
 }
 
-void MeshBuilder::tube(const std::vector<glm::vec3>& points, const std::vector<float>& radii, int sides,
+void MeshBuilder::Tube(const std::vector<glm::vec3>& points, const std::vector<float>& radii, int sides,
                        int ringsPerSegment, bool openStart, bool openEnd)
 {
     const size_t count = points.size();
@@ -338,17 +338,17 @@ void MeshBuilder::tube(const std::vector<glm::vec3>& points, const std::vector<f
             glm::vec3 normal = radial * cosBulge + ring.tangent * (ring.bulge * ring.sign);
             if (ring.radius == 0.0f)
                 normal = ring.tangent * ring.sign;
-            row.push_back(vertex(ring.centre + radial * ring.radius, normal,
-                                 {static_cast<float>(j) / static_cast<float>(sides),
-                                  static_cast<float>(i) / static_cast<float>(rings.size() - 1)}));
+            row.push_back(AddVertex(ring.centre + radial * ring.radius, normal,
+                                    {static_cast<float>(j) / static_cast<float>(sides),
+                                     static_cast<float>(i) / static_cast<float>(rings.size() - 1)}));
         }
         if (!previous.empty())
-            stitch(previous, row);
+            Stitch(previous, row);
         previous = std::move(row);
     }
 }
 
-void MeshBuilder::heightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
+void MeshBuilder::HeightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
                               const std::function<float(float, float)>& height)
 {
     const float dx = (x1 - x0) / static_cast<float>(cellsX);
@@ -362,12 +362,12 @@ void MeshBuilder::heightField(float x0, float z0, float x1, float z1, int cellsX
             const float sx = height(x + dx, z) - height(x - dx, z);
             const float sz = height(x, z + dz) - height(x, z - dz);
             const glm::vec3 normal = glm::normalize(glm::vec3(-sx / (2.0f * dx), 1.0f, -sz / (2.0f * dz)));
-            row.push_back(vertex({x, height(x, z), z}, normal,
-                                 {static_cast<float>(ix) / static_cast<float>(cellsX),
-                                  static_cast<float>(iz) / static_cast<float>(cellsZ)}));
+            row.push_back(AddVertex({x, height(x, z), z}, normal,
+                                    {static_cast<float>(ix) / static_cast<float>(cellsX),
+                                     static_cast<float>(iz) / static_cast<float>(cellsZ)}));
         }
         if (!previous.empty())
-            stitch(previous, row);
+            Stitch(previous, row);
         previous = std::move(row);
     }
 }

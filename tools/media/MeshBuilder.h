@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeshData.h"
+#include "ModelMesh.h"
 
 #include <glm/glm.hpp>
 
@@ -20,49 +20,49 @@ struct UvRect {
 class MeshBuilder
 {
 public:
-    explicit MeshBuilder(MeshData& mesh);
+    explicit MeshBuilder(ModelMesh& mesh);
 
-    void setMaterial(std::uint32_t material) { material_ = material; }
-    void setTransform(const glm::mat4& transform);
-    void setUv(UvRect rect) { uv_ = rect; }
+    void SetMaterial(std::uint32_t material) { material_ = material; }
+    void SetTransform(const glm::mat4& transform);
+    void SetUv(UvRect rect) { uv_ = rect; }
     // Rooms are seen from inside: their normals point inwards.
-    void setInward(bool inward) { inward_ = inward; }
+    void SetInward(bool inward) { inward_ = inward; }
 
-    std::uint32_t vertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv);
-    void triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2);
+    std::uint32_t AddVertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv);
+    void Triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2);
 
     // Surface of revolution about the y axis; profile points are (radius, height) in order from
     // bottom to top (or counter-clockwise for a closed profile). Smooth along the profile.
-    void lathe(const std::vector<glm::vec2>& profile, int segments, bool closedProfile = false);
-    void sphere(float radius, int segments, int rings);
+    void Lathe(const std::vector<glm::vec2>& profile, int segments, bool closedProfile = false);
+    void Sphere(float radius, int segments, int rings);
     // Cylinder along y with optional flat caps.
-    void cylinder(float radius, float y0, float y1, int segments, bool capBottom, bool capTop);
-    void cone(float radius, float y0, float y1, int segments);
-    void torus(float major, float minor, int segments, int sides);
-    void box(glm::vec3 min, glm::vec3 max, int divisions = 1);
+    void Cylinder(float radius, float y0, float y1, int segments, bool capBottom, bool capTop);
+    void Cone(float radius, float y0, float y1, int segments);
+    void Torus(float major, float minor, int segments, int sides);
+    void Box(glm::vec3 min, glm::vec3 max, int divisions = 1);
     // A flat grid from origin spanning uAxis and vAxis, facing along normal; the texture's u
     // follows uAxis and v follows vAxis.
-    void plane(glm::vec3 origin, glm::vec3 uAxis, glm::vec3 vAxis, glm::vec3 normal, int divisionsU, int divisionsV);
+    void Plane(glm::vec3 origin, glm::vec3 uAxis, glm::vec3 vAxis, glm::vec3 normal, int divisionsU, int divisionsV);
     // A polygon in the xy plane (any winding, may be concave) extruded from z0 to z1. The two
     // faces are mapped from above onto the current texture rectangle, the rim onto sideUv
     // (the same rectangle when not given).
-    void extrude(const std::vector<glm::vec2>& polygon, float z0, float z1, std::optional<UvRect> sideUv = {});
+    void Extrude(const std::vector<glm::vec2>& polygon, float z0, float z1, std::optional<UvRect> sideUv = {});
     // A round tube through the points with the given radii and rounded, closed ends unless the end
     // is open (then it is left as a hole).
-    void tube(const std::vector<glm::vec3>& points, const std::vector<float>& radii, int sides, int ringsPerSegment,
+    void Tube(const std::vector<glm::vec3>& points, const std::vector<float>& radii, int sides, int ringsPerSegment,
               bool openStart = false, bool openEnd = false);
     // A height field over x in [x0, x1] and z in [z0, z1], facing up.
-    void heightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
+    void HeightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
                      const std::function<float(float, float)>& height);
 
-    std::uint32_t vertexCount() const { return static_cast<std::uint32_t>(mesh_.vertices.size()); }
+    std::uint32_t VertexCount() const { return static_cast<std::uint32_t>(mesh_.vertices.size()); }
 
 private:
     // Joins two rows of vertices of equal length with quads.
-    void stitch(const std::vector<std::uint32_t>& lower, const std::vector<std::uint32_t>& upper);
-    glm::vec2 mapUv(float u, float v) const;
+    void Stitch(const std::vector<std::uint32_t>& lower, const std::vector<std::uint32_t>& upper);
+    glm::vec2 MapUv(float u, float v) const;
 
-    MeshData& mesh_;
+    ModelMesh& mesh_;
     glm::mat4 transform_{1.0f};
     glm::mat3 normalTransform_{1.0f};
     UvRect uv_;

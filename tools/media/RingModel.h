@@ -7,5 +7,5 @@ class MediaFolder;
 class RingModel
 {
 public:
-    static void write(const MediaFolder& folder);
+    static void Write(const MediaFolder& folder);
 };

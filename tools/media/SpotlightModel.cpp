@@ -13,9 +13,9 @@ namespace
 
 enum : std::uint32_t { kHousing, kLens, kBracket };
 
-MeshData build()
+ModelMesh Build()
 {
-    MeshData mesh;
+    ModelMesh mesh;
     mesh.materials.push_back({glm::vec4(1.0f), 30.0f, glm::vec3(0.6f), glm::vec3(0.0f), "spotlight.png"});
     mesh.materials.push_back(
         {glm::vec4(1.0f, 1.0f, 0.9f, 1.0f), 2.0f, glm::vec3(0.0f), glm::vec3(1.0f, 1.0f, 0.85f), ""});
@@ -27,43 +27,43 @@ MeshData build()
     // Lathe axis (y) turned to the beam direction (+z).
     const glm::mat4 beamward = glm::rotate(base, glm::half_pi<float>(), {1, 0, 0});
 
-    m.setMaterial(kHousing);
-    m.setTransform(beamward);
-    m.lathe({{0, -0.6f}, {0.3f, -0.6f}}, 32);
-    m.lathe({{0.3f, -0.6f}, {0.36f, -0.52f}, {0.38f, -0.3f}, {0.38f, 0.2f}, {0.5f, 0.5f}}, 32);
-    m.lathe({{0.5f, 0.5f}, {0.46f, 0.5f}}, 32);
-    m.setMaterial(kLens);
-    m.lathe({{0.46f, 0.5f}, {0.3f, 0.46f}, {0, 0.44f}}, 32);
+    m.SetMaterial(kHousing);
+    m.SetTransform(beamward);
+    m.Lathe({{0, -0.6f}, {0.3f, -0.6f}}, 32);
+    m.Lathe({{0.3f, -0.6f}, {0.36f, -0.52f}, {0.38f, -0.3f}, {0.38f, 0.2f}, {0.5f, 0.5f}}, 32);
+    m.Lathe({{0.5f, 0.5f}, {0.46f, 0.5f}}, 32);
+    m.SetMaterial(kLens);
+    m.Lathe({{0.46f, 0.5f}, {0.3f, 0.46f}, {0, 0.44f}}, 32);
 
     // A yoke holding the lamp at its sides, hanging from a short stem.
-    m.setMaterial(kBracket);
-    m.setTransform(base);
+    m.SetMaterial(kBracket);
+    m.SetTransform(base);
     for (float x : {-1.0f, 1.0f})
-        m.box({x * 0.44f - 0.04f, -0.08f, -0.1f}, {x * 0.44f + 0.04f, 0.55f, 0.1f}, 1);
-    m.box({-0.48f, 0.55f, -0.1f}, {0.48f, 0.62f, 0.1f}, 2);
-    m.cylinder(0.05f, 0.62f, 1.0f, 12, true, true);
+        m.Box({x * 0.44f - 0.04f, -0.08f, -0.1f}, {x * 0.44f + 0.04f, 0.55f, 0.1f}, 1);
+    m.Box({-0.48f, 0.55f, -0.1f}, {0.48f, 0.62f, 0.1f}, 2);
+    m.Cylinder(0.05f, 0.62f, 1.0f, 12, true, true);
     for (float x : {-1.0f, 1.0f}) {
-        m.setTransform(glm::rotate(glm::translate(base, {x * 0.39f, 0, 0}), glm::half_pi<float>(), {0, 0, 1}));
-        m.cylinder(0.07f, -0.03f, 0.03f, 16, true, true);
+        m.SetTransform(glm::rotate(glm::translate(base, {x * 0.39f, 0, 0}), glm::half_pi<float>(), {0, 0, 1}));
+        m.Cylinder(0.07f, -0.03f, 0.03f, 16, true, true);
     }
     return mesh;
 }
 
-QImage texture()
+QImage Texture()
 {
     TexturePainter t(128, 128, 0x5b07);
-    t.noise({0, 0, 128, 128}, QColor(40, 44, 50), QColor(84, 90, 100), 0.08f, 3);
+    t.Noise({0, 0, 128, 128}, QColor(40, 44, 50), QColor(84, 90, 100), 0.08f, 3);
     // Cooling slots round the back half of the housing.
     for (int x = 4; x < 128; x += 8)
-        t.rect(QRectF(x, 70, 3, 40), QColor(14, 14, 16));
-    t.rect(QRectF(0, 0, 128, 10), QColor(200, 170, 40));
-    return t.image();
+        t.Rect(QRectF(x, 70, 3, 40), QColor(14, 14, 16));
+    t.Rect(QRectF(0, 0, 128, 10), QColor(200, 170, 40));
+    return t.Image();
 }
 
 } // namespace
 
-void SpotlightModel::write(const MediaFolder& folder)
+void SpotlightModel::Write(const MediaFolder& folder)
 {
-    folder.writeText("spotlight.x", XFileWriter::singleMesh("Spotlight", build()));
-    folder.writePng("spotlight.png", texture());
+    folder.WriteText("spotlight.x", XFileWriter::SingleMesh("Spotlight", Build()));
+    folder.WritePng("spotlight.png", Texture());
 }

@@ -8,7 +8,7 @@
 namespace
 {
 
-QColor mix(QColor a, QColor b, float t)
+QColor Mix(QColor a, QColor b, float t)
 {
     t = std::clamp(t, 0.0f, 1.0f);
     auto channel = [t](int x, int y) {
@@ -25,23 +25,23 @@ TexturePainter::TexturePainter(int width, int height, std::uint32_t seed)
     image_.fill(Qt::white);
 }
 
-void TexturePainter::noise(const QRect& area, QColor dark, QColor light, float scale, int octaves)
+void TexturePainter::Noise(const QRect& area, QColor dark, QColor light, float scale, int octaves)
 {
     const QRect r = area.intersected(image_.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
             image_.setPixelColor(
                 x, y,
-                mix(dark, light,
-                    noise_.fractal(static_cast<float>(x) * scale, static_cast<float>(y) * scale, octaves)));
+                Mix(dark, light,
+                    noise_.Fractal(static_cast<float>(x) * scale, static_cast<float>(y) * scale, octaves)));
 }
 
-void TexturePainter::grime(const QRect& area, float amount, float scale)
+void TexturePainter::Grime(const QRect& area, float amount, float scale)
 {
     const QRect r = area.intersected(image_.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x) {
-            const float n = noise_.fractal(static_cast<float>(x) * scale + 100.0f, static_cast<float>(y) * scale, 3);
+            const float n = noise_.Fractal(static_cast<float>(x) * scale + 100.0f, static_cast<float>(y) * scale, 3);
             const float f = 1.0f + (n - 0.5f) * 2.0f * amount;
             const QColor c = image_.pixelColor(x, y);
             auto ch = [f](int v) { return std::clamp(static_cast<int>(static_cast<float>(v) * f), 0, 255); };
@@ -50,13 +50,13 @@ void TexturePainter::grime(const QRect& area, float amount, float scale)
     }
 }
 
-void TexturePainter::rect(const QRectF& area, QColor colour)
+void TexturePainter::Rect(const QRectF& area, QColor colour)
 {
     QPainter p(&image_);
     p.fillRect(area, colour);
 }
 
-void TexturePainter::frame(const QRectF& area, QColor colour, double width)
+void TexturePainter::Frame(const QRectF& area, QColor colour, double width)
 {
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing);
@@ -65,7 +65,7 @@ void TexturePainter::frame(const QRectF& area, QColor colour, double width)
     p.drawRect(area);
 }
 
-void TexturePainter::ellipse(QPointF centre, double radiusX, double radiusY, QColor colour)
+void TexturePainter::Ellipse(QPointF centre, double radiusX, double radiusY, QColor colour)
 {
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing);
@@ -74,7 +74,7 @@ void TexturePainter::ellipse(QPointF centre, double radiusX, double radiusY, QCo
     p.drawEllipse(centre, radiusX, radiusY);
 }
 
-void TexturePainter::line(QPointF from, QPointF to, QColor colour, double width)
+void TexturePainter::Line(QPointF from, QPointF to, QColor colour, double width)
 {
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing);
@@ -82,7 +82,7 @@ void TexturePainter::line(QPointF from, QPointF to, QColor colour, double width)
     p.drawLine(from, to);
 }
 
-void TexturePainter::polygon(const QPolygonF& points, QColor colour)
+void TexturePainter::Polygon(const QPolygonF& points, QColor colour)
 {
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing);
@@ -91,9 +91,9 @@ void TexturePainter::polygon(const QPolygonF& points, QColor colour)
     p.drawPolygon(points);
 }
 
-void TexturePainter::bricks(const QRect& area, int rows, int columns, QColor brick, QColor mortar, int mortarWidth)
+void TexturePainter::Bricks(const QRect& area, int rows, int columns, QColor brick, QColor mortar, int mortarWidth)
 {
-    rect(area, mortar);
+    Rect(area, mortar);
     const double h = static_cast<double>(area.height()) / rows;
     const double w = static_cast<double>(area.width()) / columns;
     for (int row = 0; row < rows; ++row) {
@@ -103,16 +103,16 @@ void TexturePainter::bricks(const QRect& area, int rows, int columns, QColor bri
             const double x1 = std::min<double>(area.left() + area.width(), area.left() + (col + 1) * w + shift);
             if (x1 <= x0)
                 continue;
-            const float tint = noise_.lattice(row, col) * 0.35f - 0.175f;
-            const QColor c = mix(brick, tint < 0 ? QColor(0, 0, 0) : QColor(255, 255, 255), std::abs(tint));
+            const float tint = noise_.Lattice(row, col) * 0.35f - 0.175f;
+            const QColor c = Mix(brick, tint < 0 ? QColor(0, 0, 0) : QColor(255, 255, 255), std::abs(tint));
             const QRect cell(static_cast<int>(x0) + mortarWidth, static_cast<int>(area.top() + row * h) + mortarWidth,
                              static_cast<int>(x1 - x0) - mortarWidth, static_cast<int>(h) - mortarWidth);
-            noise(cell, c.darker(125), c.lighter(110), 0.08f, 3);
+            Noise(cell, c.darker(125), c.lighter(110), 0.08f, 3);
         }
     }
 }
 
-void TexturePainter::stripes(const QRect& area, QColor a, QColor b, int period)
+void TexturePainter::Stripes(const QRect& area, QColor a, QColor b, int period)
 {
     const QRect r = area.intersected(image_.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)

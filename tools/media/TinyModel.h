@@ -7,5 +7,5 @@ class MediaFolder;
 class TinyModel
 {
 public:
-    static void write(const MediaFolder& folder);
+    static void Write(const MediaFolder& folder);
 };

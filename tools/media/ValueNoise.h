@@ -9,11 +9,11 @@ public:
     explicit ValueNoise(std::uint32_t seed) : seed_(seed) {}
 
     // Value in [0, 1) of the lattice point (x, y).
-    float lattice(int x, int y) const;
+    float Lattice(int x, int y) const;
     // Smoothly interpolated noise in [0, 1).
-    float at(float x, float y) const;
+    float At(float x, float y) const;
     // Sum of octaves, normalised to [0, 1).
-    float fractal(float x, float y, int octaves) const;
+    float Fractal(float x, float y, int octaves) const;
 
 private:
     std::uint32_t seed_;

@@ -11,7 +11,7 @@ XFileWriter::XFileWriter()
     out_ = "xof 0303txt 0032\n\n";
 }
 
-std::string XFileWriter::number(float value)
+std::string XFileWriter::Number(float value)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
@@ -21,116 +21,116 @@ std::string XFileWriter::number(float value)
     return text;
 }
 
-void XFileWriter::line(const std::string& text)
+void XFileWriter::Line(const std::string& text)
 {
     out_.append(static_cast<size_t>(depth_), ' ');
     out_ += text;
     out_ += '\n';
 }
 
-void XFileWriter::open(const std::string& head)
+void XFileWriter::Open(const std::string& head)
 {
-    line(head + " {");
+    Line(head + " {");
     ++depth_;
 }
 
-void XFileWriter::close()
+void XFileWriter::Close()
 {
     --depth_;
-    line("}");
+    Line("}");
 }
 
-void XFileWriter::matrixLine(const glm::mat4& m, const std::string& end)
+void XFileWriter::MatrixLine(const glm::mat4& m, const std::string& end)
 {
     const float* v = glm::value_ptr(m);
     std::string text;
     for (int i = 0; i < 16; ++i)
-        text += number(v[i]) + (i < 15 ? "," : end);
-    line(text);
+        text += Number(v[i]) + (i < 15 ? "," : end);
+    Line(text);
 }
 
-void XFileWriter::animTicksPerSecond(int ticks)
+void XFileWriter::AnimTicksPerSecond(int ticks)
 {
-    open("AnimTicksPerSecond");
-    line(std::to_string(ticks) + ";");
-    close();
+    Open("AnimTicksPerSecond");
+    Line(std::to_string(ticks) + ";");
+    Close();
     out_ += '\n';
 }
 
-void XFileWriter::beginFrame(const std::string& name, const glm::mat4& transform)
+void XFileWriter::BeginFrame(const std::string& name, const glm::mat4& transform)
 {
-    open("Frame " + name);
-    open("FrameTransformMatrix");
-    matrixLine(transform, ";;");
-    close();
+    Open("Frame " + name);
+    Open("FrameTransformMatrix");
+    MatrixLine(transform, ";;");
+    Close();
 }
 
-void XFileWriter::endFrame()
+void XFileWriter::EndFrame()
 {
-    close();
+    Close();
 }
 
-void XFileWriter::material(const Material& m)
+void XFileWriter::WriteMaterial(const Material& m)
 {
-    open("Material");
-    line(number(m.diffuse.r) + ";" + number(m.diffuse.g) + ";" + number(m.diffuse.b) + ";" + number(m.diffuse.a) +
+    Open("Material");
+    Line(Number(m.diffuse.r) + ";" + Number(m.diffuse.g) + ";" + Number(m.diffuse.b) + ";" + Number(m.diffuse.a) +
          ";;");
-    line(number(m.power) + ";");
-    line(number(m.specular.r) + ";" + number(m.specular.g) + ";" + number(m.specular.b) + ";;");
-    line(number(m.emissive.r) + ";" + number(m.emissive.g) + ";" + number(m.emissive.b) + ";;");
+    Line(Number(m.power) + ";");
+    Line(Number(m.specular.r) + ";" + Number(m.specular.g) + ";" + Number(m.specular.b) + ";;");
+    Line(Number(m.emissive.r) + ";" + Number(m.emissive.g) + ";" + Number(m.emissive.b) + ";;");
     if (!m.texture.empty()) {
-        open("TextureFilename");
-        line("\"" + m.texture + "\";");
-        close();
+        Open("TextureFilename");
+        Line("\"" + m.texture + "\";");
+        Close();
     }
-    close();
+    Close();
 }
 
-void XFileWriter::vectorsAndFaces(const MeshData& mesh, glm::vec3 Vertex::*field)
+void XFileWriter::VectorsAndFaces(const ModelMesh& mesh, glm::vec3 Vertex::*field)
 {
     const size_t nv = mesh.vertices.size();
     const size_t nf = mesh.faces.size();
-    line(std::to_string(nv) + ";");
+    Line(std::to_string(nv) + ";");
     for (size_t i = 0; i < nv; ++i) {
         const glm::vec3 v = mesh.vertices[i].*field;
-        line(number(v.x) + ";" + number(v.y) + ";" + number(v.z) + ";" + (i + 1 < nv ? "," : ";"));
+        Line(Number(v.x) + ";" + Number(v.y) + ";" + Number(v.z) + ";" + (i + 1 < nv ? "," : ";"));
     }
-    line(std::to_string(nf) + ";");
+    Line(std::to_string(nf) + ";");
     for (size_t i = 0; i < nf; ++i) {
         const Face& f = mesh.faces[i];
-        line("3;" + std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ";" +
+        Line("3;" + std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ";" +
              (i + 1 < nf ? "," : ";"));
     }
 }
 
-void XFileWriter::mesh(const std::string& name, const MeshData& mesh, const std::vector<SkinBone>& bones)
+void XFileWriter::Mesh(const std::string& name, const ModelMesh& mesh, const std::vector<SkinBone>& bones)
 {
     const size_t nv = mesh.vertices.size();
     const size_t nf = mesh.faces.size();
     auto sep = [](size_t i, size_t n) { return i + 1 < n ? std::string(",") : std::string(";"); };
 
-    open("Mesh " + name);
-    vectorsAndFaces(mesh, &Vertex::position);
-    open("MeshNormals");
-    vectorsAndFaces(mesh, &Vertex::normal);
-    close();
+    Open("Mesh " + name);
+    VectorsAndFaces(mesh, &Vertex::position);
+    Open("MeshNormals");
+    VectorsAndFaces(mesh, &Vertex::normal);
+    Close();
 
-    open("MeshTextureCoords");
-    line(std::to_string(nv) + ";");
+    Open("MeshTextureCoords");
+    Line(std::to_string(nv) + ";");
     for (size_t i = 0; i < nv; ++i) {
         const glm::vec2 t = mesh.vertices[i].uv;
-        line(number(t.x) + ";" + number(t.y) + ";" + sep(i, nv));
+        Line(Number(t.x) + ";" + Number(t.y) + ";" + sep(i, nv));
     }
-    close();
+    Close();
 
-    open("MeshMaterialList");
-    line(std::to_string(mesh.materials.size()) + ";");
-    line(std::to_string(nf) + ";");
+    Open("MeshMaterialList");
+    Line(std::to_string(mesh.materials.size()) + ";");
+    Line(std::to_string(nf) + ";");
     for (size_t i = 0; i < nf; ++i)
-        line(std::to_string(mesh.faces[i].material) + (i + 1 < nf ? "," : ";;"));
+        Line(std::to_string(mesh.faces[i].material) + (i + 1 < nf ? "," : ";;"));
     for (const Material& m : mesh.materials)
-        material(m);
-    close();
+        WriteMaterial(m);
+    Close();
 
     if (!bones.empty()) {
         std::vector<int> perVertex(nv, 0);
@@ -148,66 +148,66 @@ void XFileWriter::mesh(const std::string& name, const MeshData& mesh, const std:
             all.insert(vertexBones[f.c].begin(), vertexBones[f.c].end());
             perFace = std::max(perFace, all.size());
         }
-        open("XSkinMeshHeader");
-        line(std::to_string(*std::max_element(perVertex.begin(), perVertex.end())) + ";");
-        line(std::to_string(perFace) + ";");
-        line(std::to_string(bones.size()) + ";");
-        close();
+        Open("XSkinMeshHeader");
+        Line(std::to_string(*std::max_element(perVertex.begin(), perVertex.end())) + ";");
+        Line(std::to_string(perFace) + ";");
+        Line(std::to_string(bones.size()) + ";");
+        Close();
         for (const SkinBone& bone : bones) {
-            open("SkinWeights");
-            line("\"" + bone.frame + "\";");
+            Open("SkinWeights");
+            Line("\"" + bone.frame + "\";");
             const size_t n = bone.vertices.size();
-            line(std::to_string(n) + ";");
+            Line(std::to_string(n) + ";");
             for (size_t i = 0; i < n; ++i)
-                line(std::to_string(bone.vertices[i]) + sep(i, n));
+                Line(std::to_string(bone.vertices[i]) + sep(i, n));
             for (size_t i = 0; i < n; ++i)
-                line(number(bone.weights[i]) + sep(i, n));
-            matrixLine(bone.offset, ";;");
-            close();
+                Line(Number(bone.weights[i]) + sep(i, n));
+            MatrixLine(bone.offset, ";;");
+            Close();
         }
     }
-    close();
+    Close();
 }
 
-void XFileWriter::animationSet(const std::string& name, const std::vector<AnimationTrack>& tracks)
+void XFileWriter::AnimationSet(const std::string& name, const std::vector<AnimationTrack>& tracks)
 {
-    open("AnimationSet " + name);
+    Open("AnimationSet " + name);
     for (const AnimationTrack& track : tracks) {
-        open("Animation");
-        line("{" + track.frame + "}");
+        Open("Animation");
+        Line("{" + track.frame + "}");
         auto keys = [&](int type, size_t count, auto&& valueText) {
             if (count == 0)
                 return;
-            open("AnimationKey");
-            line(std::to_string(type) + ";");
-            line(std::to_string(count) + ";");
+            Open("AnimationKey");
+            Line(std::to_string(type) + ";");
+            Line(std::to_string(count) + ";");
             for (size_t i = 0; i < count; ++i)
-                line(valueText(i) + (i + 1 < count ? ";;," : ";;;"));
-            close();
+                Line(valueText(i) + (i + 1 < count ? ";;," : ";;;"));
+            Close();
         };
         // Written w first and conjugated, as exporters write them: so a key for q means the
         // rotation of a FrameTransformMatrix of glm::mat4_cast(q).
         keys(0, track.rotations.size(), [&](size_t i) {
             const auto& [tick, q] = track.rotations[i];
-            return std::to_string(tick) + ";4;" + number(q.w) + "," + number(-q.x) + "," + number(-q.y) + "," +
-                   number(-q.z);
+            return std::to_string(tick) + ";4;" + Number(q.w) + "," + Number(-q.x) + "," + Number(-q.y) + "," +
+                   Number(-q.z);
         });
         auto vectorText = [](const std::pair<std::uint32_t, glm::vec3>& key) {
-            return std::to_string(key.first) + ";3;" + number(key.second.x) + "," + number(key.second.y) + "," +
-                   number(key.second.z);
+            return std::to_string(key.first) + ";3;" + Number(key.second.x) + "," + Number(key.second.y) + "," +
+                   Number(key.second.z);
         };
         keys(1, track.scales.size(), [&](size_t i) { return vectorText(track.scales[i]); });
         keys(2, track.positions.size(), [&](size_t i) { return vectorText(track.positions[i]); });
-        close();
+        Close();
     }
-    close();
+    Close();
 }
 
-std::string XFileWriter::singleMesh(const std::string& name, const MeshData& mesh)
+std::string XFileWriter::SingleMesh(const std::string& name, const ModelMesh& mesh)
 {
     XFileWriter x;
-    x.beginFrame(name, glm::mat4(1.0f));
-    x.mesh(name + "_Mesh", mesh);
-    x.endFrame();
-    return x.text();
+    x.BeginFrame(name, glm::mat4(1.0f));
+    x.Mesh(name + "_Mesh", mesh);
+    x.EndFrame();
+    return x.Text();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeshData.h"
+#include "ModelMesh.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -36,29 +36,29 @@ class XFileWriter
 public:
     XFileWriter();
 
-    void animTicksPerSecond(int ticks);
-    void beginFrame(const std::string& name, const glm::mat4& transform);
-    void endFrame();
-    void mesh(const std::string& name, const MeshData& mesh, const std::vector<SkinBone>& bones = {});
-    void animationSet(const std::string& name, const std::vector<AnimationTrack>& tracks);
+    void AnimTicksPerSecond(int ticks);
+    void BeginFrame(const std::string& name, const glm::mat4& transform);
+    void EndFrame();
+    void Mesh(const std::string& name, const ModelMesh& mesh, const std::vector<SkinBone>& bones = {});
+    void AnimationSet(const std::string& name, const std::vector<AnimationTrack>& tracks);
 
     // A whole file holding one unskinned mesh in one frame.
-    static std::string singleMesh(const std::string& name, const MeshData& mesh);
+    static std::string SingleMesh(const std::string& name, const ModelMesh& mesh);
 
-    const std::string& text() const { return out_; }
+    const std::string& Text() const { return out_; }
 
     // Fixed six decimals, independent of the locale, never "-0.000000".
-    static std::string number(float value);
+    static std::string Number(float value);
 
 private:
-    void line(const std::string& text);
-    void open(const std::string& head);
-    void close();
-    void matrixLine(const glm::mat4& m, const std::string& end);
-    void material(const Material& m);
+    void Line(const std::string& text);
+    void Open(const std::string& head);
+    void Close();
+    void MatrixLine(const glm::mat4& m, const std::string& end);
+    void WriteMaterial(const Material& m);
     // A vertex count, one vector per vertex, the face count and the faces: the layout shared by
     // positions and normals.
-    void vectorsAndFaces(const MeshData& mesh, glm::vec3 Vertex::*field);
+    void VectorsAndFaces(const ModelMesh& mesh, glm::vec3 Vertex::*field);
 
     std::string out_;
     int depth_ = 0;

@@ -23,17 +23,17 @@ int main(int argc, char** argv)
     }
     try {
         const MediaFolder folder(argv[1]);
-        TinyModel::write(folder);
-        DwarfModel::write(folder);
-        CellModel::write(folder);
-        SeafloorModel::write(folder);
-        SphereModel::write(folder);
-        RoomModel::write(folder);
-        AirplaneModel::write(folder);
-        CarModel::write(folder);
-        ArrowModel::write(folder);
-        RingModel::write(folder);
-        SpotlightModel::write(folder);
+        TinyModel::Write(folder);
+        DwarfModel::Write(folder);
+        CellModel::Write(folder);
+        SeafloorModel::Write(folder);
+        SphereModel::Write(folder);
+        RoomModel::Write(folder);
+        AirplaneModel::Write(folder);
+        CarModel::Write(folder);
+        ArrowModel::Write(folder);
+        RingModel::Write(folder);
+        SpotlightModel::Write(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrova-media: %s\n", e.what());
         return 1;

@@ -22,13 +22,19 @@ std::uint32_t BoneCombination::UsedBones() const
         std::count_if(boneIds.begin(), boneIds.end(), [](std::uint32_t b) { return b != kNoBone; }));
 }
 
-BlendedMesh BlendedMesh::Build(const kit::MeshData& mesh)
+namespace
 {
-    BlendedMesh out;
+
+// Per vertex: the bones that move it and their weights.
+using Influences = std::vector<std::vector<std::pair<std::uint32_t, float>>>;
+// Per face or per group: a list of distinct bones.
+using BoneLists = std::vector<std::vector<std::uint32_t>>;
+
+// Influences of every vertex, weights normalised.
+Influences VertexInfluences(const kit::MeshData& mesh)
+{
     const std::size_t vertexCount = mesh.positions.size();
-    const std::size_t faceCount = mesh.FaceCount();
-    // Influences of every vertex, weights normalised.
-    std::vector<std::vector<std::pair<std::uint32_t, float>>> influences(vertexCount);
+    Influences influences(vertexCount);
     for (std::uint32_t b = 0; b < mesh.bones.size(); ++b) {
         const kit::BoneData& bone = mesh.bones[b];
         for (std::size_t i = 0; i < bone.vertices.size() && i < bone.weights.size(); ++i)
@@ -42,19 +48,29 @@ BlendedMesh BlendedMesh::Build(const kit::MeshData& mesh)
         for (auto& [bone, weight] : list)
             weight /= sum;
     }
-    // Bones of each face; the influence count is the largest such set.
-    std::vector<std::vector<std::uint32_t>> faceBones(faceCount);
-    for (std::size_t f = 0; f < faceCount; ++f) {
+    return influences;
+}
+
+// Bones of each face.
+BoneLists FaceBones(const kit::MeshData& mesh, const Influences& influences)
+{
+    BoneLists faceBones(mesh.FaceCount());
+    for (std::size_t f = 0; f < faceBones.size(); ++f) {
         auto& bones = faceBones[f];
         for (int c = 0; c < 3; ++c)
             for (const auto& [bone, weight] : influences[mesh.indices[f * 3 + c]])
                 if (std::find(bones.begin(), bones.end(), bone) == bones.end())
                     bones.push_back(bone);
-        out.influenceCount = std::max(out.influenceCount, static_cast<std::uint32_t>(bones.size()));
     }
-    out.influenceCount = std::max<std::uint32_t>(out.influenceCount, 1);
+    return faceBones;
+}
 
-    std::vector<std::size_t> order(faceCount);
+// Faces in material order into out.groups (bones and material set); the faces
+// of each group.
+std::vector<std::vector<std::size_t>> GroupFaces(const kit::MeshData& mesh, const BoneLists& faceBones,
+                                                 BlendedMesh& out)
+{
+    std::vector<std::size_t> order(mesh.FaceCount());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return mesh.attributes[a] < mesh.attributes[b]; });
@@ -81,9 +97,33 @@ BlendedMesh BlendedMesh::Build(const kit::MeshData& mesh)
         }
         groupFaces.back().push_back(f);
     }
+    return groupFaces;
+}
 
-    const bool normals = mesh.HasNormals();
-    const bool uv = mesh.texCoords.size() == vertexCount;
+// A copy of vertex `source` for a group, its weights in the slots of the group's bones.
+void AddBlendedVertex(const kit::MeshData& mesh, const Influences& influences, std::uint32_t source,
+                      const BoneCombination& group, BlendedMesh& out)
+{
+    kit::MeshGeometry& g = out.geometry;
+    g.positions.push_back(mesh.positions[source]);
+    g.normals.push_back(mesh.HasNormals() ? mesh.normals[source] : Vector3(0.0f));
+    g.texCoords.push_back(mesh.texCoords.size() == mesh.positions.size() ? mesh.texCoords[source] : kit::Vector2(0.0f));
+    std::vector<float> weightsBySlot(out.influenceCount, 0.0f);
+    for (const auto& [bone, weight] : influences[source]) {
+        const auto slot = std::find(group.boneIds.begin(), group.boneIds.end(), bone);
+        weightsBySlot[static_cast<std::size_t>(slot - group.boneIds.begin())] = weight;
+    }
+    kit::Vector4 first(0.0f);
+    for (std::size_t s = 0; s < 4 && s < weightsBySlot.size(); ++s)
+        first[static_cast<int>(s)] = weightsBySlot[s];
+    g.blendWeights.push_back(first);
+    out.slotWeights.insert(out.slotWeights.end(), weightsBySlot.begin(), weightsBySlot.end());
+}
+
+// Every group's faces and its own copies of the vertices they use.
+void CopyGroups(const kit::MeshData& mesh, const Influences& influences,
+                const std::vector<std::vector<std::size_t>>& groupFaces, BlendedMesh& out)
+{
     kit::MeshGeometry& g = out.geometry;
     std::uint32_t faceStart = 0;
     for (std::size_t gi = 0; gi < out.groups.size(); ++gi) {
@@ -97,27 +137,29 @@ BlendedMesh BlendedMesh::Build(const kit::MeshData& mesh)
             for (int c = 0; c < 3; ++c) {
                 const std::uint32_t source = mesh.indices[f * 3 + c];
                 auto [it, inserted] = copies.emplace(source, static_cast<std::uint32_t>(g.positions.size()));
-                if (inserted) {
-                    g.positions.push_back(mesh.positions[source]);
-                    g.normals.push_back(normals ? mesh.normals[source] : Vector3(0.0f));
-                    g.texCoords.push_back(uv ? mesh.texCoords[source] : kit::Vector2(0.0f));
-                    std::vector<float> weightsBySlot(out.influenceCount, 0.0f);
-                    for (const auto& [bone, weight] : influences[source]) {
-                        const auto slot = std::find(group.boneIds.begin(), group.boneIds.end(), bone);
-                        weightsBySlot[static_cast<std::size_t>(slot - group.boneIds.begin())] = weight;
-                    }
-                    kit::Vector4 first(0.0f);
-                    for (std::size_t s = 0; s < 4 && s < weightsBySlot.size(); ++s)
-                        first[static_cast<int>(s)] = weightsBySlot[s];
-                    g.blendWeights.push_back(first);
-                    out.slotWeights.insert(out.slotWeights.end(), weightsBySlot.begin(), weightsBySlot.end());
-                }
+                if (inserted)
+                    AddBlendedVertex(mesh, influences, source, group, out);
                 g.indices.push_back(it->second);
             }
         }
         group.vertexCount = static_cast<std::uint32_t>(g.positions.size()) - group.vertexStart;
         group.boneIds.resize(out.influenceCount, BoneCombination::kNoBone);
     }
+}
+
+} // namespace
+
+BlendedMesh BlendedMesh::Build(const kit::MeshData& mesh)
+{
+    BlendedMesh out;
+    const Influences influences = VertexInfluences(mesh);
+    // The influence count is the largest set of bones of one face.
+    const BoneLists faceBones = FaceBones(mesh, influences);
+    for (const auto& bones : faceBones)
+        out.influenceCount = std::max(out.influenceCount, static_cast<std::uint32_t>(bones.size()));
+    out.influenceCount = std::max<std::uint32_t>(out.influenceCount, 1);
+    const auto groupFaces = GroupFaces(mesh, faceBones, out);
+    CopyGroups(mesh, influences, groupFaces, out);
     return out;
 }
 

@@ -39,9 +39,9 @@ public:
     void FrameMove(kit::RenderDevice& device, double time, float elapsed) override;
     void FrameRender(kit::RenderDevice& device, double time, float elapsed) override;
 
-    // For checks: the loaded character and the last frame's draw counts.
+    // For the timing harnesses, which draw the loaded character their own way
+    // and print the last frame's draw counts.
     SkinnedFrame* FrameRoot() const { return m_frameRoot.get(); }
-    const kit::Vector3& ObjectCenter() const { return m_objectCenter; }
     float ObjectRadius() const { return m_objectRadius; }
     int HardwareDraws() const { return m_hardwareDraws; }
     int SoftwareDraws() const { return m_softwareDraws; }

@@ -6,7 +6,6 @@
 #include "common/ProgramFolder.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFont>
 
 #include <cstdio>
@@ -230,10 +229,7 @@ void RenderUnit3::BuildShadowVolume(RenderDevice& device)
     TriangleMesh input;
     input.positions = data.positions;
     input.indices = data.indices;
-    QElapsedTimer timer;
-    timer.start();
     const ShadowVolumeResult built = BuildShadowVolumeMesh(input);
-    m_shadowBuildMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     // A failed build only means no shadows are drawn.
     if (built.mesh)
         m_shadowVolume.Upload(device.Gl(), *built.mesh);

@@ -76,10 +76,7 @@ public:
     // What the last reset built: no volume when the build failed.
     bool HasShadowVolume() const { return m_shadowVolume.IsValid(); }
     const ShadowVolumeBuffer& ShadowVolume() const { return m_shadowVolume; }
-    double ShadowVolumeBuildMs() const { return m_shadowBuildMs; }
     const kit::Mesh* Character() const { return m_character.get(); }
-    const kit::Matrix& CharacterScaling() const { return m_characterScaling; }
-    const std::string& ShadowTechnique() const { return m_showShadowTechnique; }
 
 private:
     void SetUpLights();
@@ -112,5 +109,4 @@ private:
     std::string m_renderShadowTechnique;
     ShadowDisplay m_shadowDisplay = ShadowDisplay::Shown;
     ShadowVolumeBuffer m_shadowVolume;
-    double m_shadowBuildMs = 0.0;
 };

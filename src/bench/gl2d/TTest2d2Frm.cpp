@@ -1,8 +1,5 @@
 #include "bench/gl2d/TTest2d2Frm.h"
 
-#include "run/ScoreRules.h"
-#include "run/ScoreTable.h"
-
 #include <QOpenGLContext>
 
 #include <GL/glu.h>
@@ -90,15 +87,4 @@ void TTest2d2Frm::SetLights()
     Switch(GL_LIGHT2, m_switches.light2);
     Switch(GL_LIGHT3, m_switches.light3);
     glEnable(GL_LIGHTING);
-}
-
-std::int32_t TTest2d2Frm::TimeScore(std::uint32_t elapsed, bool optimizer)
-{
-    return ScoreRules::TimeScore(static_cast<std::int32_t>(elapsed), ScoreTable::ScoreReferences[kSlot],
-                                 ScoreTable::ScoreScales[kSlot], ScoreRules::Graphics2d, optimizer);
-}
-
-std::int32_t TTest2d2Frm::Score(std::uint32_t elapsed, bool optimizer) const
-{
-    return TimeScore(elapsed, optimizer);
 }

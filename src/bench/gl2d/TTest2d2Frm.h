@@ -14,6 +14,13 @@ public:
     static constexpr int kFrames = 5;
     static constexpr int kSpheres = 6000;
 
+    explicit TTest2d2Frm(int frames = kFrames, int spheresPerFrame = kSpheres);
+
+    void StartTest(RunContext& context) override;
+    void GLInit() override;
+    void DrawScene() override;
+
+private:
     // Which of lights 1 to 3 the next frame uses.
     struct LightSwitches {
         bool light1 = false;
@@ -21,21 +28,6 @@ public:
         bool light3 = false;
     };
 
-    explicit TTest2d2Frm(int frames = kFrames, int spheresPerFrame = kSpheres);
-
-    void StartTest(RunContext& context) override;
-    void GLInit() override;
-    void DrawScene() override;
-
-    LightSwitches Switches() const { return m_switches; }
-
-    // This unit's time score: 35800 ms are worth 5000 points.
-    static std::int32_t TimeScore(std::uint32_t elapsed, bool optimizer);
-
-protected:
-    std::int32_t Score(std::uint32_t elapsed, bool optimizer) const override;
-
-private:
     void SetLights();
 
     LightSwitches m_switches;

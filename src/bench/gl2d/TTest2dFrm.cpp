@@ -1,8 +1,5 @@
 #include "bench/gl2d/TTest2dFrm.h"
 
-#include "run/ScoreRules.h"
-#include "run/ScoreTable.h"
-
 #include <QOpenGLContext>
 
 #include <GL/glu.h>
@@ -31,15 +28,4 @@ void TTest2dFrm::DrawScene()
         return;
     DrawSpheres(quadric);
     gluDeleteQuadric(quadric);
-}
-
-std::int32_t TTest2dFrm::TimeScore(std::uint32_t elapsed, bool optimizer)
-{
-    return ScoreRules::TimeScore(static_cast<std::int32_t>(elapsed), ScoreTable::ScoreReferences[kSlot],
-                                 ScoreTable::ScoreScales[kSlot], ScoreRules::Graphics2d, optimizer);
-}
-
-std::int32_t TTest2dFrm::Score(std::uint32_t elapsed, bool optimizer) const
-{
-    return TimeScore(elapsed, optimizer);
 }

@@ -16,10 +16,4 @@ public:
 
     void GLInit() override;
     void DrawScene() override;
-
-    // This unit's time score: 22100 ms are worth 5000 points.
-    static std::int32_t TimeScore(std::uint32_t elapsed, bool optimizer);
-
-protected:
-    std::int32_t Score(std::uint32_t elapsed, bool optimizer) const override;
 };

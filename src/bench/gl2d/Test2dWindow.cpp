@@ -2,6 +2,8 @@
 
 #include "common/TickCounter.h"
 #include "run/RunContext.h"
+#include "run/ScoreRules.h"
+#include "run/ScoreTable.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -245,7 +247,7 @@ void Test2dWindow::StartTest(RunContext& context)
     }
     const std::uint32_t elapsed = TickCounter::Elapsed(start, TickCounter::Milliseconds());
 
-    context.ReportResult(m_settings.slot, Score(elapsed, context.OptimizerFlag()),
+    context.ReportResult(m_settings.slot, TimeScore(m_settings.slot, elapsed, context.OptimizerFlag()),
                          QString::number(elapsed) + QStringLiteral(" ms"), elapsed);
     close(); // refused by closeEvent: the window stays until the run hides it
 }
@@ -298,4 +300,11 @@ bool Test2dWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWindow::eventFilter(watched, event);
+}
+
+std::int32_t Test2dWindow::TimeScore(int slot, std::uint32_t elapsed, bool optimizer)
+{
+    const auto index = static_cast<std::size_t>(slot);
+    return ScoreRules::TimeScore(static_cast<std::int32_t>(elapsed), ScoreTable::ScoreReferences[index],
+                                 ScoreTable::ScoreScales[index], ScoreRules::Graphics2d, optimizer);
 }

@@ -64,6 +64,9 @@ public:
 
     // Double-buffered RGBA, 32 colour and 32 depth bits, no vertical sync.
     static QSurfaceFormat RequestedFormat();
+    // The 2D tests' own time score for elapsed milliseconds in their slot (16
+    // or 17), by the slot's reference and scale.
+    static std::int32_t TimeScore(int slot, std::uint32_t elapsed, bool optimizer);
 
     const Settings& TestSettings() const { return m_settings; }
     std::vector<SphereRecord>& Spheres() { return m_spheres; }
@@ -76,8 +79,6 @@ public:
     QImage ReadBackBuffer();
 
 protected:
-    // The unit's own time score for elapsed milliseconds.
-    virtual std::int32_t Score(std::uint32_t elapsed, bool optimizer) const = 0;
     // Push, colour, translate, sphere, pop and pending events, for every sphere.
     void DrawSpheres(GLUquadric* quadric);
 

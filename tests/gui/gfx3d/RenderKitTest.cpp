@@ -175,16 +175,22 @@ TEST_F(RenderKitTest, CallbacksComeInTheirOrderAndTheRateIsPublished)
     EXPECT_TRUE(window.IsFullScreen());
     std::shared_ptr<const FrameRate> rate = kit->FrameRateSource();
     PumpUntil([&] { return rate->Get() > 0.0; }, 4000);
-    EXPECT_GT(rate->Get(), 0.0);
-    EXPECT_TRUE(kit->Device()->FrameStats().contains(QStringLiteral("fps (1024x768), vsync off")));
+    // Frames of an interval of at least a second: never more than all frames so far.
+    const double published = rate->Get();
+    ASSERT_GT(published, 0.0);
+    EXPECT_LE(published, kit->FramesRendered());
+    // The statistics line shows the rate published with it.
+    EXPECT_TRUE(kit->Device()->FrameStats().startsWith(
+        QStringLiteral("%1 fps (1024x768), vsync off").arg(published, 0, 'f', 2)))
+        << kit->Device()->FrameStats().toStdString();
     kit->ToggleFullScreen();
     EXPECT_FALSE(window.IsFullScreen());
     kit.reset();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(scene.calls, (std::vector<std::string>{"accept", "adjust", "created", "reset 1024x768", "lost",
                                                      "reset 1024x768", "lost", "destroyed"}));
-    // The rate stays readable after the kit has gone.
-    EXPECT_GT(rate->Get(), 0.0);
+    // The rate stays readable, and unchanged, after the kit has gone.
+    EXPECT_EQ(rate->Get(), published);
 }
 
 TEST_F(RenderKitTest, RefusalsAndBrokenEffectsCreateNoDevice)

@@ -1,4 +1,5 @@
 #include "support/GuiTestApp.h"
+#include "support/PixelProbe.h"
 #include "support/RecordingRunContext.h"
 
 #include "bench/gfx3d/RenderUnit2.h"
@@ -157,14 +158,10 @@ private:
     std::vector<Triangle> m_triangles;
 };
 
-// Mean grey level of the 3 × 3 pixels around a point of the frame.
+// Brightness of the 3 × 3 pixels around a point of the frame.
 double Brightness(const QImage& frame, const QPoint& centre)
 {
-    double sum = 0.0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            sum += qGray(frame.pixel(centre.x() + dx, centre.y() + dy));
-    return sum / 9.0;
+    return PixelProbe::MeanRgb(frame, QRect(centre - QPoint(1, 1), QSize(3, 3))).Sum();
 }
 
 class RenderUnit2Gl : public ::testing::Test

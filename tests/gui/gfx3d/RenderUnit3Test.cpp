@@ -5,6 +5,7 @@
 #include "bench/gfx3d/kit/RenderWindow.h"
 #include "common/ProgramFolder.h"
 #include "support/GuiTestApp.h"
+#include "support/PixelProbe.h"
 #include "support/RecordingRunContext.h"
 
 #include <QCoreApplication>
@@ -179,18 +180,10 @@ protected:
     std::function<void(kit::DeviceCaps&)> adjust;
 };
 
-// Mean colour of a square around a point, 0…255 per channel.
-Vector3 MeanColour(const QImage& image, QPoint centre, int half = 6)
+// Mean colour of the 13 × 13 square around a point.
+PixelProbe::Rgb MeanColour(const QImage& image, QPoint centre)
 {
-    Vector3 sum(0.0f);
-    int n = 0;
-    for (int y = centre.y() - half; y <= centre.y() + half; ++y)
-        for (int x = centre.x() - half; x <= centre.x() + half; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            sum += Vector3(c.red(), c.green(), c.blue());
-            ++n;
-        }
-    return sum / float(n);
+    return PixelProbe::MeanRgb(image, QRect(centre - QPoint(6, 6), QSize(13, 13)));
 }
 
 TEST_F(RenderUnit3Gl, LightCountRaisedBySamplingThreadWhileRendering)
@@ -247,16 +240,15 @@ TEST_F(RenderUnit3Gl, ShadowVolumeIsTintedAndShadowIsDarker)
     scene->SetShadowDisplay(RenderUnit3::ShadowDisplay::Hidden);
     const QImage hidden = Frame();
 
-    const Vector3 litColour = MeanColour(hidden, lit);
-    const Vector3 shadowColour = MeanColour(hidden, shadowed);
-    const auto brightness = [](const Vector3& c) { return c.r + c.g + c.b; };
-    EXPECT_LT(brightness(shadowColour), 0.5f * brightness(litColour)) << shadowColour.g << " vs " << litColour.g;
+    const PixelProbe::Rgb litColour = MeanColour(hidden, lit);
+    const PixelProbe::Rgb shadowColour = MeanColour(hidden, shadowed);
+    EXPECT_LT(shadowColour.Sum(), 0.5 * litColour.Sum()) << shadowColour.green << " vs " << litColour.green;
 
     // The volume drawn over the shadow: green raised, red and blue not.
-    const Vector3 tinted = MeanColour(shown, shadowed);
-    EXPECT_GT(tinted.g - shadowColour.g, 25.0f);
-    EXPECT_LE(tinted.r, shadowColour.r + 1.0f);
-    EXPECT_LE(tinted.b, shadowColour.b + 1.0f);
+    const PixelProbe::Rgb tinted = MeanColour(shown, shadowed);
+    EXPECT_GT(tinted.green - shadowColour.green, 25.0);
+    EXPECT_LE(tinted.red, shadowColour.red + 1.0);
+    EXPECT_LE(tinted.blue, shadowColour.blue + 1.0);
 }
 
 TEST_F(RenderUnit3Gl, MissingEffectOrMeshFailsDeviceCreation)

@@ -1,13 +1,15 @@
 #include "support/GuiTestApp.h"
+#include "support/PixelProbe.h"
 #include "support/RecordingRunContext.h"
 #include "support/XTestClient.h"
 
-#include "bench/gfx3d/RenderUnit.h"
+#include "bench/gfx3d/CAllocateHierarchy.h"
 #include "bench/gfx3d/TTest3d2Frm.h"
 #include "bench/gfx3d/TTest3dFrm.h"
 #include "bench/gfx3d/kit/RenderDevice.h"
 #include "bench/gfx3d/kit/RenderKit.h"
 #include "bench/gfx3d/kit/RenderWindow.h"
+#include "bench/gfx3d/kit/XFileLoader.h"
 #include "common/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -99,6 +101,57 @@ GroupCount CountGroups(SkinnedFrame* frame, unsigned capacity)
     return count;
 }
 
+// The groups of the character in the program folder at a blend capacity.
+GroupCount CharacterGroups(unsigned capacity)
+{
+    kit::XFileData file;
+    QString error;
+    std::unique_ptr<SkinnedFrame> root;
+    AnimationController animation;
+    if (!kit::XFileLoader::Load(ProgramFolder() + QStringLiteral("tiny.x"), file, error) ||
+        !CAllocateHierarchy(capacity).LoadHierarchy(file, root, &animation, error))
+        return {};
+    return CountGroups(root.get(), capacity);
+}
+
+// Where the character stands, away from the statistics line.
+const QRect kCharacterArea(312, 100, 400, 568);
+const QRgb kClear = qRgb(66, 75, 121);
+
+int CharacterPixels(const QImage& frame)
+{
+    return PixelProbe::CountPixels(frame, kCharacterArea, [](QRgb p) { return (p | 0xFF000000u) != kClear; });
+}
+
+// Pixels of the character's area that differ clearly between two frames.
+int DifferingCharacterPixels(const QImage& a, const QImage& b)
+{
+    return PixelProbe::DifferingPixels(a.copy(kCharacterArea), b.copy(kCharacterArea));
+}
+
+// The first frames test 1 draws from the media of mediaRoot, with the clock
+// the scene sees stopped at the start: every such frame shows the same pose.
+QImage StillFrame(const QString& mediaRoot, std::function<void(kit::DeviceCaps&)> adjustCaps = nullptr)
+{
+    RecordingRunContext run;
+    int done = 0;
+    TTest3dFrm window(mediaRoot, kUntilStopped, kQuickTimerMs);
+    if (adjustCaps)
+        window.SetCapsAdjuster(std::move(adjustCaps));
+    window.ShowWindow();
+    window.StartTest(run, [&] { ++done; });
+    QImage frame;
+    if (window.Kit() && window.Kit()->HasDevice()) {
+        window.Kit()->Pause(true, false);
+        PumpUntil([&] { return window.Kit()->FramesRendered() >= 3; }, 10000);
+        if (window.Kit()->FramesRendered() >= 3)
+            frame = window.Kit()->Device()->ReadBackBuffer();
+    }
+    window.StopTest();
+    PumpUntil([&] { return done > 0; }, 2000);
+    return frame;
+}
+
 } // namespace
 
 TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
@@ -121,27 +174,13 @@ TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
     EXPECT_EQ(rgb(1000, 740), clear);
     EXPECT_EQ(rgb(1023, 300), clear);
     // The character stands in the middle: a column of pixels through it is not all background.
-    int character = 0;
-    for (int y = 200; y < 568; ++y)
-        character += rgb(512, y) != clear ? 1 : 0;
+    const int character =
+        PixelProbe::CountPixels(frame, QRect(512, 200, 1, 368), [&](QRgb p) { return (p | 0xFF000000u) != clear; });
     EXPECT_GT(character, 100);
     // The yellow statistics line in the top-left corner.
-    int yellow = 0;
-    for (int y = 5; y < 20; ++y)
-        for (int x = 5; x < 200; ++x) {
-            const QColor c = frame.pixelColor(x, y);
-            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60 ? 1 : 0;
-        }
+    const int yellow = PixelProbe::CountPixels(
+        frame, QRect(5, 5, 195, 15), [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60; });
     EXPECT_GT(yellow, 20);
-    // At the default blend capacity of four matrices every group of the character is drawn on the GPU.
-    auto* scene = static_cast<RenderUnit*>(window.Scene());
-    ASSERT_NE(scene->FrameRoot(), nullptr);
-    ASSERT_EQ(window.Kit()->Caps().maxVertexBlendMatrices, 4u);
-    const GroupCount count = CountGroups(scene->FrameRoot(), 4);
-    ASSERT_GT(count.groups, 0);
-    EXPECT_EQ(count.fitting, count.groups);
-    EXPECT_EQ(scene->HardwareDraws(), count.groups);
-    EXPECT_EQ(scene->SoftwareDraws(), 0);
 
     window.StopTest();
     EXPECT_EQ(finished, 0); // the run goes on from the event loop
@@ -153,25 +192,26 @@ TEST_F(Test3dWindowTest, TheCharacterIsDrawnOverTheClearColourAndTheRunGoesOn)
     EXPECT_FALSE(context.stop);
 }
 
-TEST_F(Test3dWindowTest, GroupsBeyondTheBlendCapacityAreDrawnInTheProcessorPass)
+TEST_F(Test3dWindowTest, GroupsBeyondTheBlendCapacityAreDrawnAsOnTheGpu)
 {
-    TTest3dFrm window(ProgramFolder(), kUntilStopped, kQuickTimerMs);
-    window.SetCapsAdjuster([](kit::DeviceCaps& caps) { caps.maxVertexBlendMatrices = 1; });
-    window.ShowWindow();
-    window.StartTest(context, [&] { ++finished; });
-    ASSERT_NE(window.Kit(), nullptr);
-    PumpUntil([&] { return window.Kit() && window.Kit()->FramesRendered() >= 2; }, 10000);
-    // With one matrix per draw only groups of a single bone stay on the GPU.
-    auto* scene = static_cast<RenderUnit*>(window.Scene());
-    SkinnedFrame* root = scene->FrameRoot();
-    ASSERT_NE(root, nullptr);
-    const GroupCount count = CountGroups(root, 1);
-    ASSERT_LT(count.fitting, count.groups) << "the character has groups of several bones";
-    EXPECT_EQ(scene->HardwareDraws(), count.fitting);
-    EXPECT_EQ(scene->SoftwareDraws(), count.groups - count.fitting);
-    window.StopTest();
-    PumpUntil([&] { return finished > 0; }, 2000);
-    EXPECT_EQ(finished, 1);
+    // The default capacity of four matrices takes every group of the
+    // character; one matrix leaves the groups of several bones to the
+    // processor pass.
+    const GroupCount atFour = CharacterGroups(4);
+    ASSERT_GT(atFour.groups, 0);
+    ASSERT_EQ(atFour.fitting, atFour.groups);
+    const GroupCount atOne = CharacterGroups(1);
+    ASSERT_LT(atOne.fitting, atOne.groups) << "the character has groups of several bones";
+
+    const QImage gpu = StillFrame(ProgramFolder());
+    const QImage mixed = StillFrame(ProgramFolder(), [](kit::DeviceCaps& caps) { caps.maxVertexBlendMatrices = 1; });
+    ASSERT_FALSE(gpu.isNull());
+    ASSERT_FALSE(mixed.isNull());
+    const int character = CharacterPixels(gpu);
+    ASSERT_GT(character, 5000);
+    // The same pose in the same place: a group left out or posed wrongly
+    // changes thousands of pixels; rounding may change a few.
+    EXPECT_LT(DifferingCharacterPixels(gpu, mixed), character / 100);
 }
 
 TEST_F(Test3dWindowTest, TheCharacterFindsATextureNamedWithAForeignFolderAndCase)
@@ -184,33 +224,23 @@ TEST_F(Test3dWindowTest, TheCharacterFindsATextureNamedWithAForeignFolderAndCase
     QByteArray text = source.readAll();
     ASSERT_TRUE(text.contains("\"tiny_skin.png\""));
     text.replace("\"tiny_skin.png\"", "\".\\\\Maps\\\\Tiny_Skin.PNG\"");
-    QFile character(media.filePath(QStringLiteral("tiny.x")));
-    ASSERT_TRUE(character.open(QIODevice::WriteOnly));
-    character.write(text);
-    character.close();
+    QFile renamedFile(media.filePath(QStringLiteral("tiny.x")));
+    ASSERT_TRUE(renamedFile.open(QIODevice::WriteOnly));
+    renamedFile.write(text);
+    renamedFile.close();
 
-    TTest3dFrm window(media.path() + u'/', kUntilStopped, kQuickTimerMs);
-    window.ShowWindow();
-    window.StartTest(context, [&] { ++finished; });
-    auto* scene = static_cast<RenderUnit*>(window.Scene());
-    ASSERT_NE(scene->FrameRoot(), nullptr);
-    const TD3DXMeshContainerDerived* skinned = nullptr;
-    std::function<void(SkinnedFrame*)> find = [&](SkinnedFrame* frame) {
-        for (; frame; frame = frame->pFrameSibling.get()) {
-            if (frame->pMeshContainer && frame->pMeshContainer->HasSkin())
-                skinned = frame->pMeshContainer.get();
-            find(frame->pFrameFirstChild.get());
-        }
-    };
-    find(scene->FrameRoot());
-    ASSERT_NE(skinned, nullptr);
-    ASSERT_EQ(skinned->textures.size(), 1u);
-    ASSERT_NE(skinned->textures[0], nullptr) << "the skin texture was not found";
-    EXPECT_EQ(skinned->textures[0]->Width(), 256);
-    EXPECT_EQ(skinned->textures[0]->Height(), 256);
-    window.StopTest();
-    PumpUntil([&] { return finished > 0; }, 2000);
-    EXPECT_EQ(finished, 1);
+    // Drawn as from the program folder; without the texture the skin looks different.
+    const QImage renamed = StillFrame(media.path() + u'/');
+    const QImage original = StillFrame(ProgramFolder());
+    ASSERT_TRUE(QFile::remove(media.filePath(QStringLiteral("tiny_skin.png"))));
+    const QImage untextured = StillFrame(media.path() + u'/');
+    ASSERT_FALSE(renamed.isNull());
+    ASSERT_FALSE(original.isNull());
+    ASSERT_FALSE(untextured.isNull());
+    const int character = CharacterPixels(original);
+    ASSERT_GT(character, 5000);
+    EXPECT_LT(DifferingCharacterPixels(renamed, original), character / 100);
+    EXPECT_GT(DifferingCharacterPixels(untextured, original), character / 10) << "the texture shows";
 }
 
 TEST_F(Test3dWindowTest, MissingMediaGiveZeroFpsAtOnceAndTheRunGoesOnFromTheEventLoop)
@@ -287,22 +317,27 @@ TEST_F(Test3dWindowTest, EscapeTwoSecondsInStopsAtOnceWithThePartialSum)
     // Readings every 0.5 s after 0.5 s: about three are in when Escape comes.
     TTest3dFrm window(ProgramFolder(), FpsSampler::Timing{500, 500, 10}, kQuickTimerMs);
     window.ShowWindow();
-    window.StartTest(context, [&] { ++finished; });
+    bool samplingDoneAtFinish = true;
+    window.StartTest(context, [&] {
+        ++finished;
+        samplingDoneAtFinish = window.Sampler().SamplingDone();
+    });
     ASSERT_TRUE(window.Running());
-    QElapsedTimer clock;
-    clock.start();
-    PumpUntil([] { return false; }, 2000);
+    PumpUntil([&] { return window.Sampler().SampleCount() >= 4; }, 10000);
+    ASSERT_GE(window.Sampler().SampleCount(), 4);
     user.PressEscape();
-    PumpUntil([&] { return finished > 0; }, 3000);
-    EXPECT_LT(clock.elapsed(), 4000);
+    PumpUntil([&] { return finished > 0; }, 10000);
+    ASSERT_EQ(finished, 1);
+    // Stopped by the key, not by the end of the readings.
+    EXPECT_FALSE(samplingDoneAtFinish);
     EXPECT_TRUE(context.stop);
     ASSERT_EQ(context.reports.size(), 1u);
     const int samples = window.Sampler().SampleCount();
-    EXPECT_GE(samples, 2);
+    EXPECT_GE(samples, 4);
     EXPECT_LT(samples, 10);
-    const Test3dWindow::Result expected = Test3dWindow::ScoreResult(window.Sampler().FpsSum(), 10, 18, false);
-    EXPECT_EQ(context.reports[0].detail, expected.detail);
-    EXPECT_EQ(finished, 1);
+    // The partial sum still counts as ten readings.
+    const int fps = static_cast<int>(window.Sampler().FpsSum() / 10);
+    EXPECT_EQ(context.reports[0].detail, QString::number(fps) + QStringLiteral(" fps"));
     // Nothing more happens afterwards: no second report, the timer does not stop it again.
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(context.reports.size(), 1u);

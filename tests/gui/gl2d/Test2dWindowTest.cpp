@@ -1,4 +1,5 @@
 #include "support/GuiTestApp.h"
+#include "support/PixelProbe.h"
 #include "support/RecordingRunContext.h"
 #include "support/TimeDetail.h"
 
@@ -48,11 +49,7 @@ protected:
 
 int Count(const QImage& image, const std::function<bool(QRgb)>& match)
 {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += match(image.pixel(x, y)) ? 1 : 0;
-    return n;
+    return PixelProbe::CountPixels(image, image.rect(), match);
 }
 
 bool Near(QRgb pixel, int r, int g, int b, int tolerance = 3)

@@ -1,4 +1,4 @@
-#include "PixelProbe.h"
+#include "support/PixelProbe.h"
 
 #include "skin/ButtonPainter.h"
 #include "skin/Grafika.h"

@@ -1,4 +1,4 @@
-#include "PixelProbe.h"
+#include "support/PixelProbe.h"
 
 #include "skin/ProgramIcon.h"
 #include "skin/SkinArt.h"

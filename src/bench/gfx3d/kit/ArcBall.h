@@ -7,7 +7,8 @@ namespace kit
 
 // The rotation and translation a user would give a model by dragging over a
 // window. Nothing drags in the benchmark, so both stay identity; the window
-// and radius settings are kept for the model-viewer camera's arithmetic.
+// and radius a drag would be measured against are kept as the scenes set
+// them, and nothing reads them.
 class ArcBall
 {
 public:
@@ -21,10 +22,6 @@ public:
 
     Matrix GetRotationMatrix() const { return MatrixRotationQuaternion(m_rotation); }
     const Matrix& GetTranslationMatrix() const { return m_translation; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    float Radius() const { return m_radius; }
-    float TranslationRadius() const { return m_translationRadius; }
 
 private:
     Quaternion m_rotation;

@@ -12,8 +12,6 @@ void Camera::SetViewParams(const Vector3& eye, const Vector3& lookAt)
 
 void Camera::SetProjParams(float fovY, float aspect, float zNear, float zFar)
 {
-    m_near = zNear;
-    m_far = zFar;
     m_proj = MatrixPerspectiveFovLH(fovY, aspect, zNear, zFar);
 }
 

@@ -21,19 +21,14 @@ public:
     const Matrix& GetViewMatrix() const { return m_view; }
     const Matrix& GetProjMatrix() const { return m_proj; }
     const Vector3& GetEyePt() const { return m_eye; }
-    const Vector3& GetLookAtPt() const { return m_lookAt; }
     // Unit vector from the eye towards the look-at point.
     Vector3 GetWorldAhead() const { return Vec3Normalize(m_lookAt - m_eye); }
-    float GetNearClip() const { return m_near; }
-    float GetFarClip() const { return m_far; }
 
 protected:
     Vector3 m_eye{0, 0, 0};
     Vector3 m_lookAt{0, 0, 1};
     Matrix m_view;
     Matrix m_proj;
-    float m_near = 1.0f;
-    float m_far = 1000.0f;
 };
 
 } // namespace kit

@@ -70,6 +70,18 @@ bool Effect::CreateFromFile(RenderDevice& device, const QString& path)
     return CreateFromText(device, QFileInfo(path).fileName(), QString::fromUtf8(file.readAll()));
 }
 
+// What creating one effect has made so far: each shader is compiled and each
+// pair of shaders linked once, however many passes use them.
+struct Effect::Built {
+    const EffectDescription& description;
+    const QString& fileName;
+    bool remapDepth = false;
+    std::vector<const ShaderSource*> common;
+    std::map<std::string, GLuint> vertexShaders;
+    std::map<std::string, GLuint> fragmentShaders;
+    std::map<std::pair<std::string, std::string>, int> programs;
+};
+
 bool Effect::CreateFromText(RenderDevice& device, const QString& fileName, const QString& text)
 {
     Release();
@@ -78,69 +90,92 @@ bool Effect::CreateFromText(RenderDevice& device, const QString& fileName, const
     if (!EffectParser::Parse(fileName, text, description, error))
         return Fail(error);
     m_gl = &device.Gl();
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
-    const bool remap = device.NeedsDepthRemap();
-
-    std::vector<const ShaderSource*> common;
+    Built built{description, fileName, device.NeedsDepthRemap(), {}, {}, {}, {}};
     for (const ShaderSource& s : description.common)
-        common.push_back(&s);
-    std::map<std::string, GLuint> vertexShaders;
-    std::map<std::string, GLuint> fragmentShaders;
-    std::map<std::pair<std::string, std::string>, int> programs;
-
+        built.common.push_back(&s);
     for (const TechniqueDescription& t : description.techniques) {
         Technique technique{t.name, {}};
         for (const PassDescription& p : t.passes) {
-            GLuint& vs = vertexShaders[p.vertexShader];
-            if (!vs) {
-                auto pieces = common;
-                pieces.push_back(description.FindVertex(p.vertexShader));
-                vs = ShaderCompiler::Compile(gl, ShaderCompiler::Stage::Vertex, pieces, fileName, remap, error);
-                if (!vs)
-                    return Fail(error);
-                m_shaders.push_back(vs);
-            }
-            GLuint& fs = fragmentShaders[p.fragmentShader];
-            if (!fs) {
-                auto pieces = common;
-                pieces.push_back(description.FindFragment(p.fragmentShader));
-                fs = ShaderCompiler::Compile(gl, ShaderCompiler::Stage::Fragment, pieces, fileName, false, error);
-                if (!fs)
-                    return Fail(error);
-                m_shaders.push_back(fs);
-            }
-            const auto key = std::make_pair(p.vertexShader, p.fragmentShader);
-            auto found = programs.find(key);
-            if (found == programs.end()) {
-                const GLuint id = ShaderCompiler::Link(gl, vs, fs, fileName, p.line, error);
-                if (!id)
-                    return Fail(error);
-                Program program;
-                program.id = id;
-                // Sampler uniforms get texture units in the order the linker lists them.
-                GLint count = 0;
-                gl.glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
-                gl.glUseProgram(id);
-                int unit = 0;
-                for (GLint i = 0; i < count; ++i) {
-                    char name[256] = {};
-                    GLint size = 0;
-                    GLenum type = 0;
-                    gl.glGetActiveUniform(id, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
-                    if (type != GL_SAMPLER_2D && type != GL_SAMPLER_CUBE && type != GL_SAMPLER_2D_SHADOW)
-                        continue;
-                    gl.glUniform1i(gl.glGetUniformLocation(id, name), unit);
-                    program.textureUnits[name] = unit++;
-                }
-                gl.glUseProgram(0);
-                m_programs.push_back(std::move(program));
-                found = programs.emplace(key, static_cast<int>(m_programs.size()) - 1).first;
-            }
-            technique.passes.push_back({p.name, p.state, found->second});
+            const int program = ProgramOnce(built, p, error);
+            if (program < 0)
+                return Fail(error);
+            technique.passes.push_back({p.name, p.state, program});
         }
         m_techniques.push_back(std::move(technique));
     }
-    for (const SamplerDescription& s : description.samplers) {
+    CreateSamplers(description.samplers);
+    for (Program& program : m_programs) {
+        program.locations.assign(m_params.size(), Program::kNotLookedUp);
+        program.seen.assign(m_params.size(), 0);
+    }
+    m_technique = 0;
+    m_error.clear();
+    return true;
+}
+
+GLuint Effect::ShaderOnce(Built& built, bool vertex, const std::string& name, QString& error)
+{
+    GLuint& shader = (vertex ? built.vertexShaders : built.fragmentShaders)[name];
+    if (shader)
+        return shader;
+    auto pieces = built.common;
+    pieces.push_back(vertex ? built.description.FindVertex(name) : built.description.FindFragment(name));
+    // Only vertex shaders place depth, so only they are remapped.
+    shader = ShaderCompiler::Compile(*m_gl, vertex ? ShaderCompiler::Stage::Vertex : ShaderCompiler::Stage::Fragment,
+                                     pieces, built.fileName, vertex && built.remapDepth, error);
+    if (shader)
+        m_shaders.push_back(shader);
+    return shader;
+}
+
+int Effect::ProgramOnce(Built& built, const PassDescription& pass, QString& error)
+{
+    const GLuint vs = ShaderOnce(built, true, pass.vertexShader, error);
+    if (!vs)
+        return -1;
+    const GLuint fs = ShaderOnce(built, false, pass.fragmentShader, error);
+    if (!fs)
+        return -1;
+    const auto key = std::make_pair(pass.vertexShader, pass.fragmentShader);
+    if (const auto found = built.programs.find(key); found != built.programs.end())
+        return found->second;
+    const GLuint id = ShaderCompiler::Link(*m_gl, vs, fs, built.fileName, pass.line, error);
+    if (!id)
+        return -1;
+    Program program;
+    program.id = id;
+    AssignTextureUnits(program);
+    m_programs.push_back(std::move(program));
+    const int index = static_cast<int>(m_programs.size()) - 1;
+    built.programs.emplace(key, index);
+    return index;
+}
+
+void Effect::AssignTextureUnits(Program& program)
+{
+    // Sampler uniforms get texture units in the order the linker lists them.
+    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    GLint count = 0;
+    gl.glGetProgramiv(program.id, GL_ACTIVE_UNIFORMS, &count);
+    gl.glUseProgram(program.id);
+    int unit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        gl.glGetActiveUniform(program.id, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+        if (type != GL_SAMPLER_2D && type != GL_SAMPLER_CUBE && type != GL_SAMPLER_2D_SHADOW)
+            continue;
+        gl.glUniform1i(gl.glGetUniformLocation(program.id, name), unit);
+        program.textureUnits[name] = unit++;
+    }
+    gl.glUseProgram(0);
+}
+
+void Effect::CreateSamplers(const std::vector<SamplerDescription>& samplers)
+{
+    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    for (const SamplerDescription& s : samplers) {
         GLuint sampler = 0;
         gl.glGenSamplers(1, &sampler);
         const GLint mag = s.linear ? GL_LINEAR : GL_NEAREST;
@@ -152,13 +187,6 @@ bool Effect::CreateFromText(RenderDevice& device, const QString& fileName, const
         gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
         m_samplers[s.name] = sampler;
     }
-    for (Program& program : m_programs) {
-        program.locations.assign(m_params.size(), -2);
-        program.seen.assign(m_params.size(), 0);
-    }
-    m_technique = 0;
-    m_error.clear();
-    return true;
 }
 
 void Effect::Release()
@@ -260,7 +288,7 @@ Effect::Parameter& Effect::Param(const std::string& name, Parameter::Kind kind)
         m_params.emplace_back();
         m_paramNames.push_back(name);
         for (Program& program : m_programs) {
-            program.locations.push_back(-2);
+            program.locations.push_back(Program::kNotLookedUp);
             program.seen.push_back(0);
         }
     }
@@ -325,7 +353,7 @@ void Effect::Upload(Program& program)
             continue;
         }
         int& location = program.locations[i];
-        if (location == -2)
+        if (location == Program::kNotLookedUp)
             location = gl.glGetUniformLocation(program.id, name.c_str());
         if (location < 0)
             continue;

@@ -76,7 +76,9 @@ private:
     };
     struct Program {
         unsigned id = 0;
-        std::vector<int> locations;      // per parameter; -2 not looked up yet
+        // A location not looked up yet (-1 is GL's own "no such uniform").
+        static constexpr int kNotLookedUp = -2;
+        std::vector<int> locations;      // per parameter
         std::vector<std::uint64_t> seen; // per parameter: serial last uploaded
         std::unordered_map<std::string, int> textureUnits;
     };
@@ -90,7 +92,15 @@ private:
         std::vector<Pass> passes;
     };
 
+    struct Built;
+
     bool Fail(const QString& message);
+    // The shader of that name, compiled at its first use; 0 with a reason.
+    unsigned ShaderOnce(Built& built, bool vertex, const std::string& name, QString& error);
+    // The index of the pass's program, linked at its first use; -1 with a reason.
+    int ProgramOnce(Built& built, const PassDescription& pass, QString& error);
+    void AssignTextureUnits(Program& program);
+    void CreateSamplers(const std::vector<SamplerDescription>& samplers);
     Parameter& Param(const std::string& name, Parameter::Kind kind);
     void Upload(Program& program);
     void ApplyState(const PassState& state);

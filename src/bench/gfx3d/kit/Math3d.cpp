@@ -85,10 +85,6 @@ Matrix MatrixScaling(float x, float y, float z)
     return m;
 }
 
-Matrix MatrixRotationX(float angle)
-{
-    return MatrixRotationAxis(Vector3(1, 0, 0), angle);
-}
 Matrix MatrixRotationY(float angle)
 {
     return MatrixRotationAxis(Vector3(0, 1, 0), angle);

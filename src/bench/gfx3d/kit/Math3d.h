@@ -48,7 +48,6 @@ Matrix MatrixTranslation(float x, float y, float z);
 Matrix MatrixScaling(float x, float y, float z);
 // Rotations by an angle in radians; seen from the positive end of the axis
 // towards the origin a positive angle turns clockwise (left-handed).
-Matrix MatrixRotationX(float angle);
 Matrix MatrixRotationY(float angle);
 Matrix MatrixRotationZ(float angle);
 Matrix MatrixRotationAxis(const Vector3& axis, float angle);

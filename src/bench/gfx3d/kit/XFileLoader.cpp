@@ -230,58 +230,62 @@ BoneData ReadSkinWeights(XFileTokenizer& in, std::size_t vertexCount)
     return bone;
 }
 
-// The file's vertices, copied only where their corners need different normals;
-// each face fanned into triangles (clockwise stays clockwise).
-MeshData BuildMesh(const QString& name, MeshParts& parts)
+// Exporters often write one normal per corner: equal normals under different
+// numbers need no copy, so each number stands for the first normal equal to it.
+std::vector<std::uint32_t> FirstEqualNormals(const std::vector<Vector3>& normals)
 {
-    MeshData mesh;
-    mesh.name = name;
-    const auto fileVertices = static_cast<std::uint32_t>(parts.positions.size());
-    mesh.positions = std::move(parts.positions);
-    mesh.texCoords = std::move(parts.texCoords);
-    std::vector<std::uint32_t> cornerVertex = parts.faces.corners;
-    std::vector<std::uint32_t> copySource; // file vertex of each copy past the file's vertices
-    if (parts.hasNormals) {
-        // Exporters often write one normal per corner: equal normals under
-        // different numbers need no copy, so each number stands for the
-        // first normal equal to it.
-        std::vector<std::uint32_t> sameNormal(parts.normals.size());
-        std::map<std::array<float, 3>, std::uint32_t> firstOf;
-        for (std::uint32_t i = 0; i < sameNormal.size(); ++i) {
-            const Vector3& n = parts.normals[i];
-            sameNormal[i] = firstOf.try_emplace({n.x, n.y, n.z}, i).first->second;
-        }
-        std::vector<std::uint32_t> normalOf(fileVertices, kNone);
-        std::vector<std::uint32_t> copyNormal;
-        std::unordered_map<std::uint64_t, std::uint32_t> copies; // (vertex, normal) -> copy
-        for (std::size_t c = 0; c < cornerVertex.size(); ++c) {
-            const std::uint32_t v = parts.faces.corners[c];
-            const std::uint32_t n = sameNormal[parts.normalFaces.corners[c]];
-            if (normalOf[v] == kNone)
-                normalOf[v] = n;
-            if (normalOf[v] == n)
-                continue;
-            const auto [it, added] = copies.emplace((std::uint64_t{v} << 32) | n, fileVertices + copySource.size());
-            if (added) {
-                copySource.push_back(v);
-                copyNormal.push_back(n);
-            }
-            cornerVertex[c] = it->second;
-        }
-        mesh.normals.resize(fileVertices);
-        for (std::uint32_t v = 0; v < fileVertices; ++v) {
-            // A vertex no face uses keeps the normal of its own number, if any.
-            const std::uint32_t n = normalOf[v] != kNone ? normalOf[v] : v;
-            mesh.normals[v] = n < parts.normals.size() ? parts.normals[n] : Vector3(0.0f);
-        }
-        for (std::size_t i = 0; i < copySource.size(); ++i) {
-            mesh.positions.push_back(mesh.positions[copySource[i]]);
-            mesh.normals.push_back(parts.normals[copyNormal[i]]);
-            if (!mesh.texCoords.empty())
-                mesh.texCoords.push_back(mesh.texCoords[copySource[i]]);
-        }
+    std::vector<std::uint32_t> sameNormal(normals.size());
+    std::map<std::array<float, 3>, std::uint32_t> firstOf;
+    for (std::uint32_t i = 0; i < sameNormal.size(); ++i) {
+        const Vector3& n = normals[i];
+        sameNormal[i] = firstOf.try_emplace({n.x, n.y, n.z}, i).first->second;
     }
+    return sameNormal;
+}
 
+// Gives every vertex the normal of its first corner and a copy (appended to
+// the mesh) for each other normal its corners have; cornerVertex then names
+// the copies. Returns the file vertex of each copy.
+std::vector<std::uint32_t> SplitByNormal(const MeshParts& parts, std::uint32_t fileVertices,
+                                         std::vector<std::uint32_t>& cornerVertex, MeshData& mesh)
+{
+    const std::vector<std::uint32_t> sameNormal = FirstEqualNormals(parts.normals);
+    std::vector<std::uint32_t> copySource;
+    std::vector<std::uint32_t> normalOf(fileVertices, kNone);
+    std::vector<std::uint32_t> copyNormal;
+    std::unordered_map<std::uint64_t, std::uint32_t> copies; // (vertex, normal) -> copy
+    for (std::size_t c = 0; c < cornerVertex.size(); ++c) {
+        const std::uint32_t v = parts.faces.corners[c];
+        const std::uint32_t n = sameNormal[parts.normalFaces.corners[c]];
+        if (normalOf[v] == kNone)
+            normalOf[v] = n;
+        if (normalOf[v] == n)
+            continue;
+        const auto [it, added] = copies.emplace((std::uint64_t{v} << 32) | n, fileVertices + copySource.size());
+        if (added) {
+            copySource.push_back(v);
+            copyNormal.push_back(n);
+        }
+        cornerVertex[c] = it->second;
+    }
+    mesh.normals.resize(fileVertices);
+    for (std::uint32_t v = 0; v < fileVertices; ++v) {
+        // A vertex no face uses keeps the normal of its own number, if any.
+        const std::uint32_t n = normalOf[v] != kNone ? normalOf[v] : v;
+        mesh.normals[v] = n < parts.normals.size() ? parts.normals[n] : Vector3(0.0f);
+    }
+    for (std::size_t i = 0; i < copySource.size(); ++i) {
+        mesh.positions.push_back(mesh.positions[copySource[i]]);
+        mesh.normals.push_back(parts.normals[copyNormal[i]]);
+        if (!mesh.texCoords.empty())
+            mesh.texCoords.push_back(mesh.texCoords[copySource[i]]);
+    }
+    return copySource;
+}
+
+// Each face fanned into triangles (clockwise stays clockwise), with its material.
+void FanFaces(const MeshParts& parts, const std::vector<std::uint32_t>& cornerVertex, MeshData& mesh)
+{
     const std::size_t faceCount = parts.faces.starts.size() - 1;
     for (std::size_t f = 0; f < faceCount; ++f) {
         std::uint32_t material = 0;
@@ -293,9 +297,12 @@ MeshData BuildMesh(const QString& name, MeshParts& parts)
             mesh.attributes.push_back(material);
         }
     }
-    mesh.materials = std::move(parts.materials);
+}
 
-    // A bone moves every copy of its vertices.
+// A bone moves every copy of its vertices.
+void AddBones(MeshParts& parts, std::uint32_t fileVertices, const std::vector<std::uint32_t>& copySource,
+              MeshData& mesh)
+{
     std::vector<std::vector<std::uint32_t>> copiesOf(copySource.empty() ? 0 : fileVertices);
     for (std::size_t i = 0; i < copySource.size(); ++i)
         copiesOf[copySource[i]].push_back(static_cast<std::uint32_t>(fileVertices + i));
@@ -309,6 +316,24 @@ MeshData BuildMesh(const QString& name, MeshParts& parts)
         }
         mesh.bones.push_back(std::move(bone));
     }
+}
+
+// The file's vertices, copied only where their corners need different
+// normals; faces fanned into triangles.
+MeshData BuildMesh(const QString& name, MeshParts& parts)
+{
+    MeshData mesh;
+    mesh.name = name;
+    const auto fileVertices = static_cast<std::uint32_t>(parts.positions.size());
+    mesh.positions = std::move(parts.positions);
+    mesh.texCoords = std::move(parts.texCoords);
+    std::vector<std::uint32_t> cornerVertex = parts.faces.corners;
+    std::vector<std::uint32_t> copySource; // file vertex of each copy past the file's vertices
+    if (parts.hasNormals)
+        copySource = SplitByNormal(parts, fileVertices, cornerVertex, mesh);
+    FanFaces(parts, cornerVertex, mesh);
+    mesh.materials = std::move(parts.materials);
+    AddBones(parts, fileVertices, copySource, mesh);
     return mesh;
 }
 

@@ -155,94 +155,87 @@ ShadowBuildStatus PatchOpenings(std::vector<EdgeMapEntry>& table, std::size_t op
     return ShadowBuildStatus::Ok;
 }
 
-ShadowVolumeResult Build(const TriangleMesh& mesh)
+// Faces at least, indices and attributes that fit the vertices, and output
+// vertex numbers (up to 6 per face) that fit the table's int32 fields.
+bool IsValidInput(const TriangleMesh& mesh)
 {
     const std::size_t faceCount = mesh.FaceCount();
     const std::size_t vertexCount = mesh.positions.size();
-    // Output vertex numbers (up to 6 per face) must fit the table's int32 fields.
     constexpr std::size_t kMaxFaces = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) / 6;
-    if (faceCount == 0 || mesh.indices.size() % 3 != 0 || faceCount > kMaxFaces ||
-        vertexCount > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
-        (!mesh.normals.empty() && mesh.normals.size() != vertexCount) ||
-        (!mesh.texCoords.empty() && mesh.texCoords.size() != vertexCount) || !IndicesInRange(mesh)) {
-        return Failure(ShadowBuildStatus::InvalidArgument);
-    }
+    return faceCount != 0 && mesh.indices.size() % 3 == 0 && faceCount <= kMaxFaces &&
+           vertexCount <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
+           (mesh.normals.empty() || mesh.normals.size() == vertexCount) &&
+           (mesh.texCoords.empty() || mesh.texCoords.size() == vertexCount) && IndicesInRange(mesh);
+}
 
-    const std::vector<std::int32_t> reps = ComputePointRepresentatives(mesh.positions, kPointEpsilon);
-
-    // Every edge is either open (listed in the first `open` entries) or
-    // matched; a matched entry is replaced by the last open one.
-    std::vector<EdgeMapEntry> table(3 * faceCount);
+// Every edge is either open (listed in the first `open` entries) or matched;
+// a matched entry is replaced by the last open one.
+struct EdgeTable {
+    std::vector<EdgeMapEntry> entries;
     std::size_t open = 0;
+};
 
-    // Room for every face plus a quad for each of its three edges.
-    OutputBuffers out;
-    out.vertices.assign(3 * faceCount, ShadowVertex{});
-    out.indices.assign(3 * (faceCount + 2 * 3 * faceCount), 0);
-
-    for (std::size_t f = 0; f < faceCount; ++f) {
-        const std::uint32_t* corners = &mesh.indices[3 * f];
-        const auto base = static_cast<std::int32_t>(3 * f);
-        for (int c = 0; c < 3; ++c) {
-            out.vertices[base + c].position = mesh.positions[corners[c]];
-        }
-        if (!out.Append({base, base + 1, base + 2})) {
-            return Failure(ShadowBuildStatus::Fail);
-        }
-        const glm::vec3& p0 = out.vertices[base].position;
-        const glm::vec3& p1 = out.vertices[base + 1].position;
-        const glm::vec3& p2 = out.vertices[base + 2].position;
-        const glm::vec3 normal = Normalise(glm::cross(p1 - p0, p2 - p1));
-        for (int c = 0; c < 3; ++c) {
-            out.vertices[base + c].normal = normal;
-        }
-
-        for (int e = 0; e < 3; ++e) {
-            const int next = (e + 1) % 3;
-            const std::int32_t a = reps[corners[e]];
-            const std::int32_t b = reps[corners[next]];
-            const int found = FindEdgeEntry(a, b, table);
-            if (found < 0) {
-                return Failure(ShadowBuildStatus::InvalidArgument);
-            }
-            EdgeMapEntry& entry = table[static_cast<std::size_t>(found)];
-            if (entry.IsEmpty()) {
-                entry.oldEdge[0] = a;
-                entry.oldEdge[1] = b;
-                entry.newEdge0[0] = base + e;
-                entry.newEdge0[1] = base + next;
-                ++open;
-                continue;
-            }
-            // A listed edge always lies among the open ones; anything else
-            // means the table no longer describes the faces met so far.
-            if (open == 0 || static_cast<std::size_t>(found) >= open) {
-                return Failure(ShadowBuildStatus::Fail);
-            }
-            entry.newEdge1[0] = base + e;
-            entry.newEdge1[1] = base + next;
-            if (!out.AppendQuad(entry)) {
-                return Failure(ShadowBuildStatus::Fail);
-            }
-            entry = table[open - 1];
-            table[open - 1] = EdgeMapEntry{};
-            --open;
-        }
+// Face f with its own three vertices and face normal; each of its edges is
+// listed as open or, when its neighbour is already there, joined to it by a
+// quad.
+ShadowBuildStatus AddFace(const TriangleMesh& mesh, std::size_t f, const std::vector<std::int32_t>& reps,
+                          EdgeTable& table, OutputBuffers& out)
+{
+    const std::uint32_t* corners = &mesh.indices[3 * f];
+    const auto base = static_cast<std::int32_t>(3 * f);
+    for (int c = 0; c < 3; ++c) {
+        out.vertices[base + c].position = mesh.positions[corners[c]];
+    }
+    if (!out.Append({base, base + 1, base + 2})) {
+        return ShadowBuildStatus::Fail;
+    }
+    const glm::vec3& p0 = out.vertices[base].position;
+    const glm::vec3& p1 = out.vertices[base + 1].position;
+    const glm::vec3& p2 = out.vertices[base + 2].position;
+    const glm::vec3 normal = Normalise(glm::cross(p1 - p0, p2 - p1));
+    for (int c = 0; c < 3; ++c) {
+        out.vertices[base + c].normal = normal;
     }
 
-    // Openings: room for 3 more vertices and up to 7 more faces per open edge.
-    const std::size_t finalVertexCount = 3 * (faceCount + open);
-    out.vertices.resize(finalVertexCount, ShadowVertex{});
-    out.indices.resize(out.k);
-    out.indices.resize(out.k + 21 * open, 0);
-    const ShadowBuildStatus patched = PatchOpenings(table, open, 3 * faceCount, out);
-    if (patched != ShadowBuildStatus::Ok) {
-        return Failure(patched);
+    for (int e = 0; e < 3; ++e) {
+        const int next = (e + 1) % 3;
+        const std::int32_t a = reps[corners[e]];
+        const std::int32_t b = reps[corners[next]];
+        const int found = FindEdgeEntry(a, b, table.entries);
+        if (found < 0) {
+            return ShadowBuildStatus::InvalidArgument;
+        }
+        EdgeMapEntry& entry = table.entries[static_cast<std::size_t>(found)];
+        if (entry.IsEmpty()) {
+            entry.oldEdge[0] = a;
+            entry.oldEdge[1] = b;
+            entry.newEdge0[0] = base + e;
+            entry.newEdge0[1] = base + next;
+            ++table.open;
+            continue;
+        }
+        // A listed edge always lies among the open ones; anything else
+        // means the table no longer describes the faces met so far.
+        if (table.open == 0 || static_cast<std::size_t>(found) >= table.open) {
+            return ShadowBuildStatus::Fail;
+        }
+        entry.newEdge1[0] = base + e;
+        entry.newEdge1[1] = base + next;
+        if (!out.AppendQuad(entry)) {
+            return ShadowBuildStatus::Fail;
+        }
+        entry = table.entries[table.open - 1];
+        table.entries[table.open - 1] = EdgeMapEntry{};
+        --table.open;
     }
+    return ShadowBuildStatus::Ok;
+}
 
+// The indices written so far, 16-bit whenever the vertex count fits them.
+ShadowVolumeMesh Pack(OutputBuffers& out)
+{
     ShadowVolumeMesh result;
-    result.vertices = std::move(out.vertices);
-    result.uses32BitIndices = finalVertexCount > kMax16BitVertices;
+    result.uses32BitIndices = out.vertices.size() > kMax16BitVertices;
     if (result.uses32BitIndices) {
         result.indices32.assign(out.indices.begin(), out.indices.begin() + static_cast<std::ptrdiff_t>(out.k));
     } else {
@@ -251,7 +244,40 @@ ShadowVolumeResult Build(const TriangleMesh& mesh)
             result.indices16[i] = static_cast<std::uint16_t>(out.indices[i] & 0xFFFFu);
         }
     }
-    return ShadowVolumeResult{ShadowBuildStatus::Ok, std::move(result)};
+    result.vertices = std::move(out.vertices);
+    return result;
+}
+
+ShadowVolumeResult Build(const TriangleMesh& mesh)
+{
+    if (!IsValidInput(mesh)) {
+        return Failure(ShadowBuildStatus::InvalidArgument);
+    }
+    const std::size_t faceCount = mesh.FaceCount();
+    const std::vector<std::int32_t> reps = ComputePointRepresentatives(mesh.positions, kPointEpsilon);
+    EdgeTable table;
+    table.entries.resize(3 * faceCount);
+
+    // Room for every face plus a quad for each of its three edges.
+    OutputBuffers out;
+    out.vertices.assign(3 * faceCount, ShadowVertex{});
+    out.indices.assign(3 * (faceCount + 2 * 3 * faceCount), 0);
+    for (std::size_t f = 0; f < faceCount; ++f) {
+        const ShadowBuildStatus added = AddFace(mesh, f, reps, table, out);
+        if (added != ShadowBuildStatus::Ok) {
+            return Failure(added);
+        }
+    }
+
+    // Openings: room for 3 more vertices and up to 7 more faces per open edge.
+    out.vertices.resize(3 * (faceCount + table.open), ShadowVertex{});
+    out.indices.resize(out.k);
+    out.indices.resize(out.k + 21 * table.open, 0);
+    const ShadowBuildStatus patched = PatchOpenings(table.entries, table.open, 3 * faceCount, out);
+    if (patched != ShadowBuildStatus::Ok) {
+        return Failure(patched);
+    }
+    return ShadowVolumeResult{ShadowBuildStatus::Ok, Pack(out)};
 }
 
 } // namespace

@@ -6,32 +6,31 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace
 {
 
-using ScoreFunction = std::function<std::int32_t(std::uint32_t, bool)>;
-
 struct ScoreCase {
     const char* unit;
-    ScoreFunction score;
+    int slot;
     std::uint32_t elapsed;
     std::int32_t expected;
 };
+
+constexpr int kTest1 = TTest2dFrm::kSlot;
+constexpr int kTest2 = TTest2d2Frm::kSlot;
 
 } // namespace
 
 TEST(Gl2dScore, TimeWithoutTheOptimiser)
 {
     const ScoreCase cases[] = {
-        {"test 1", TTest2dFrm::TimeScore, 22100, 5000},  {"test 1", TTest2dFrm::TimeScore, 11050, 10000},
-        {"test 1", TTest2dFrm::TimeScore, 30000, 3683},  {"test 1", TTest2dFrm::TimeScore, 1, 110500000},
-        {"test 2", TTest2d2Frm::TimeScore, 35800, 5000}, {"test 2", TTest2d2Frm::TimeScore, 17900, 10000},
-        {"test 2", TTest2d2Frm::TimeScore, 50000, 3580},
+        {"test 1", kTest1, 22100, 5000},  {"test 1", kTest1, 11050, 10000}, {"test 1", kTest1, 30000, 3683},
+        {"test 1", kTest1, 1, 110500000}, {"test 2", kTest2, 35800, 5000},  {"test 2", kTest2, 17900, 10000},
+        {"test 2", kTest2, 50000, 3580},
     };
     for (const ScoreCase& c : cases)
-        EXPECT_EQ(c.score(c.elapsed, false), c.expected) << c.unit << ", " << c.elapsed << " ms";
+        EXPECT_EQ(Test2dWindow::TimeScore(c.slot, c.elapsed, false), c.expected)
+            << c.unit << ", " << c.elapsed << " ms";
 }
 
 TEST(Gl2dScore, OptimiserShortensTheTimeBySevenOrEightPercent)
@@ -40,13 +39,13 @@ TEST(Gl2dScore, OptimiserShortensTheTimeBySevenOrEightPercent)
     // clock-seeded draw, so repeat until both have been seen.
     bool seen[2] = {false, false};
     for (int i = 0; i < 400 && !(seen[0] && seen[1]); ++i) {
-        const std::int32_t s = TTest2dFrm::TimeScore(30000, true);
+        const std::int32_t s = Test2dWindow::TimeScore(kTest1, 30000, true);
         ASSERT_TRUE(s == 3960 || s == 4003) << s;
         seen[s == 4003] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1]);
     for (int i = 0; i < 20; ++i) {
-        const std::int32_t s = TTest2d2Frm::TimeScore(35800, true);
+        const std::int32_t s = Test2dWindow::TimeScore(kTest2, 35800, true);
         // 33294 or 32936 ms
         EXPECT_TRUE(s == 5376 || s == 5434) << s;
     }
@@ -55,12 +54,11 @@ TEST(Gl2dScore, OptimiserShortensTheTimeBySevenOrEightPercent)
 TEST(Gl2dScore, NoFrameDrawnGivesTheSmallFallback)
 {
     for (int i = 0; i < 50; ++i) {
-        for (const ScoreFunction& score :
-             {ScoreFunction(TTest2dFrm::TimeScore), ScoreFunction(TTest2d2Frm::TimeScore)}) {
-            const std::int32_t plain = score(0, false);
+        for (int slot : {kTest1, kTest2}) {
+            const std::int32_t plain = Test2dWindow::TimeScore(slot, 0, false);
             EXPECT_GE(plain, 1);
             EXPECT_LE(plain, 4);
-            const std::int32_t flagged = score(0, true);
+            const std::int32_t flagged = Test2dWindow::TimeScore(slot, 0, true);
             EXPECT_GE(flagged, 5);
             EXPECT_LE(flagged, 14);
         }

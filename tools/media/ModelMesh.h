@@ -27,7 +27,7 @@ struct Material {
     std::string texture; // empty: untextured
 };
 
-struct MeshData {
+struct ModelMesh {
     std::vector<Vertex> vertices;
     std::vector<Face> faces;
     std::vector<Material> materials;

@@ -1,4 +1,4 @@
-#include "PixelProbe.h"
+#include "support/PixelProbe.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,23 +68,24 @@ QColor PixelProbe::MeanColour(const QImage& image, const QRect& rect)
     return QColor(int(r / weight), int(g / weight), int(b / weight));
 }
 
-int PixelProbe::BrightPixels(const QImage& image, const QRect& rect, int level)
+PixelProbe::Rgb PixelProbe::MeanRgb(const QImage& image, const QRect& rect)
 {
-    const QImage p = Plain(image);
-    int count = 0;
-    const QRect area = rect.intersected(p.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(p.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb c = line[x];
-            if (qAlpha(c) > 200 && qRed(c) >= level && qGreen(c) >= level && qBlue(c) >= level)
-                ++count;
-        }
+    Rgb mean;
+    const int pixels = CountPixels(image, rect, [&mean](QRgb c) {
+        mean.red += qRed(c);
+        mean.green += qGreen(c);
+        mean.blue += qBlue(c);
+        return true;
+    });
+    if (pixels > 0) {
+        mean.red /= pixels;
+        mean.green /= pixels;
+        mean.blue /= pixels;
     }
-    return count;
+    return mean;
 }
 
-int PixelProbe::PixelsNotEqual(const QImage& image, const QRect& rect, QRgb colour)
+int PixelProbe::CountPixels(const QImage& image, const QRect& rect, const std::function<bool(QRgb)>& match)
 {
     const QImage p = Plain(image);
     int count = 0;
@@ -92,7 +93,19 @@ int PixelProbe::PixelsNotEqual(const QImage& image, const QRect& rect, QRgb colo
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(p.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
-            count += line[x] != colour ? 1 : 0;
+            count += match(line[x]) ? 1 : 0;
     }
     return count;
+}
+
+int PixelProbe::BrightPixels(const QImage& image, const QRect& rect, int level)
+{
+    return CountPixels(image, rect, [level](QRgb c) {
+        return qAlpha(c) > 200 && qRed(c) >= level && qGreen(c) >= level && qBlue(c) >= level;
+    });
+}
+
+int PixelProbe::PixelsNotEqual(const QImage& image, const QRect& rect, QRgb colour)
+{
+    return CountPixels(image, rect, [colour](QRgb c) { return c != colour; });
 }
