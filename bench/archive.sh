@@ -18,9 +18,9 @@ out=$build/bench
 mkdir -p "$out"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target benchcpu -j2 >/dev/null
+cmake --build "$build" --target benchcpu archive -j2 >/dev/null
 g++ -O2 -std=c++20 -fPIC -Wall -Wextra -I"$root/src" $(pkg-config --cflags Qt6Core Qt6Gui) "$here/archive_pack.cpp" \
-  "$build/src/bench/cpu/libbenchcpu.a" "$build/src/run/librun.a" "$build/src/common/libcommon.a" \
+  "$build/src/bench/cpu/libbenchcpu.a" "$build/src/archive/libkestrova-archive.a" "$build/src/run/librun.a" "$build/src/common/libcommon.a" \
   "$build/src/platform/libplatform.a" $(pkg-config --libs Qt6Gui Qt6Core liblzma libarchive libjpeg libcrypto sqlite3) \
   -lpthread -o "$out/archive_pack"
 

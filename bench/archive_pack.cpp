@@ -6,9 +6,9 @@
 //   archive_pack text <primes.txt> <numbers.txt>
 //   archive_pack pack <archive.7z> <repetitions> <file>...
 
+#include "archive/SevenZipArchive.h"
 #include "bench/cpu/ArithmeticWorkloads.h"
 #include "bench/cpu/CpuWorkloadCounts.h"
-#include "bench/cpu/SevenZipArchive.h"
 #include "cpu_workloads_picture.h"
 #include "run/LineBuffer.h"
 

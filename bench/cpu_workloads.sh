@@ -15,10 +15,10 @@ out=$build/bench
 mkdir -p "$out"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target benchcpu -j2 >/dev/null
+cmake --build "$build" --target benchcpu archive -j2 >/dev/null
 
 flags=(-std=c++20 -fPIC -Wall -Wextra -I"$root/src" -I"$build/src/common/generated" $(pkg-config --cflags Qt6Core Qt6Gui))
-libs=("$build/src/bench/cpu/libbenchcpu.a" "$build/src/run/librun.a" "$build/src/common/libcommon.a"
+libs=("$build/src/bench/cpu/libbenchcpu.a" "$build/src/archive/libkestrova-archive.a" "$build/src/run/librun.a" "$build/src/common/libcommon.a"
       "$build/src/platform/libplatform.a" $(pkg-config --libs Qt6Gui Qt6Core liblzma libarchive libjpeg libcrypto sqlite3) -lpthread)
 
 # The program as built (-O2), and a copy whose arithmetic workloads are not optimised at all.

@@ -1,9 +1,9 @@
-#include "bench/cpu/SevenZipArchive.h"
-#include "bench/cpu/SevenZipExtractor.h"
+#include "archive/SevenZipArchive.h"
+#include "archive/SevenZipExtractor.h"
 #include "common/PolishSystemError.h"
 
-#include "CpuFixtures.h"
 #include "support/FileSizeLimit.h"
+#include "support/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ protected:
     QString At(const QString& name) const { return dir_.filePath(name); }
     QString Put(const QString& name, const QByteArray& bytes)
     {
-        EXPECT_TRUE(CpuFixtures::WriteFile(At(name), bytes));
+        EXPECT_TRUE(WriteFile(At(name), bytes));
         return At(name);
     }
     SevenZipArchive Archive(const QString& name, const QStringList& files) const
@@ -117,9 +117,9 @@ TEST_F(SevenZipArchiveTest, PackedFilesComeBackUnderTheirNamesInOrder)
     extract.SetFileName(At("txt3.7z"));
     extract.SetBaseFolder(At("out/txt/"));
     ASSERT_EQ(extract.Extract(), 3);
-    EXPECT_EQ(CpuFixtures::ReadFile(At("out/txt/a3.txt")), primes);
-    EXPECT_EQ(CpuFixtures::ReadFile(At("out/txt/b3.txt")), numbers);
-    EXPECT_EQ(CpuFixtures::ReadFile(At("out/txt/big.bin")), big);
+    EXPECT_EQ(ReadFile(At("out/txt/a3.txt")), primes);
+    EXPECT_EQ(ReadFile(At("out/txt/b3.txt")), numbers);
+    EXPECT_EQ(ReadFile(At("out/txt/big.bin")), big);
 }
 
 TEST_F(SevenZipArchiveTest, EachPackWritesTheArchiveAnew)
@@ -215,15 +215,15 @@ TEST_F(SevenZipArchiveTest, ExtractionOverwritesAndReplacesALinkInsteadOfFollowi
     SevenZipArchive extract = Archive("gfx0.7z", {});
     extract.SetBaseFolder(At("gfx"));
     ASSERT_EQ(extract.Extract(), 1);
-    EXPECT_EQ(CpuFixtures::ReadFile(At("gfx/logo0.png")), logo);
+    EXPECT_EQ(ReadFile(At("gfx/logo0.png")), logo);
 
     const QString victim = Put("victim.txt", "untouched");
     QFile::remove(At("gfx/logo0.png"));
     ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(At("gfx/logo0.png")).constData()), 0);
     ASSERT_EQ(extract.Extract(), 1);
-    EXPECT_EQ(CpuFixtures::ReadFile(victim), "untouched");
+    EXPECT_EQ(ReadFile(victim), "untouched");
     EXPECT_FALSE(QFileInfo(At("gfx/logo0.png")).isSymLink());
-    EXPECT_EQ(CpuFixtures::ReadFile(At("gfx/logo0.png")), logo);
+    EXPECT_EQ(ReadFile(At("gfx/logo0.png")), logo);
 }
 
 TEST_F(SevenZipArchiveTest, DamagedArchivesExtractNothing)
@@ -231,7 +231,7 @@ TEST_F(SevenZipArchiveTest, DamagedArchivesExtractNothing)
     const QByteArray a = Text(3000, 10);
     const QByteArray b = Text(3000, 11);
     ASSERT_TRUE(Archive("good.7z", {Put("a.txt", a), Put("b.txt", b)}).Pack());
-    const QByteArray good = CpuFixtures::ReadFile(At("good.7z"));
+    const QByteArray good = ReadFile(At("good.7z"));
     ASSERT_GT(good.size(), 200);
 
     auto flipped = [&](qsizetype at) {
@@ -361,5 +361,5 @@ TEST_F(SevenZipArchiveTest, MatchesReachBackEightBytesOnly)
     SevenZipArchive extract = Archive("far.7z", {});
     extract.SetBaseFolder(At("out"));
     ASSERT_EQ(extract.Extract(), 1);
-    EXPECT_EQ(CpuFixtures::ReadFile(At("out/far.bin")), farRepeats);
+    EXPECT_EQ(ReadFile(At("out/far.bin")), farRepeats);
 }

@@ -1,7 +1,7 @@
-#include "bench/cpu/SevenZipArchive.h"
+#include "archive/SevenZipArchive.h"
 
-#include "bench/cpu/SevenZipExtractor.h"
-#include "bench/cpu/SevenZipWriter.h"
+#include "archive/SevenZipExtractor.h"
+#include "archive/SevenZipWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "bench/cpu/SevenZipExtractor.h"
+#include "archive/SevenZipExtractor.h"
 
 #include "common/DataFolder.h"
 #include "common/PolishSystemError.h"

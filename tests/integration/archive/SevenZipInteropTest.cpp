@@ -1,6 +1,6 @@
-#include "bench/cpu/SevenZipArchive.h"
-#include "bench/cpu/SevenZipExtractor.h"
-#include "bench/cpu/SevenZipWriter.h"
+#include "archive/SevenZipArchive.h"
+#include "archive/SevenZipExtractor.h"
+#include "archive/SevenZipWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,8 @@ TEST_F(SevenZipInterop, SevenZipAcceptsOurArchives)
         // An empty file has no stream and so no method.
         QStringList methods = Field(list.output, "Method");
         methods.removeAll(QString());
-        EXPECT_EQ(methods, QStringList(streams, QStringLiteral("LZMA:12"))) << "an 8-byte dictionary is recorded as the smallest standard size, 4 KiB";
+        EXPECT_EQ(methods, QStringList(streams, QStringLiteral("LZMA:12")))
+            << "an 8-byte dictionary is recorded as the smallest standard size, 4 KiB";
         EXPECT_TRUE(list.output.contains(QStringLiteral("Blocks = %1\n").arg(streams))) << "one folder per file";
 
         const QString out = QStringLiteral("x-") + c.archive;

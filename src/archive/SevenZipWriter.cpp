@@ -1,4 +1,4 @@
-#include "bench/cpu/SevenZipWriter.h"
+#include "archive/SevenZipWriter.h"
 
 #include "common/WholeWrite.h"
 
@@ -118,8 +118,14 @@ CLzmaEncProps EncoderProps(quint32 dictionarySize)
     return props;
 }
 
-void* Allocate(void*, size_t size) { return std::malloc(size); }
-void Release(void*, void* address) { std::free(address); }
+void* Allocate(void*, size_t size)
+{
+    return std::malloc(size);
+}
+void Release(void*, void* address)
+{
+    std::free(address);
+}
 ISzAlloc g_alloc = {Allocate, Release};
 
 // The encoder's input: one file, read in chunks, with its size and CRC.
