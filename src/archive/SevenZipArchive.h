@@ -14,7 +14,6 @@ class SevenZipArchive
 {
 public:
     void SetFileName(const QString& archive) { fileName_ = archive; }
-    const QString& FileName() const { return fileName_; }
     void ClearFiles() { files_.clear(); }
     void AddFile(const QString& path) { files_.append(path); }
     const QStringList& Files() const { return files_; }
