@@ -196,74 +196,84 @@ bool EncodeFile(QIODevice& out, Item& item, const CLzmaEncProps& props, QByteArr
     return result == SZ_OK && !input.failed && item.unpackSize != 0;
 }
 
-QByteArray BuildHeader(const std::vector<Item>& items, const QByteArray& properties)
+// A property whose data is prefixed with its size.
+void PutProperty(QByteArray& header, std::uint8_t id, const QByteArray& data)
 {
-    std::vector<const Item*> streams;
+    PutByte(header, id);
+    PutNumber(header, static_cast<std::uint64_t>(data.size()));
+    header.append(data);
+}
+
+// The packed streams lie one after another straight after the signature header.
+void PutPackInfo(QByteArray& header, const std::vector<const Item*>& streams)
+{
+    PutByte(header, kPackInfo);
+    PutNumber(header, 0);
+    PutNumber(header, streams.size());
+    PutByte(header, kSize);
+    for (const Item* item : streams)
+        PutNumber(header, item->packSize);
+    PutByte(header, kEnd);
+}
+
+// One folder per file: one simple LZMA coder each (id 03 01 01 with 5 property bytes).
+void PutUnPackInfo(QByteArray& header, const std::vector<const Item*>& streams, const QByteArray& properties)
+{
+    PutByte(header, kUnPackInfo);
+    PutByte(header, kFolder);
+    PutNumber(header, streams.size());
+    PutByte(header, 0); // not external
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        PutNumber(header, 1);
+        PutByte(header, 0x20 | 3); // 3-byte id, has properties
+        header.append("\x03\x01\x01", 3);
+        PutNumber(header, static_cast<std::uint64_t>(properties.size()));
+        header.append(properties);
+    }
+    PutByte(header, kCodersUnPackSize);
+    for (const Item* item : streams)
+        PutNumber(header, item->unpackSize);
+    PutByte(header, kEnd);
+}
+
+// The CRCs go here rather than in the folders: some readers only look here.
+void PutSubStreamsInfo(QByteArray& header, const std::vector<const Item*>& streams)
+{
+    PutByte(header, kSubStreamsInfo);
+    PutByte(header, kCrc);
+    PutByte(header, 1); // all defined
+    for (const Item* item : streams)
+        PutUInt32(header, item->crc);
+    PutByte(header, kEnd);
+}
+
+void PutMainStreamsInfo(QByteArray& header, const std::vector<const Item*>& streams, const QByteArray& properties)
+{
+    PutByte(header, kMainStreamsInfo);
+    PutPackInfo(header, streams);
+    PutUnPackInfo(header, streams, properties);
+    PutSubStreamsInfo(header, streams);
+    PutByte(header, kEnd);
+}
+
+// Which entries have no stream; every one of them is an empty file, not a folder.
+void PutEmptyStreams(QByteArray& header, const std::vector<Item>& items, std::size_t emptyCount)
+{
     std::vector<bool> emptyStream;
-    for (const Item& item : items) {
+    for (const Item& item : items)
         emptyStream.push_back(item.unpackSize == 0);
-        if (item.unpackSize != 0)
-            streams.push_back(&item);
-    }
+    QByteArray bits;
+    PutBits(bits, emptyStream);
+    PutProperty(header, kEmptyStream, bits);
 
-    QByteArray header;
-    PutByte(header, kHeader);
-    if (!streams.empty()) {
-        PutByte(header, kMainStreamsInfo);
+    bits.clear();
+    PutBits(bits, std::vector<bool>(emptyCount, true));
+    PutProperty(header, kEmptyFile, bits);
+}
 
-        PutByte(header, kPackInfo);
-        PutNumber(header, 0);
-        PutNumber(header, streams.size());
-        PutByte(header, kSize);
-        for (const Item* item : streams)
-            PutNumber(header, item->packSize);
-        PutByte(header, kEnd);
-
-        // One folder per file: one simple LZMA coder each (id 03 01 01 with 5 property bytes).
-        PutByte(header, kUnPackInfo);
-        PutByte(header, kFolder);
-        PutNumber(header, streams.size());
-        PutByte(header, 0); // not external
-        for (std::size_t i = 0; i < streams.size(); ++i) {
-            PutNumber(header, 1);
-            PutByte(header, 0x20 | 3); // 3-byte id, has properties
-            header.append("\x03\x01\x01", 3);
-            PutNumber(header, static_cast<std::uint64_t>(properties.size()));
-            header.append(properties);
-        }
-        PutByte(header, kCodersUnPackSize);
-        for (const Item* item : streams)
-            PutNumber(header, item->unpackSize);
-        PutByte(header, kEnd);
-
-        // The CRCs go here rather than in the folders: some readers only look here.
-        PutByte(header, kSubStreamsInfo);
-        PutByte(header, kCrc);
-        PutByte(header, 1); // all defined
-        for (const Item* item : streams)
-            PutUInt32(header, item->crc);
-        PutByte(header, kEnd);
-
-        PutByte(header, kEnd);
-    }
-
-    PutByte(header, kFilesInfo);
-    PutNumber(header, items.size());
-    if (streams.size() != items.size()) {
-        QByteArray bits;
-        PutBits(bits, emptyStream);
-        PutByte(header, kEmptyStream);
-        PutNumber(header, static_cast<std::uint64_t>(bits.size()));
-        header.append(bits);
-
-        // Every empty stream is an empty file, not a folder.
-        bits.clear();
-        PutBits(bits, std::vector<bool>(items.size() - streams.size(), true));
-        PutByte(header, kEmptyFile);
-        PutNumber(header, static_cast<std::uint64_t>(bits.size()));
-        header.append(bits);
-    }
-
+// Names in UTF-16LE, each ending in a null character.
+void PutNames(QByteArray& header, const std::vector<Item>& items)
+{
     QByteArray names;
     PutByte(names, 0); // not external
     for (const Item& item : items) {
@@ -273,25 +283,54 @@ QByteArray BuildHeader(const std::vector<Item>& items, const QByteArray& propert
         }
         names.append("\0\0", 2);
     }
-    PutByte(header, kName);
-    PutNumber(header, static_cast<std::uint64_t>(names.size()));
-    header.append(names);
+    PutProperty(header, kName, names);
+}
 
-    PutByte(header, kMTime);
-    PutNumber(header, 2 + 8 * items.size());
-    PutByte(header, 1); // all defined
-    PutByte(header, 0); // not external
+void PutTimes(QByteArray& header, const std::vector<Item>& items)
+{
+    QByteArray times;
+    PutByte(times, 1); // all defined
+    PutByte(times, 0); // not external
     for (const Item& item : items)
-        PutUInt64(header, item.fileTime);
+        PutUInt64(times, item.fileTime);
+    PutProperty(header, kMTime, times);
+}
 
-    PutByte(header, kWinAttributes);
-    PutNumber(header, 2 + 4 * items.size());
-    PutByte(header, 1);
-    PutByte(header, 0);
+void PutAttributes(QByteArray& header, const std::vector<Item>& items)
+{
+    QByteArray attributes;
+    PutByte(attributes, 1); // all defined
+    PutByte(attributes, 0); // not external
     for (const Item& item : items)
-        PutUInt32(header, item.attributes);
+        PutUInt32(attributes, item.attributes);
+    PutProperty(header, kWinAttributes, attributes);
+}
 
+void PutFilesInfo(QByteArray& header, const std::vector<Item>& items, std::size_t streamCount)
+{
+    PutByte(header, kFilesInfo);
+    PutNumber(header, items.size());
+    if (streamCount != items.size())
+        PutEmptyStreams(header, items, items.size() - streamCount);
+    PutNames(header, items);
+    PutTimes(header, items);
+    PutAttributes(header, items);
     PutByte(header, kEnd);
+}
+
+QByteArray BuildHeader(const std::vector<Item>& items, const QByteArray& properties)
+{
+    std::vector<const Item*> streams;
+    for (const Item& item : items) {
+        if (item.unpackSize != 0)
+            streams.push_back(&item);
+    }
+
+    QByteArray header;
+    PutByte(header, kHeader);
+    if (!streams.empty())
+        PutMainStreamsInfo(header, streams, properties);
+    PutFilesInfo(header, items, streams.size());
     PutByte(header, kEnd);
     return header;
 }
