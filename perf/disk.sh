@@ -4,15 +4,15 @@
 # test size, then 500 random 4 KiB direct reads of a 256 MiB file. Medians of
 # several interleaved runs; ratios hdd / fio (1.00 = as fast as fio).
 #
-#   bench/disk.sh [runs] [size in MiB, default 1024: the real measurement]
+#   perf/disk.sh [runs] [size in MiB, default 1024: the real measurement]
 #
-# BUILD names the CMake build folder (default build-bench-disk); DIR the
+# BUILD names the CMake build folder (default build-perf-disk); DIR the
 # folder to measure in (default: inside the build folder, beside the program);
 # SETTLE the seconds of rest before each tool's turn (default 5).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-build=${BUILD:-$root/build-bench-disk}
+build=${BUILD:-$root/build-perf-disk}
 runs=${1:-5}
 size=${2:-1024}
 seek=$(( size < 256 ? size : 256 ))

@@ -4,10 +4,10 @@
 # (--runs, --seconds, --size WxH, --screenshot FILE).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${KESTROVA_BUILD_DIR:-$root/build-bench}
+build=${KESTROVA_BUILD_DIR:-$root/build-perf}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target scene2_bench
-program=("$build/bench/scene2_bench" --media "$build/bin" "$@")
+program=("$build/perf/scene2_bench" --media "$build/bin" "$@")
 if [ -n "${DISPLAY:-}" ]; then
   "${program[@]}"
 else

@@ -4,7 +4,7 @@
 # go to the program (--runs N).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${KESTROVA_BUILD_DIR:-$root/build-bench}
+build=${KESTROVA_BUILD_DIR:-$root/build-perf}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target xfile_load_bench kestrova-media-files
-QT_QPA_PLATFORM=offscreen "$build/bench/xfile_load_bench" "$build/bin" "$@"
+QT_QPA_PLATFORM=offscreen "$build/perf/xfile_load_bench" "$build/bin" "$@"

@@ -4,27 +4,18 @@
 # collapse under -O2 (their time must grow with the count and stay close to
 # an unoptimised build's).
 #
-#   bench/cpu_workloads.sh [--scale S] [--runs N] [--only a,b] [--modes bare1,bare8,batch]
+#   perf/cpu_workloads.sh [--scale S] [--runs N] [--only a,b] [--modes bare1,bare8,batch]
 #
-# BUILD names the CMake build folder to use (default build-bench).
+# BUILD names the CMake build folder to use (default build-perf).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-build=${BUILD:-$root/build-bench}
-out=$build/bench
-mkdir -p "$out"
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target benchcpu archive -j2 >/dev/null
-
-flags=(-std=c++20 -fPIC -Wall -Wextra -I"$root/src" -I"$build/src/common/generated" $(pkg-config --cflags Qt6Core Qt6Gui))
-libs=("$build/src/bench/cpu/libbenchcpu.a" "$build/src/archive/libkestrova-archive.a" "$build/src/run/librun.a" "$build/src/common/libcommon.a"
-      "$build/src/platform/libplatform.a" $(pkg-config --libs Qt6Gui Qt6Core liblzma libarchive libjpeg libcrypto sqlite3) -lpthread)
+build=${BUILD:-$root/build-perf}
+out=$build/perf
 
 # The program as built (-O2), and a copy whose arithmetic workloads are not optimised at all.
-g++ -O2 "${flags[@]}" "$here/cpu_workloads.cpp" "${libs[@]}" -o "$out/cpu_workloads"
-g++ -O0 "${flags[@]}" -c "$root/src/bench/cpu/ArithmeticWorkloads.cpp" -o "$out/ArithmeticWorkloads-O0.o"
-g++ -O2 "${flags[@]}" "$here/cpu_workloads.cpp" "$out/ArithmeticWorkloads-O0.o" "${libs[@]}" -o "$out/cpu_workloads_O0"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF >/dev/null
+cmake --build "$build" --target cpu_workloads cpu_workloads_O0 -j2 >/dev/null
 
 if [ "${SKIP_WORKLOADS:-0}" != 1 ]; then
   echo "== workloads (medians, wall clock)"

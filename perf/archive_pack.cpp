@@ -9,10 +9,12 @@
 #include "archive/SevenZipArchive.h"
 #include "bench/cpu/ArithmeticWorkloads.h"
 #include "bench/cpu/CpuWorkloadCounts.h"
+#include "common/DataFolder.h"
 #include "cpu_workloads_picture.h"
 #include "run/LineBuffer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -28,11 +30,11 @@ void WriteTexts(const QString& primesPath, const QString& numbersPath)
     LineBuffer memo;
     for (int worker = 0; worker < 8; ++worker)
         ArithmeticWorkloads::Primes(counts.primes, memo);
-    memo.WriteToFile(primesPath);
+    memo.WriteToFile(DataFolder(QFileInfo(primesPath).absolutePath()), primesPath);
     memo.Clear();
     for (int worker = 0; worker < 8; ++worker)
         ArithmeticWorkloads::RandomLines(counts.randomLines, memo);
-    memo.WriteToFile(numbersPath);
+    memo.WriteToFile(DataFolder(QFileInfo(numbersPath).absolutePath()), numbersPath);
 }
 
 } // namespace

@@ -6,23 +6,18 @@
 # 7-Zip / ours (1 = as fast as 7-Zip), also without our tool's start-up.
 # Every archive of ours must pass 7zz t.
 #
-#   bench/archive.sh [runs]
+#   perf/archive.sh [runs]
 #
-# BUILD names the CMake build folder to use (default build-bench).
+# BUILD names the CMake build folder to use (default build-perf).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-build=${BUILD:-$root/build-bench}
+build=${BUILD:-$root/build-perf}
 runs=${1:-5}
-out=$build/bench
-mkdir -p "$out"
+out=$build/perf
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target benchcpu archive -j2 >/dev/null
-g++ -O2 -std=c++20 -fPIC -Wall -Wextra -I"$root/src" $(pkg-config --cflags Qt6Core Qt6Gui) "$here/archive_pack.cpp" \
-  "$build/src/bench/cpu/libbenchcpu.a" "$build/src/archive/libkestrova-archive.a" "$build/src/run/librun.a" "$build/src/common/libcommon.a" \
-  "$build/src/platform/libplatform.a" $(pkg-config --libs Qt6Gui Qt6Core liblzma libarchive libjpeg libcrypto sqlite3) \
-  -lpthread -o "$out/archive_pack"
+cmake --build "$build" --target archive_pack -j2 >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

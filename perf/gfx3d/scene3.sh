@@ -4,10 +4,10 @@
 # same frames, alternated round by round; medians and the kit ÷ plain ratio
 # per light count (1.00 = no overhead). Also the CPU time of building the
 # character's shadow volume. Runs under Xvfb when there is no display.
-#   bench/gfx3d/scene3.sh [ROUNDS [SECONDS]]
+#   perf/gfx3d/scene3.sh [ROUNDS [SECONDS]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${KESTROVA_BUILD_DIR:-$root/build-bench}
+build=${KESTROVA_BUILD_DIR:-$root/build-perf}
 rounds=${1:-3}
 seconds=${2:-3}
 # A build folder of one's own is made for Release; an existing one is used as it is.

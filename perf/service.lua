@@ -1,4 +1,4 @@
--- wrk script of bench/service: one gateway action per wrk process, one
+-- wrk script of perf/service: one gateway action per wrk process, one
 -- connection per wrk thread, so each answer belongs to the request before it.
 -- Environment: ACTION (ping, login, save), TOKEN, OUT (folder for the markers
 -- of the saves answered "OK"), MARK (prefix of those markers), EMAILS and

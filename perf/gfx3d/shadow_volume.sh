@@ -5,7 +5,7 @@
 # (--runs N, --faces a,b,c).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${KESTROVA_BUILD_DIR:-$root/build-bench}
+build=${KESTROVA_BUILD_DIR:-$root/build-perf}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target shadow_volume_bench
-"$build/bench/shadow_volume_bench" "$@"
+"$build/perf/shadow_volume_bench" "$@"

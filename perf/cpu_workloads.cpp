@@ -49,7 +49,8 @@ public:
     void RequestStop() override {}
     bool OptimizerFlag() const override { return false; }
     void ShowResultSlot(int) override {}
-    void ReportResult(int, std::int32_t, const QString&) override {}
+    void ReportResult(int, std::int32_t, const QString&, double) override {}
+    void ReportFailure(int, const QString& reason) override { std::fprintf(stderr, "%s\n", qPrintable(reason)); }
     void SetProgress(int) override {}
     void ProcessEvents() override
     {
@@ -125,7 +126,6 @@ double Bare(const CpuTestDefinition& test, int threads, LineBuffer& memo, RunCon
         test.after(context);
     return elapsed;
 }
-
 
 } // namespace
 

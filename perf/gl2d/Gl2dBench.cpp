@@ -38,10 +38,11 @@ public:
     void RequestStop() override { m_stop = true; }
     bool OptimizerFlag() const override { return false; }
     void ShowResultSlot(int) override {}
-    void ReportResult(int, std::int32_t, const QString& detail) override
+    void ReportResult(int, std::int32_t, const QString& detail, double) override
     {
         elapsed = detail.section(QLatin1Char(' '), 0, 0).toUInt();
     }
+    void ReportFailure(int, const QString& reason) override { std::fprintf(stderr, "%s\n", qPrintable(reason)); }
     void SetProgress(int) override {}
     void ProcessEvents() override
     {
