@@ -1,6 +1,6 @@
 // Makes the update archive of an installed program folder: every file below
 // the folder under its path relative to it, with the program's own 7z writer.
-#include "bench/cpu/SevenZipWriter.h"
+#include "archive/SevenZipWriter.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

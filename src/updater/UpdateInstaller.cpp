@@ -1,6 +1,6 @@
 #include "updater/UpdateInstaller.h"
 
-#include "bench/cpu/SevenZipExtractor.h"
+#include "archive/SevenZipExtractor.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
 #include "FuzzInput.h"
-#include "bench/cpu/SevenZipExtractor.h"
+#include "archive/SevenZipExtractor.h"
 
 // Stored entry paths: what is accepted stays below the destination.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -1,5 +1,5 @@
 #include "FuzzInput.h"
-#include "bench/cpu/SevenZipExtractor.h"
+#include "archive/SevenZipExtractor.h"
 
 #include <QTemporaryDir>
 

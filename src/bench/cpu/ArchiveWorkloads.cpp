@@ -1,8 +1,8 @@
 #include "bench/cpu/ArchiveWorkloads.h"
 
+#include "archive/SevenZipArchive.h"
+#include "archive/SevenZipExtractor.h"
 #include "bench/cpu/DataFiles.h"
-#include "bench/cpu/SevenZipArchive.h"
-#include "bench/cpu/SevenZipExtractor.h"
 #include "common/DataFolder.h"
 #include "run/RunError.h"
 

@@ -1,7 +1,7 @@
 #include "updater/UpdateInstaller.h"
 
-#include "bench/cpu/SevenZipExtractor.h"
-#include "bench/cpu/SevenZipWriter.h"
+#include "archive/SevenZipExtractor.h"
+#include "archive/SevenZipWriter.h"
 
 #include "support/ScratchFiles.h"
 

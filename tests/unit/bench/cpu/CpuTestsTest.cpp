@@ -1,8 +1,8 @@
 #include "bench/cpu/CpuTests.h"
+#include "archive/SevenZipArchive.h"
 #include "bench/cpu/ArchiveWorkloads.h"
 #include "bench/cpu/ArithmeticWorkloads.h"
 #include "bench/cpu/CpuWorkloadCounts.h"
-#include "bench/cpu/SevenZipArchive.h"
 #include "bench/memdisk/RamTest.h"
 #include "hdd/HddConfig.h"
 
