@@ -1,5 +1,6 @@
 #include "sysinfo/SurveySource.h"
 
+#include "platform/ProcessorCounters.h"
 #include "sysinfo/CpuClock.h"
 
 #include <QCoreApplication>
@@ -17,10 +18,6 @@
 #include <sys/sysmacros.h>
 #include <sys/utsname.h>
 #include <unistd.h>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 SurveySource::SurveySource(const QString& root) : root_(QDir::cleanPath(root))
 {
@@ -110,18 +107,12 @@ QString SurveySource::MachineType() const
 
 bool SurveySource::ProcessorSignature(std::uint32_t& eax, std::uint32_t& edx) const
 {
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned int a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d) == 0)
+    const std::optional<ProcessorCounters::Signature> signature = ProcessorCounters::Identify();
+    if (!signature)
         return false;
-    eax = a;
-    edx = d;
+    eax = signature->eax;
+    edx = signature->edx;
     return true;
-#else
-    (void)eax;
-    (void)edx;
-    return false;
-#endif
 }
 
 double SurveySource::MeasureCpuMhz() const
