@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 FileHandle::~FileHandle()
 {
@@ -14,6 +17,38 @@ void FileHandle::Reset(int fd)
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = fd;
+}
+
+int FileHandle::Release()
+{
+    return std::exchange(fd_, -1);
+}
+
+std::optional<FileEntry> FileHandle::Look()
+{
+    struct stat info {
+    };
+    if (::fstat(fd_, &info) != 0) {
+        error_ = errno;
+        return std::nullopt;
+    }
+    return FileEntry::Of(info);
+}
+
+bool FileHandle::SetBlocking()
+{
+    if (::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) == 0)
+        return true;
+    error_ = errno;
+    return false;
+}
+
+bool FileHandle::Truncate()
+{
+    if (::ftruncate(fd_, 0) == 0)
+        return true;
+    error_ = errno;
+    return false;
 }
 
 bool FileHandle::Write(const std::byte* data, std::size_t bytes)

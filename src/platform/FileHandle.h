@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/FileEntry.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // An open file descriptor, owned: transfers that go on after a signal
 // interrupts them, and the errno of the last one that failed.
@@ -18,8 +21,16 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     // Closes the file held, then holds fd.
     void Reset(int fd = -1);
+    // Gives the descriptor up to the caller, who closes it.
+    int Release();
     // errno of the last failed call.
     int Error() const { return error_; }
+
+    // What the open file is; nullopt when it cannot be looked at.
+    std::optional<FileEntry> Look();
+    // Clears O_NONBLOCK.
+    bool SetBlocking();
+    bool Truncate();
 
     // The whole block, or false (a write that stops short without an error
     // counts as ENOSPC: the disk is full).
