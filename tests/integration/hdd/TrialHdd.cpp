@@ -14,7 +14,7 @@
 namespace
 {
 
-// Below 1 or not a number: 0.
+// A whole number from 1 to most, else 0.
 int Number(const QCommandLineParser& parser, const QString& name, int most)
 {
     bool ok = false;
