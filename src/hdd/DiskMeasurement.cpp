@@ -4,6 +4,7 @@
 #include "hdd/AlignedBuffer.h"
 #include "hdd/DataFile.h"
 #include "hdd/RandomBlockSource.h"
+#include "platform/FileSystemSpace.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <random>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <vector>
 
 namespace
@@ -39,11 +39,10 @@ DiskMeasurement::DiskMeasurement(HddConfig config, FreeSpace freeSpace)
 
 std::optional<std::uint64_t> DiskMeasurement::SystemFreeSpace(const QString& folder)
 {
-    struct statvfs fs {
-    };
-    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+    const std::optional<FileSystemSpace> space = FileSystemSpace::Of(folder);
+    if (!space)
         return std::nullopt;
-    return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+    return space->availableBytes;
 }
 
 std::int32_t DiskMeasurement::Milliseconds(std::uint64_t nanoseconds)

@@ -1,7 +1,9 @@
 #include "platform/SmallFile.h"
+#include "platform/FileSystemSpace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,4 +57,17 @@ TEST(SmallFile, ReadsWholeRegularFilesUpToTheLimitAndNamesEveryRefusal)
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(result.content, c.content);
     }
+}
+
+// statvfs as Qt reads it independently; the room left changes as others
+// write, so only the size is compared exactly.
+TEST(FileSystemSpace, SizeOfTheFileSystemHoldingAPath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::optional<FileSystemSpace> space = FileSystemSpace::Of(dir.path());
+    ASSERT_TRUE(space.has_value());
+    EXPECT_EQ(space->totalBytes, static_cast<std::uint64_t>(QStorageInfo(dir.path()).bytesTotal()));
+    EXPECT_LE(space->availableBytes, space->totalBytes);
+    EXPECT_FALSE(FileSystemSpace::Of(dir.filePath(QStringLiteral("missing/below"))).has_value());
 }
