@@ -21,7 +21,7 @@ for tool in fio jq sqlite3; do
 done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target hdd -j2 >/dev/null
+cmake --build "$build" --target hdd hdd_trial -j2 >/dev/null
 
 base=${DIR:-$build/disk-bench}
 mkdir -p "$base"
@@ -29,9 +29,11 @@ work=$(mktemp -d "$base/disk.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/prog/data/hdd" "$work/fio" "$work/cfg" "$work/runtime"
 chmod 700 "$work/runtime"
-cp "$build/bin/hdd" "$work/prog/hdd"
-args=()
-[ "$size" -ne 1024 ] && args=(--size "$size")
+# Another size takes the test build of hdd (tests/integration/hdd), which
+# reports into a key of its own.
+program=hdd args=()
+[ "$size" -ne 1024 ] && program=hdd_trial args=(--size "$size")
+cp "$build/bin/$program" "$work/prog/hdd"
 db=$work/cfg/KestrovaTest/registry.sqlite3
 
 # A stored 32-bit value: four little-endian bytes.

@@ -8,10 +8,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/FileHandle.h"
+#include "platform/FolderHandle.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -94,20 +95,19 @@ QString NotCreated(const QString& path, const Problem& problem)
 
 // Why name could not be opened in folder: a link or a special file says so
 // itself, anything else gives the system's reason.
-void Explain(Problem* problem, int folder, const QByteArray& name, const QString& path, int code, bool wantFolder)
+void Explain(Problem* problem, const FolderHandle& folder, const QByteArray& name, const QString& path, int code,
+             bool wantFolder)
 {
-    struct stat info {
-    };
-    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(info.st_mode)) {
+    if (const std::optional<FileEntry> entry = folder.Look(name)) {
+        if (entry->kind == FileEntry::Kind::Link) {
             Refuse(problem, path, QStringLiteral("jest dowiązaniem symbolicznym, za którym program nie podąża"));
             return;
         }
-        if (wantFolder && !S_ISDIR(info.st_mode)) {
+        if (wantFolder && entry->kind != FileEntry::Kind::Folder) {
             Refuse(problem, path, QStringLiteral("nie jest katalogiem"));
             return;
         }
-        if (!wantFolder && !S_ISREG(info.st_mode)) {
+        if (!wantFolder && entry->kind != FileEntry::Kind::Regular) {
             Refuse(problem, path, QStringLiteral("nie jest zwykłym plikiem"));
             return;
         }
@@ -115,45 +115,34 @@ void Explain(Problem* problem, int folder, const QByteArray& name, const QString
     Say(problem, path, code);
 }
 
-int OpenFolderAt(int folder, const QByteArray& name)
+FolderHandle OpenRoot(const QString& root, Problem* problem)
 {
-    int fd;
-    do
-        fd = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-int OpenRoot(const QString& root, Problem* problem)
-{
-    const int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    FolderHandle folder = FolderHandle::OpenPath(QFile::encodeName(root));
+    if (!folder.IsOpen())
         Say(problem, root, errno);
-    return fd;
+    return folder;
 }
 
 // Walks parts[0 .. count) from the root, making missing folders when create
-// is set. Returns the last folder's descriptor or -1.
-int Walk(const QString& root, const QStringList& parts, qsizetype count, bool create, Problem* problem)
+// is set. Returns the last folder, or none.
+FolderHandle Walk(const QString& root, const QStringList& parts, qsizetype count, bool create, Problem* problem)
 {
-    int fd = OpenRoot(root, problem);
+    FolderHandle folder = OpenRoot(root, problem);
     QString walked = root;
-    for (qsizetype i = 0; fd >= 0 && i < count; ++i) {
+    for (qsizetype i = 0; folder.IsOpen() && i < count; ++i) {
         walked += parts[i];
         const QByteArray name = QFile::encodeName(parts[i]);
-        if (create && ::mkdirat(fd, name.constData(), 0755) != 0 && errno != EEXIST) {
+        if (create && !folder.MakeFolder(name) && errno != EEXIST) {
             CannotCreateFolder(problem, walked, errno);
-            ::close(fd);
-            return -1;
+            return {};
         }
-        const int next = OpenFolderAt(fd, name);
-        if (next < 0)
-            Explain(problem, fd, name, walked, errno, true);
-        ::close(fd);
-        fd = next;
+        FolderHandle next = folder.OpenFolder(name);
+        if (!next.IsOpen())
+            Explain(problem, folder, name, walked, errno, true);
+        folder = std::move(next);
         walked += u'/';
     }
-    return fd;
+    return folder;
 }
 
 // As mkdir -p for the base folder, which is trusted as it is (links too).
@@ -163,15 +152,17 @@ bool MakeBase(const QString& base, Problem* problem)
     for (const QString& part : QFileInfo(base).absoluteFilePath().split(u'/', Qt::SkipEmptyParts)) {
         walked += u'/' + part;
         const QByteArray name = QFile::encodeName(walked);
-        struct stat info {
+        const auto isFolder = [&name] {
+            const std::optional<FileEntry> entry = FolderHandle::LookPath(name);
+            return entry && entry->kind == FileEntry::Kind::Folder;
         };
-        if (::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        if (isFolder())
             continue;
-        if (::mkdir(name.constData(), 0755) != 0 && errno != EEXIST) {
+        if (!FolderHandle::MakePath(name) && errno != EEXIST) {
             CannotCreateFolder(problem, walked, errno);
             return false;
         }
-        if (::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (!isFolder()) {
             CannotCreateFolder(problem, walked, ENOTDIR);
             return false;
         }
@@ -191,12 +182,12 @@ QStringList Components(const QString& base, const QString& path, Problem* proble
     return parts;
 }
 
-// The folder that holds path's last component, as a descriptor, or -1;
-// parts receives path's components after base.
-int OpenParent(const QString& base, const QString& path, QStringList& parts, Problem* problem)
+// The folder that holds path's last component, or none; parts receives
+// path's components after base.
+FolderHandle OpenParent(const QString& base, const QString& path, QStringList& parts, Problem* problem)
 {
     parts = Components(base, path, problem);
-    return parts.isEmpty() ? -1 : Walk(base, parts, parts.size() - 1, false, problem);
+    return parts.isEmpty() ? FolderHandle() : Walk(base, parts, parts.size() - 1, false, problem);
 }
 
 } // namespace
@@ -252,12 +243,10 @@ bool DataFolder::MakeFolders(const QString& folder, QString* error) const
         Tell(error, problem);
         return false;
     }
-    const int fd = Walk(base, parts, parts.size(), true, &problem);
-    if (fd < 0) {
+    if (!Walk(base, parts, parts.size(), true, &problem).IsOpen()) {
         Tell(error, problem);
         return false;
     }
-    ::close(fd);
     return true;
 }
 
@@ -266,50 +255,43 @@ int DataFolder::Open(const QString& path, int flags, QString* error) const
     const QString base = Base();
     Problem problem;
     QStringList parts;
-    const int folder = OpenParent(base, path, parts, &problem);
-    if (folder < 0) {
+    const FolderHandle folder = OpenParent(base, path, parts, &problem);
+    if (!folder.IsOpen()) {
         Tell(error, problem);
         return -1;
     }
     const QByteArray name = QFile::encodeName(parts.last());
     // Non-blocking, so that a FIFO or a device answers at once instead of
     // waiting for a peer; the type is checked before anything is written.
-    int fd;
-    do
-        fd = ::openat(folder, name.constData(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    FileHandle file(folder.OpenFile(name, (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.IsOpen()) {
         const int code = errno;
         Explain(&problem, folder, name, path, code, false);
         Tell(error, problem);
-        ::close(folder);
         errno = code; // the caller may retry without O_DIRECT on EINVAL
         return -1;
     }
-    ::close(folder);
-    struct stat info {
-    };
     const bool writing = (flags & O_ACCMODE) != O_RDONLY;
     bool refused = true;
-    if (::fstat(fd, &info) != 0)
-        Say(&problem, path, errno);
-    else if (!S_ISREG(info.st_mode))
+    const std::optional<FileEntry> entry = file.Look();
+    if (!entry)
+        Say(&problem, path, file.Error());
+    else if (entry->kind != FileEntry::Kind::Regular)
         Refuse(&problem, path, QStringLiteral("nie jest zwykłym plikiem"));
-    else if (writing && info.st_nlink > 1)
+    else if (writing && entry->links > 1)
         Refuse(&problem, path,
                QStringLiteral("ma więcej niż jedną nazwę (dowiązanie twarde), więc nie jest zapisywany"));
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-             ((flags & O_TRUNC) && writing && ::ftruncate(fd, 0) != 0))
-        Say(&problem, path, errno);
+    else if (!file.SetBlocking() || ((flags & O_TRUNC) && writing && !file.Truncate()))
+        Say(&problem, path, file.Error());
     else
         refused = false;
     if (refused) {
         Tell(error, problem);
-        ::close(fd);
+        file.Reset();
         errno = EPERM;
         return -1;
     }
-    return fd;
+    return file.Release();
 }
 
 bool DataFolder::Remove(const QString& path, QString* error, ReadOnly readOnly) const
@@ -317,30 +299,28 @@ bool DataFolder::Remove(const QString& path, QString* error, ReadOnly readOnly) 
     const QString base = Base();
     Problem problem;
     QStringList parts;
-    const int folder = OpenParent(base, path, parts, &problem);
-    if (folder < 0) {
+    const FolderHandle folder = OpenParent(base, path, parts, &problem);
+    if (!folder.IsOpen()) {
         Tell(error, problem);
         return false;
     }
     const QByteArray name = QFile::encodeName(parts.last());
-    struct stat info {
-    };
+    const std::optional<FileEntry> entry = folder.Look(name);
     bool removed = false;
-    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!entry)
         Say(&problem, path, errno);
-    else if (S_ISDIR(info.st_mode))
+    else if (entry->kind == FileEntry::Kind::Folder)
         Refuse(&problem, path, QStringLiteral("jest katalogiem"));
     // A read-only file stays, as the program has always treated it; POSIX
     // alone would let the folder's permission decide.
-    else if (readOnly == ReadOnly::Keep && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    else if (readOnly == ReadOnly::Keep && entry->kind == FileEntry::Kind::Regular && !entry->writable)
         Refuse(&problem, path, QStringLiteral("jest tylko do odczytu"));
-    else if (::unlinkat(folder, name.constData(), 0) != 0)
+    else if (!folder.Remove(name))
         Say(&problem, path, errno);
     else
         removed = true;
     if (!removed)
         Tell(error, problem);
-    ::close(folder);
     return removed;
 }
 
@@ -368,12 +348,9 @@ void DataFolder::NewFile::Discard()
 {
     delete file_;
     file_ = nullptr;
-    if (folder_ >= 0) {
-        if (!temporaryName_.isEmpty())
-            ::unlinkat(folder_, QFile::encodeName(temporaryName_).constData(), 0);
-        ::close(folder_);
-    }
-    folder_ = -1;
+    if (folder_.IsOpen() && !temporaryName_.isEmpty())
+        folder_.Remove(QFile::encodeName(temporaryName_));
+    folder_.Close();
     temporaryName_.clear();
 }
 
@@ -385,31 +362,30 @@ bool DataFolder::NewFile::Begin(const DataFolder& folder, const QString& path, Q
     Problem problem;
     QStringList parts;
     folder_ = OpenParent(base, path, parts, &problem);
-    if (folder_ < 0)
+    if (!folder_.IsOpen())
         return Fail(error, NotCreated(path_, problem));
     targetName_ = parts.last();
-    const QByteArray target = QFile::encodeName(targetName_);
-    struct stat info {
-    };
-    if (::fstatat(folder_, target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+    const std::optional<FileEntry> existing = folder_.Look(QFile::encodeName(targetName_));
+    if (existing && existing->kind == FileEntry::Kind::Folder) {
         Say(&problem, path, EISDIR);
         return Fail(error, NotCreated(path_, problem));
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name =
             u'.' + parts.last() + u'.' + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
-        const int fd = ::openat(folder_, QFile::encodeName(name).constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST)
+        FileHandle made(folder_.OpenFile(QFile::encodeName(name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW));
+        if (!made.IsOpen() && errno == EEXIST)
             continue;
-        if (fd < 0) {
+        if (!made.IsOpen()) {
             Say(&problem, path, errno);
             return Fail(error, NotCreated(path_, problem));
         }
         temporaryName_ = name;
         file_ = new QFile;
+        // The handle closes the file unless QFile takes it over.
+        const int fd = made.Release();
         if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
+            made.Reset(fd);
             Say(&problem, path, *file_);
             return Fail(error, NotCreated(path_, problem));
         }
@@ -427,7 +403,7 @@ QFile& DataFolder::NewFile::File()
 
 bool DataFolder::NewFile::Commit(QString* error)
 {
-    if (!file_ || folder_ < 0)
+    if (!file_ || !folder_.IsOpen())
         return false;
     Problem problem;
     if (!file_->flush()) {
@@ -435,8 +411,7 @@ bool DataFolder::NewFile::Commit(QString* error)
         return Fail(error, NotCreated(path_, problem));
     }
     file_->close();
-    const QByteArray target = QFile::encodeName(targetName_);
-    if (::renameat(folder_, QFile::encodeName(temporaryName_).constData(), folder_, target.constData()) != 0) {
+    if (!folder_.Rename(QFile::encodeName(temporaryName_), QFile::encodeName(targetName_))) {
         Say(&problem, path_, errno);
         return Fail(error, NotCreated(path_, problem));
     }

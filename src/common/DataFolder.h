@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderHandle.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -86,7 +88,7 @@ public:
         QString path_;
         QString targetName_;
         QString temporaryName_;
-        int folder_ = -1;
+        FolderHandle folder_;
         QFile* file_ = nullptr;
     };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileHandle.h"
+
 #include <QString>
 
 class DataFolder;
@@ -27,24 +29,24 @@ public:
     void Close();
     bool IsDirect() const { return direct_; }
     // errno of the last failed call.
-    int Error() const { return error_; }
+    int Error() const { return file_.IsOpen() ? file_.Error() : openErrno_; }
     // Why the last Open failed, naming the file.
     const QString& OpenError() const { return openError_; }
 
     // The whole block, or false.
-    bool Write(const std::byte* data, std::size_t bytes);
+    bool Write(const std::byte* data, std::size_t bytes) { return file_.Write(data, bytes); }
     // Up to bytes from the current position; 0 at the end of the file, -1 on error.
-    long long Read(std::byte* data, std::size_t bytes);
+    long long Read(std::byte* data, std::size_t bytes) { return file_.Read(data, bytes); }
     // Exactly bytes at offset, or false.
-    bool ReadAt(std::byte* data, std::size_t bytes, std::uint64_t offset);
-    bool Sync();
+    bool ReadAt(std::byte* data, std::size_t bytes, std::uint64_t offset) { return file_.ReadAt(data, bytes, offset); }
+    bool Sync() { return file_.Sync(); }
     // Puts written data on the disk and drops the file's cached pages, so that
     // buffered reads come from the disk.
-    void DropCache();
+    void DropCache() { file_.DropCache(); }
 
 private:
-    int fd_ = -1;
+    FileHandle file_;
     bool direct_ = false;
-    int error_ = 0;
+    int openErrno_ = 0;
     QString openError_;
 };

@@ -1,10 +1,10 @@
 #include "hdd/DiskMeasurement.h"
 
 #include "common/PolishSystemError.h"
-#include "common/TickCounter.h"
 #include "hdd/AlignedBuffer.h"
 #include "hdd/DataFile.h"
 #include "hdd/RandomBlockSource.h"
+#include "platform/FileSystemSpace.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <random>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <vector>
 
 namespace
@@ -40,11 +39,10 @@ DiskMeasurement::DiskMeasurement(HddConfig config, FreeSpace freeSpace)
 
 std::optional<std::uint64_t> DiskMeasurement::SystemFreeSpace(const QString& folder)
 {
-    struct statvfs fs {
-    };
-    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+    const std::optional<FileSystemSpace> space = FileSystemSpace::Of(folder);
+    if (!space)
         return std::nullopt;
-    return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+    return space->availableBytes;
 }
 
 std::int32_t DiskMeasurement::Milliseconds(std::uint64_t nanoseconds)
@@ -136,74 +134,72 @@ bool DiskMeasurement::CheckSpace(Outcome& outcome)
     return false;
 }
 
+DiskMeasurement::PassEnd DiskMeasurement::PassEnd::Failed(const DataFile& file, bool atStart)
+{
+    return {file.Error(), atStart};
+}
+
+bool DiskMeasurement::TimedPass(const QString& path, DataFile::Access access, const QString& what, const Pass& pass,
+                                std::uint64_t& nanoseconds, bool& direct, Outcome& outcome)
+{
+    // Some file systems accept O_DIRECT at open but refuse the first transfer:
+    // then the pass runs again, buffered.
+    for (bool tryDirect : {true, false}) {
+        DataFile file;
+        if (!file.Open(config_.data, path, access, tryDirect && config_.directIo))
+            return Refused(outcome, file);
+        if (access == DataFile::Access::Read && !file.IsDirect())
+            file.DropCache();
+        const std::uint64_t start = config_.clock();
+        const PassEnd end = pass(file);
+        if (end.error == EINVAL && end.atStart && file.IsDirect())
+            continue;
+        if (end.error != 0)
+            return Fail(outcome, what, path, end.error);
+        nanoseconds = config_.clock() - start;
+        direct = file.IsDirect();
+        return true;
+    }
+    return Fail(outcome, what, path, EINVAL);
+}
+
 bool DiskMeasurement::WriteFile(const QString& path, std::uint64_t bytes, Phase phase, int from, int to,
                                 std::uint64_t& nanoseconds, bool& direct, Outcome& outcome)
 {
     RandomBlockSource source(config_.blockBytes);
     const std::uint64_t blocks = bytes / config_.blockBytes;
-    // Some file systems accept O_DIRECT at open but refuse the writes: then
-    // the file is written again, buffered.
-    for (bool tryDirect : {true, false}) {
-        DataFile file;
-        if (!file.Open(config_.data, path, DataFile::Access::Write, tryDirect && config_.directIo))
-            return Refused(outcome, file);
-        bool refused = false;
-        const std::uint64_t start = TickCounter::HighResolution();
+    const auto pass = [&](DataFile& file) {
         for (std::uint64_t i = 0; i < blocks; ++i) {
-            if (!file.Write(source.Next(), config_.blockBytes)) {
-                if (file.IsDirect() && i == 0 && file.Error() == EINVAL) {
-                    refused = true;
-                    break;
-                }
-                return Fail(outcome, QStringLiteral("Nie można zapisać pliku"), path, file.Error());
-            }
+            if (!file.Write(source.Next(), config_.blockBytes))
+                return PassEnd::Failed(file, i == 0);
             Report(phase, from + static_cast<int>((to - from) * (i + 1) / blocks));
         }
-        if (refused)
-            continue;
-        if (!file.Sync())
-            return Fail(outcome, QStringLiteral("Nie można zapisać pliku"), path, file.Error());
-        nanoseconds = TickCounter::HighResolution() - start;
-        direct = file.IsDirect();
-        return true;
-    }
-    return Fail(outcome, QStringLiteral("Nie można zapisać pliku"), path, EINVAL);
+        return file.Sync() ? PassEnd{} : PassEnd::Failed(file, false);
+    };
+    return TimedPass(path, DataFile::Access::Write, QStringLiteral("Nie można zapisać pliku"), pass, nanoseconds,
+                     direct, outcome);
 }
 
 bool DiskMeasurement::ReadFile(const QString& path, std::uint64_t bytes, std::uint64_t& nanoseconds, bool& direct,
                                Outcome& outcome)
 {
     AlignedBuffer buffer(config_.blockBytes);
-    for (bool tryDirect : {true, false}) {
-        DataFile file;
-        if (!file.Open(config_.data, path, DataFile::Access::Read, tryDirect && config_.directIo))
-            return Refused(outcome, file);
-        if (!file.IsDirect())
-            file.DropCache();
-        bool refused = false;
+    const auto pass = [&](DataFile& file) {
         std::uint64_t done = 0;
-        const std::uint64_t start = TickCounter::HighResolution();
         while (done < bytes) {
             const long long n = file.Read(buffer.Data(), config_.blockBytes);
-            if (n < 0 && file.IsDirect() && done == 0 && file.Error() == EINVAL) {
-                refused = true;
-                break;
-            }
             if (n < 0)
-                return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, file.Error());
+                return PassEnd::Failed(file, done == 0);
             if (n == 0)
-                return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, EIO); // shorter than written
+                return PassEnd{EIO, false}; // shorter than written
             done += static_cast<std::uint64_t>(n);
             Report(Phase::Read,
                    kReadFrom + static_cast<int>((kPrepareFrom - kReadFrom) * std::min(done, bytes) / bytes));
         }
-        if (refused)
-            continue;
-        nanoseconds = TickCounter::HighResolution() - start;
-        direct = file.IsDirect();
-        return true;
-    }
-    return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, EINVAL);
+        return PassEnd{};
+    };
+    return TimedPass(path, DataFile::Access::Read, QStringLiteral("Nie można odczytać pliku"), pass, nanoseconds,
+                     direct, outcome);
 }
 
 bool DiskMeasurement::SeekFile(const QString& path, std::uint64_t& nanoseconds, bool& direct, Outcome& outcome)
@@ -216,28 +212,12 @@ bool DiskMeasurement::SeekFile(const QString& path, std::uint64_t& nanoseconds, 
         offset = slot(generator) * config_.seekBytes;
 
     AlignedBuffer buffer(config_.seekBytes);
-    for (bool tryDirect : {true, false}) {
-        DataFile file;
-        if (!file.Open(config_.data, path, DataFile::Access::Read, tryDirect && config_.directIo))
-            return Refused(outcome, file);
-        if (!file.IsDirect())
-            file.DropCache();
-        bool refused = false;
-        const std::uint64_t start = TickCounter::HighResolution();
-        for (std::size_t i = 0; i < offsets.size(); ++i) {
-            if (!file.ReadAt(buffer.Data(), config_.seekBytes, offsets[i])) {
-                if (file.IsDirect() && i == 0 && file.Error() == EINVAL) {
-                    refused = true;
-                    break;
-                }
-                return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, file.Error());
-            }
-        }
-        if (refused)
-            continue;
-        nanoseconds = TickCounter::HighResolution() - start;
-        direct = file.IsDirect();
-        return true;
-    }
-    return Fail(outcome, QStringLiteral("Nie można odczytać pliku"), path, EINVAL);
+    const auto pass = [&](DataFile& file) {
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            if (!file.ReadAt(buffer.Data(), config_.seekBytes, offsets[i]))
+                return PassEnd::Failed(file, i == 0);
+        return PassEnd{};
+    };
+    return TimedPass(path, DataFile::Access::Read, QStringLiteral("Nie można odczytać pliku"), pass, nanoseconds,
+                     direct, outcome);
 }

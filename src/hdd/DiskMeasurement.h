@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hdd/DataFile.h"
 #include "hdd/HddConfig.h"
 
 #include <QString>
@@ -16,7 +17,6 @@
 //    testdata2.dat, which is written beforehand outside the timed span.
 // Direct I/O where the file system allows it; otherwise buffered, with the
 // written pages synced and dropped from the cache before reading.
-class DataFile;
 
 class DiskMeasurement
 {
@@ -53,7 +53,21 @@ public:
     static std::int32_t Milliseconds(std::uint64_t nanoseconds);
 
 private:
+    // How one pass over an open file ended: error 0 when it was done, else
+    // the errno, and whether nothing had been transferred yet.
+    struct PassEnd {
+        int error = 0;
+        bool atStart = false;
+        static PassEnd Failed(const DataFile& file, bool atStart);
+    };
+    using Pass = std::function<PassEnd(DataFile& file)>;
+
     bool CheckSpace(Outcome& outcome);
+    // Opens path (direct I/O first, where allowed) and times pass over it,
+    // again buffered when the file system refuses direct I/O at the first
+    // transfer. what: the start of the failure sentence.
+    bool TimedPass(const QString& path, DataFile::Access access, const QString& what, const Pass& pass,
+                   std::uint64_t& nanoseconds, bool& direct, Outcome& outcome);
     bool WriteFile(const QString& path, std::uint64_t bytes, Phase phase, int from, int to, std::uint64_t& nanoseconds,
                    bool& direct, Outcome& outcome);
     bool ReadFile(const QString& path, std::uint64_t bytes, std::uint64_t& nanoseconds, bool& direct, Outcome& outcome);

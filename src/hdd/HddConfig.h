@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/DataFolder.h"
+#include "common/TickCounter.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // What the disk test measures and where.
 struct HddConfig {
@@ -24,6 +26,8 @@ struct HddConfig {
     bool directIo = true;
     // Room left over on the file system so the test never fills it completely.
     std::uint64_t marginBytes = 64u * kMiB;
+    // Nanoseconds; the spans measured are differences of its readings.
+    std::function<std::uint64_t()> clock = &TickCounter::HighResolution;
 
     // sizeMiB of sequential data in data/hdd/, and a seek file of the same
     // size up to 256 MiB.

@@ -1,26 +1,11 @@
 #include "hdd/HddOptions.h"
 
-#include "common/DiskResultNames.h"
 #include "hdd/HddConfig.h"
 
-#include <QCommandLineOption>
 #include <QCommandLineParser>
 
 namespace
 {
-
-QCommandLineOption SizeOption()
-{
-    return QCommandLineOption(
-        QStringList{QStringLiteral("size")},
-        QStringLiteral("Tylko do testów: zapis i odczyt <MiB> MiB zamiast %1; plik testu czasu dostępu ma tyle "
-                       "samo, najwyżej %2 MiB. Wyniki nie są wtedy porównywalne z innymi komputerami, więc trafiają "
-                       "do osobnego klucza (%3).")
-            .arg(HddConfig::kFullSizeMiB)
-            .arg(HddConfig::kSeekFileMiB)
-            .arg(QString::fromLatin1(DiskResultNames::TrialKey)),
-        QStringLiteral("MiB"));
-}
 
 void Describe(QCommandLineParser& parser)
 {
@@ -37,7 +22,6 @@ void Describe(QCommandLineParser& parser)
             .arg(HddConfig::kFullSizeMiB)
             .arg(HddConfig::kSeekFileMiB));
     parser.addHelpOption();
-    parser.addOption(SizeOption());
 }
 
 } // namespace
@@ -56,22 +40,7 @@ HddOptions HddOptions::Parse(const QStringList& arguments)
         return options;
     }
     options.help = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
-    if (parser.isSet(QStringLiteral("size"))) {
-        bool ok = false;
-        const int size = parser.value(QStringLiteral("size")).toInt(&ok);
-        if (!ok || size < 1 || size > HddConfig::kFullSizeMiB) {
-            options.error = QStringLiteral("--size: liczba od 1 do %1").arg(HddConfig::kFullSizeMiB);
-            return options;
-        }
-        options.sizeMiB = size;
-        options.trial = true;
-    }
     return options;
-}
-
-QString HddOptions::ResultKey() const
-{
-    return QString::fromLatin1(trial ? DiskResultNames::TrialKey : DiskResultNames::Key);
 }
 
 QString HddOptions::HelpText()

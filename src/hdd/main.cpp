@@ -1,40 +1,11 @@
-#include "common/DataFolder.h"
-#include "common/DiskResultNames.h"
-#include "hdd/HddConfig.h"
-#include "hdd/HddController.h"
 #include "hdd/HddOptions.h"
-#include "hdd/HddWindow.h"
-#include "hdd/MeasurementLock.h"
-#include "hdd/StarterWatch.h"
-#include "hdd/TerminationSignal.h"
+#include "hdd/HddProgram.h"
 #include "skin/ProgramIcon.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace
-{
-
-// Benchmark's window-less run starts hdd where there is no display, and a
-// display named may have gone: Qt would abort, so the measurement then runs
-// without a visible window. Otherwise Qt's own choice, in its own order.
-void UseOffscreenWithoutDisplay()
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return;
-    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
-    QByteArray platforms;
-    if (session == "wayland" || (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && session != "x11"))
-        platforms += "wayland;";
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        platforms += "xcb;";
-    qputenv("QT_QPA_PLATFORM", platforms + "offscreen");
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,46 +20,5 @@ int main(int argc, char** argv)
         std::fputs(text.toLocal8Bit().constData(), options.help ? stdout : stderr);
         return options.help ? EXIT_SUCCESS : EXIT_FAILURE;
     }
-
-    const HddConfig config = HddConfig::ForSize(DataFolder(), options.sizeMiB);
-    // Before anything is cleared or removed: those would be the other one's.
-    const MeasurementLock lock(config);
-    if (lock.Get() == MeasurementLock::State::Busy) {
-        const QString text = QStringLiteral("Inny program hdd mierzy już dysk w folderze „%1”. Ten kończy pracę bez "
-                                            "pomiaru.\n")
-                                 .arg(config.folder);
-        std::fputs(text.toLocal8Bit().constData(), stderr);
-        return HddController::Busy;
-    }
-
-    UseOffscreenWithoutDisplay();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("hdd"));
-    const StarterWatch starter(qEnvironmentVariableIntValue(DiskResultNames::StarterVariable));
-    if (!starter.StarterRunning())
-        return HddController::Terminated; // nobody is left to read the results
-    ProgramIcon::Install();
-    TerminationSignal termination;
-    HddWindow window;
-    HddController controller(config, window, options.ResultKey(), qEnvironmentVariable(DiskResultNames::TokenVariable));
-    // The main program's stop, or its end: close at once, leave no results
-    // and no files. The measuring thread may sit in a long fdatasync, so the
-    // process ends without waiting; its open file goes with it.
-    const auto end = [&window, &controller] {
-        window.hide();
-        controller.RemoveFiles();
-        std::_Exit(HddController::Terminated);
-    };
-    QObject::connect(&termination, &TerminationSignal::Received, end);
-    QObject::connect(&starter, &StarterWatch::StarterEnded, end);
-    window.show();
-    controller.Start();
-    app.exec();
-    // Closing the window ends the test like a stop: no results, no waiting.
-    if (!controller.IsFinished()) {
-        controller.RemoveFiles();
-        std::_Exit(HddController::Terminated);
-    }
-    // Also when the window was closed while a message was showing.
-    return controller.ExitCode();
+    return HddProgram().Run(argc, argv, [] { ProgramIcon::Install(); });
 }

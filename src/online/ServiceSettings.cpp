@@ -3,16 +3,12 @@
 #include "common/GatewayDigest.h"
 #include "common/PolishSystemError.h"
 #include "common/ProgramFolder.h"
+#include "platform/SmallFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -24,34 +20,28 @@ QString WithoutTrailingSlash(QString s)
 }
 
 // The whole file, or false: quietly when there is none, with a problem naming
-// the file otherwise. Non-blocking, so a FIFO or a device is refused at once
-// instead of holding up the start for ever.
+// the file otherwise. A FIFO or a device is refused at once instead of holding
+// up the start for ever.
 bool ReadSettingsFile(const QString& path, QByteArray& content, QString& problem)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            problem = QStringLiteral("\"%1\": %2.").arg(path, PolishSystemError::Of(errno));
+    SmallFile::Result file = SmallFile::Read(path, ServiceSettings::kMaxFileBytes);
+    switch (file.status) {
+    case SmallFile::Status::Read:
+        content = std::move(file.content);
+        return true;
+    case SmallFile::Status::Missing:
         return false;
-    }
-    struct stat info {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    case SmallFile::Status::NotRegular:
         problem = QStringLiteral("\"%1\" is not a regular file.").arg(path);
-    else if (info.st_size > ServiceSettings::kMaxFileBytes)
+        return false;
+    case SmallFile::Status::TooLarge:
         problem = QStringLiteral("\"%1\" is larger than %2 bytes.").arg(path).arg(ServiceSettings::kMaxFileBytes);
-    QFile file;
-    if (problem.isEmpty() && file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        content = file.read(ServiceSettings::kMaxFileBytes + 1);
-        if (content.size() > ServiceSettings::kMaxFileBytes)
-            problem = QStringLiteral("\"%1\" is larger than %2 bytes.").arg(path).arg(ServiceSettings::kMaxFileBytes);
-        else if (file.error() != QFileDevice::NoError)
-            problem = QStringLiteral("\"%1\": %2.").arg(path, PolishSystemError::Of(file.errorString()));
-    } else if (problem.isEmpty()) {
-        problem = QStringLiteral("\"%1\": %2.").arg(path, PolishSystemError::Of(file.errorString()));
+        return false;
+    case SmallFile::Status::Failed:
+        break;
     }
-    ::close(fd);
-    return problem.isEmpty();
+    problem = QStringLiteral("\"%1\": %2.").arg(path, PolishSystemError::Of(file.error));
+    return false;
 }
 
 // A whole number from 1 to max, or 0 for anything else.

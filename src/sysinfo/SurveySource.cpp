@@ -1,5 +1,8 @@
 #include "sysinfo/SurveySource.h"
 
+#include "platform/FileSystemSpace.h"
+#include "platform/LocalSystem.h"
+#include "platform/ProcessorCounters.h"
 #include "sysinfo/CpuClock.h"
 
 #include <QCoreApplication>
@@ -10,17 +13,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/sysmacros.h>
-#include <sys/utsname.h>
-#include <unistd.h>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 SurveySource::SurveySource(const QString& root) : root_(QDir::cleanPath(root))
 {
@@ -69,59 +61,41 @@ QString SurveySource::ResolvedPath(const QString& path) const
 
 bool SurveySource::FileSystemSpace(const QString& mountPoint, quint64& total, quint64& available) const
 {
-    struct statvfs info {
-    };
-    if (statvfs(QFile::encodeName(Full(mountPoint)).constData(), &info) != 0)
+    // The member function of that name hides the platform type here.
+    const std::optional<::FileSystemSpace> space = ::FileSystemSpace::Of(Full(mountPoint));
+    if (!space)
         return false;
-    total = static_cast<quint64>(info.f_blocks) * info.f_frsize;
-    available = static_cast<quint64>(info.f_bavail) * info.f_frsize;
+    total = space->totalBytes;
+    available = space->availableBytes;
     return true;
 }
 
 QString SurveySource::DeviceNumberOf(const QString& path) const
 {
-    struct stat info {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    const std::optional<LocalSystem::Device> device = LocalSystem::DeviceOf(path);
+    if (!device)
         return {};
-    return QStringLiteral("%1:%2").arg(major(info.st_dev)).arg(minor(info.st_dev));
+    return QStringLiteral("%1:%2").arg(device->major).arg(device->minor);
 }
 
 QString SurveySource::UserName() const
 {
-    struct passwd entry {
-    };
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-        return QString::fromLocal8Bit(found->pw_name);
-    // Containers often run under a uid without a passwd entry.
-    return QString::fromLocal8Bit(qgetenv("USER"));
+    return LocalSystem::UserName();
 }
 
 QString SurveySource::MachineType() const
 {
-    struct utsname name {
-    };
-    if (uname(&name) != 0)
-        return {};
-    return QString::fromLatin1(name.machine);
+    return LocalSystem::MachineType();
 }
 
 bool SurveySource::ProcessorSignature(std::uint32_t& eax, std::uint32_t& edx) const
 {
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned int a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d) == 0)
+    const std::optional<ProcessorCounters::Signature> signature = ProcessorCounters::Identify();
+    if (!signature)
         return false;
-    eax = a;
-    edx = d;
+    eax = signature->eax;
+    edx = signature->edx;
     return true;
-#else
-    (void)eax;
-    (void)edx;
-    return false;
-#endif
 }
 
 double SurveySource::MeasureCpuMhz() const

@@ -5,19 +5,20 @@
 # (znacznik) or none; the next run, left alone, must then finish and store all
 # three.
 #   tests/trials/hdd-kill.sh [ITERATIONS=100] [SIZE_MIB=8]
-# Needs a build with hdd (KESTROVA_BUILD_DIR, default build) and sqlite3.
+# Needs a build with hdd_trial (KESTROVA_BUILD_DIR, default build) and sqlite3.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${KESTROVA_BUILD_DIR:-build}
 iterations=${1:-100}
 size=${2:-8}
 cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target hdd >/dev/null
+cmake --build "$build" --target hdd_trial >/dev/null
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # hdd writes its data files into data/hdd/ beside the program: a copy keeps them in the scratch folder.
-cp "$build/bin/hdd" "$scratch/hdd"
+# The test build of hdd takes the small size (tests/integration/hdd).
+cp "$build/bin/hdd_trial" "$scratch/hdd"
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config QT_QPA_PLATFORM=offscreen
 store=$XDG_CONFIG_HOME/KestrovaTest/registry.sqlite3
 

@@ -1,8 +1,6 @@
 #include "bench/memdisk/MemoryPass.h"
 
-#include <cerrno>
-#include <sys/uio.h>
-#include <unistd.h>
+#include "platform/ProcessMemory.h"
 
 // Kept out of line so that every pass has a frame of its own that holds the copy.
 __attribute__((noinline)) int MemoryPass::Run(const std::uint32_t* buffer, pid_t pid)
@@ -12,15 +10,12 @@ __attribute__((noinline)) int MemoryPass::Run(const std::uint32_t* buffer, pid_t
         copy[i] = buffer[i];
 
     // The copy escapes into the system call, so the compiler must make it.
-    iovec local{copy, sizeof copy};
-    iovec remote{Destination(), sizeof copy};
-    const ssize_t written = ::process_vm_writev(pid, &local, 1, &remote, 1, 0);
-    return written < 0 ? errno : 0;
+    return ProcessMemory::Write(pid, copy, sizeof copy, Destination());
 }
 
 void* MemoryPass::Destination()
 {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto page = static_cast<std::uintptr_t>(ProcessMemory::PageSize());
     const auto code = reinterpret_cast<std::uintptr_t>(&MemoryPass::Run);
     return reinterpret_cast<void*>(code & ~(page - 1));
 }

@@ -1,10 +1,8 @@
 #include "bench/memdisk/ThreadPriority.h"
 
+#include "platform/ThreadNice.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 int ThreadPriority::UserNiceFloor(unsigned long long rlimitNice)
 {
@@ -16,23 +14,11 @@ int ThreadPriority::UserNiceFloor(unsigned long long rlimitNice)
 
 ThreadPriority::System ThreadPriority::System::CallingThread()
 {
-    // On Linux a thread id given to setpriority affects that thread alone.
-    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+    const ThreadNice thread;
     System system;
-    system.currentNice = [tid]() -> std::optional<int> {
-        errno = 0;
-        const int current = ::getpriority(PRIO_PROCESS, tid);
-        if (current == -1 && errno != 0)
-            return std::nullopt;
-        return current;
-    };
-    system.niceLimit = []() -> std::optional<unsigned long long> {
-        rlimit limit{};
-        if (::getrlimit(RLIMIT_NICE, &limit) != 0)
-            return std::nullopt;
-        return static_cast<unsigned long long>(limit.rlim_cur);
-    };
-    system.setNice = [tid](int nice) { return ::setpriority(PRIO_PROCESS, tid, nice) == 0; };
+    system.currentNice = [thread] { return thread.Get(); };
+    system.niceLimit = &ThreadNice::UserLimit;
+    system.setNice = [thread](int nice) { return thread.Set(nice); };
     return system;
 }
 

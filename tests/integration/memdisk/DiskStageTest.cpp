@@ -5,13 +5,13 @@
 #include "platform/ProcessHandle.h"
 #include "platform/ProcessTable.h"
 #include "platform/UserRegistry.h"
+#include "support/TrialHdd.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -26,10 +26,16 @@
 namespace
 {
 
-// Where hdd --size reports.
-const QString kKey = QStringLiteral("Software\\KestrovaTest\\hdd --size");
+// Where the test hdd reports.
+const QString kKey = QString::fromLatin1(TrialHdd::Key);
 
-// The disk stage against the real hdd, copied under a name of its own into a
+// The test hdd copied as target.
+bool CopyTrialHdd(const QString& target)
+{
+    return QFile::copy(ProgramFolder() + QString::fromLatin1(TrialHdd::Program), target);
+}
+
+// The disk stage against the test hdd, copied under a name of its own into a
 // program folder of its own, so that stopping it touches nothing else.
 class DiskStageTest : public ::testing::Test
 {
@@ -38,7 +44,7 @@ protected:
     {
         ASSERT_TRUE(scratch.isValid());
         program = scratch.filePath(QStringLiteral("hdd-stage%1").arg(::getpid()));
-        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("hdd"), program));
+        ASSERT_TRUE(CopyTrialHdd(program));
         ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("data/hdd"))));
         // The started program inherits these.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -70,7 +76,10 @@ protected:
 
 TEST_F(DiskStageTest, RealRunFillsTheThreeSlotsAndConsumesTheResults)
 {
-    DiskTest test(program, {QStringLiteral("--size"), QStringLiteral("8")}, kKey);
+    // Every span the test hdd measures is one clock step: 10,000 ms each.
+    DiskTest test(
+        program,
+        {QStringLiteral("--size"), QStringLiteral("8"), QStringLiteral("--clock-step"), QStringLiteral("10000")}, kKey);
     RecordingRunContext context;
     test.Start();
     ASSERT_TRUE(WaitWhileRunning(test, context, 120000));
@@ -78,16 +87,22 @@ TEST_F(DiskStageTest, RealRunFillsTheThreeSlotsAndConsumesTheResults)
 
     EXPECT_TRUE(context.messages.empty());
     ASSERT_EQ(context.reports.size(), 3u);
-    const QRegularExpression rate(QStringLiteral("^\\d*\\.\\d\\d MB/s$"));
-    const QRegularExpression seek(QStringLiteral("^\\d+\\.\\d\\d ms$"));
-    EXPECT_EQ(context.reports[0].slot, 14);
-    EXPECT_TRUE(rate.match(context.reports[0].detail).hasMatch()) << context.reports[0].detail.toStdString();
-    EXPECT_EQ(context.reports[1].slot, 15);
-    EXPECT_TRUE(rate.match(context.reports[1].detail).hasMatch()) << context.reports[1].detail.toStdString();
-    EXPECT_EQ(context.reports[2].slot, 25);
-    EXPECT_TRUE(seek.match(context.reports[2].detail).hasMatch()) << context.reports[2].detail.toStdString();
-    EXPECT_GT(context.reports[2].score, 0);
-    EXPECT_GT(context.table.ComputeDisk(), 0);
+    // The stage counts 1024 MB per rate; scores against the references
+    // 14,628 (write), 12,800 (read) and 5000 (seek) ms for 5000 points.
+    struct Expected {
+        int slot;
+        const char* detail;
+        std::int32_t score;
+    };
+    const Expected expected[] = {{14, "102.40 MB/s", 7314}, {15, "102.40 MB/s", 6400}, {25, "20.00 ms", 2500}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].slot);
+        EXPECT_EQ(context.reports[i].slot, expected[i].slot);
+        EXPECT_EQ(context.reports[i].detail, QString::fromLatin1(expected[i].detail));
+        EXPECT_EQ(context.reports[i].score, expected[i].score);
+    }
+    // (2 × 7314 + 2 × 6400 + 2500) / 5, rounded down.
+    EXPECT_EQ(context.table.ComputeDisk(), 5985);
 
     UserRegistry store;
     for (const char* name : {"wynik1", "wynik2", "wynik3"})
@@ -134,7 +149,7 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         folder = scratch.filePath(QStringLiteral("prog/"));
         ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("hdd"), folder + QStringLiteral("hdd")));
+        ASSERT_TRUE(CopyTrialHdd(folder + QStringLiteral("hdd")));
         ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("disk_stage_runner"),
                                 folder + QStringLiteral("disk_stage_runner")));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -56,14 +56,23 @@ TEST(DiskMeasurement, MeasuresAllThreeDirectOrBuffered)
         SCOPED_TRACE(direct ? "direct" : "buffered");
         HddConfig config = SmallConfig(dir.path(), 4);
         config.directIo = direct;
+        // Reading k of the clock is k² ms: the passes (write, read, prepare,
+        // seek) each read it before and after, so their spans are 1, 5, (9)
+        // and 13 ms.
+        std::uint64_t readings = 0;
+        config.clock = [&readings] {
+            const std::uint64_t k = readings++;
+            return k * k * 1000000u;
+        };
         std::vector<std::pair<DiskMeasurement::Phase, int>> steps;
         const DiskMeasurement::Outcome outcome = DiskMeasurement(config).Run(
             [&](DiskMeasurement::Phase phase, int percent) { steps.emplace_back(phase, percent); });
 
         ASSERT_EQ(outcome.status, DiskMeasurement::Status::Done) << outcome.error.toStdString();
-        EXPECT_GE(outcome.writeMs, 1);
-        EXPECT_GE(outcome.readMs, 1);
-        EXPECT_GE(outcome.seekMs, 1);
+        EXPECT_EQ(outcome.writeMs, 1);
+        EXPECT_EQ(outcome.readMs, 5);
+        EXPECT_EQ(outcome.seekMs, 13);
+        EXPECT_EQ(readings, 8u);
         EXPECT_EQ(QFileInfo(config.SequentialPath()).size(), qint64(4 * kMiB));
         EXPECT_EQ(QFileInfo(config.SeekPath()).size(), qint64(4 * kMiB));
 

@@ -1,6 +1,5 @@
 #include "hdd/HddOptions.h"
-#include "common/DiskResultNames.h"
-#include "hdd/HddConfig.h"
+#include "hdd/HddProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +10,35 @@ TEST(HddOptions, WithoutArgumentsTheFullMeasurementGoesToTheRealKey)
     const HddOptions real = HddOptions::Parse({QStringLiteral("hdd")});
     ASSERT_TRUE(real.error.isEmpty()) << real.error.toStdString();
     EXPECT_FALSE(real.help);
-    EXPECT_FALSE(real.trial);
-    EXPECT_EQ(real.ResultKey(), QString::fromLatin1(DiskResultNames::Key));
-    const HddConfig config = HddConfig::ForSize(DataFolder(QStringLiteral("/tmp")), real.sizeMiB);
-    EXPECT_EQ(config.sequentialBytes, 1024u * HddConfig::kMiB);
-    EXPECT_EQ(config.seekFileBytes, 256u * HddConfig::kMiB);
-    EXPECT_EQ(config.seekCount, 500);
+    const HddProgram program;
+    EXPECT_EQ(program.ResultKey(), QStringLiteral("Software\\KestrovaTest"));
+    EXPECT_EQ(program.Config().sequentialBytes, 1024u * 1024u * 1024u);
+    EXPECT_EQ(program.Config().seekFileBytes, 256u * 1024u * 1024u);
+    EXPECT_EQ(program.Config().seekCount, 500);
+    EXPECT_EQ(program.Config().seekBytes, 4096u);
+    EXPECT_TRUE(program.Config().directIo);
+}
 
-    // Any --size, even the full one, is a trial with a key of its own.
-    for (const char* size : {"4", "1024"}) {
-        const HddOptions trial =
-            HddOptions::Parse({QStringLiteral("hdd"), QStringLiteral("--size"), QString::fromLatin1(size)});
-        ASSERT_TRUE(trial.error.isEmpty()) << size;
-        EXPECT_TRUE(trial.trial) << size;
-        EXPECT_EQ(trial.sizeMiB, QString::fromLatin1(size).toInt());
-        EXPECT_EQ(trial.ResultKey(), QString::fromLatin1(DiskResultNames::TrialKey)) << size;
+// No switch shortens the shipped measurement or sends it elsewhere.
+TEST(HddOptions, OnlyHelpIsAccepted)
+{
+    struct Case {
+        QStringList arguments;
+        bool help;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, true},
+        {{QStringLiteral("-h")}, true},
+        {{QStringLiteral("--size"), QStringLiteral("4")}, false},
+        {{QStringLiteral("--size=1024")}, false},
+        {{QStringLiteral("--fast")}, false},
+        {{QStringLiteral("extra")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const HddOptions options = HddOptions::Parse(QStringList{QStringLiteral("hdd")} + c.arguments);
+        EXPECT_EQ(options.help, c.help);
+        EXPECT_EQ(options.error.isEmpty(), c.help) << options.error.toStdString();
     }
+    EXPECT_FALSE(HddOptions::HelpText().contains(QStringLiteral("--size")));
 }

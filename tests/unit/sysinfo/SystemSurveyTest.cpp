@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -274,17 +276,22 @@ TEST(SystemSurvey, ReadsTheRunningSystem)
     const ReportRows rows = survey.ZbadajSystem(FixedOptions());
     ASSERT_GE(rows.size(), 24);
     EXPECT_EQ(rows[0], R("Wersja programu", "1.2.0.0"));
-    const auto value = [&](const char* caption) {
+    // A row that is missing is nullopt, never a value that passes a check.
+    const auto value = [&](const char* caption) -> std::optional<QString> {
         for (const ReportRow& row : rows)
             if (row.caption == QString::fromUtf8(caption))
                 return row.value;
-        return QStringLiteral("<missing>");
+        return std::nullopt;
     };
-    EXPECT_FALSE(value("Nazwa komputera").isEmpty());
-    EXPECT_FALSE(value("Build").isEmpty());
+    const auto filled = [&](const char* caption) {
+        const std::optional<QString> found = value(caption);
+        return found.has_value() && !found->trimmed().isEmpty();
+    };
+    for (const char* caption : {"Nazwa komputera", "Build", "Liczba procesorów", "Czas uruchomienia komputera"})
+        EXPECT_TRUE(filled(caption)) << caption;
     EXPECT_EQ(value("Szybkość procesora"), QStringLiteral("1000 MHz"));
-    EXPECT_NE(value("Całkowita pamięć"), QStringLiteral("0 MB "));
-    EXPECT_NE(value("Całkowita pamięć wirtualna"), QStringLiteral("0 MB"));
-    EXPECT_NE(value("Liczba procesorów"), QString());
-    EXPECT_NE(value("Czas uruchomienia komputera"), QString());
+    for (const char* caption : {"Całkowita pamięć", "Całkowita pamięć wirtualna"}) {
+        ASSERT_TRUE(filled(caption)) << caption;
+        EXPECT_NE(value(caption)->trimmed(), QStringLiteral("0 MB")) << caption;
+    }
 }

@@ -1,4 +1,5 @@
 #include "support/RecordingRunContext.h"
+#include "support/TrialHdd.h"
 
 #include "bench/memdisk/DiskTest.h"
 #include "platform/UserRegistry.h"
@@ -215,7 +216,7 @@ TEST_F(DiskTestTest, StartRemovesEarlierResultsSoTheyAreNeverTakenForNewOnes)
     EXPECT_TRUE(context.reports.empty());
 
     // Another key's values are not touched.
-    const QString trialKey = kKey + QStringLiteral("\\hdd --size");
+    const QString trialKey = QString::fromLatin1(TrialHdd::Key);
     {
         UserRegistry store;
         ASSERT_TRUE(store.Write(trialKey, QStringLiteral("wynik1"), RegistryValue::OfInteger(1)));

@@ -134,13 +134,21 @@ TEST(RamTest, PassesRunOnTheirOwnThreadAndLeaveTheCodeAlone)
     for (std::thread::id caller : context.callers)
         EXPECT_EQ(caller, std::this_thread::get_id());
 
-    ASSERT_GT(test.LastTime(), 0);
+    const std::int32_t ms = test.LastTime();
+    ASSERT_GT(ms, 0);
     ASSERT_EQ(context.reports.size(), 1u);
     EXPECT_EQ(context.reports[0].slot, 12);
-    EXPECT_EQ(context.reports[0].detail, RamTest::DetailText(test.LastTime()));
-    EXPECT_DOUBLE_EQ(context.reports[0].value, 10000.0 * 1000.0 / test.LastTime());
-    EXPECT_TRUE(context.reports[0].detail.endsWith(QStringLiteral(" MB/s")));
-    EXPECT_NE(context.reports[0].detail, QStringLiteral("? MB/s"));
+    // The passes count as 10,000 MB; the slot's reference is 5000 points for
+    // 3448 ms, so the score is 17,240,000 / ms, rounded down.
+    EXPECT_NEAR(context.reports[0].value, 1.0e7 / ms, 1e-6);
+    EXPECT_EQ(context.reports[0].score, 17240000 / ms);
+    QString detail = context.reports[0].detail;
+    ASSERT_TRUE(detail.endsWith(QStringLiteral(" MB/s"))) << detail.toStdString();
+    detail.chop(5);
+    bool number = false;
+    EXPECT_NEAR(detail.toDouble(&number), 1.0e7 / ms, 0.005 + 1e-9) << detail.toStdString();
+    EXPECT_TRUE(number) << detail.toStdString();
+    EXPECT_EQ(detail.section(u'.', 1).size(), 2) << detail.toStdString();
     EXPECT_EQ(CodeBytes(), before);
 }
 
@@ -183,16 +191,16 @@ TEST(ThreadPriority, RaisesAsFarAsTheUserLimitAllows)
         std::optional<int> current;
         std::optional<unsigned long long> limit;
         bool setWorks;
-        int expected;          // nice value reported afterwards
+        int expected;           // nice value reported afterwards
         std::optional<int> set; // what was asked of the system
     };
     const Case cases[] = {
-        {10, 15, true, 5, 5},                      // the limit allows nice 5
-        {10, 40, true, -20, -20},                  // and at most -20
-        {10, 1000, true, -20, -20},                // unlimited
-        {10, 0, true, 10, std::nullopt},           // nothing below the current value, privileged or not
-        {3, 15, true, 3, std::nullopt},            // already higher than the limit allows
-        {10, 15, false, 10, 5},                    // refused: stays
+        {10, 15, true, 5, 5},                       // the limit allows nice 5
+        {10, 40, true, -20, -20},                   // and at most -20
+        {10, 1000, true, -20, -20},                 // unlimited
+        {10, 0, true, 10, std::nullopt},            // nothing below the current value, privileged or not
+        {3, 15, true, 3, std::nullopt},             // already higher than the limit allows
+        {10, 15, false, 10, 5},                     // refused: stays
         {10, std::nullopt, true, 10, std::nullopt}, // limit unknown
         {std::nullopt, 15, true, 0, std::nullopt},  // current value unknown
     };

@@ -2,6 +2,7 @@
 #include "platform/ProcessHandle.h"
 #include "platform/ProcessTable.h"
 #include "platform/UserRegistry.h"
+#include "support/TrialHdd.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,11 +21,12 @@ namespace
 {
 
 const QString kKey = QStringLiteral("Software\\KestrovaTest");
-const QString kTrialKey = QStringLiteral("Software\\KestrovaTest\\hdd --size");
+const QString kTrialKey = QString::fromLatin1(TrialHdd::Key);
 const QStringList kResults{QStringLiteral("wynik1"), QStringLiteral("wynik2"), QStringLiteral("wynik3")};
 
-// hdd copied into a program folder of its own, with a user store of its own
-// and no display needed.
+// The test hdd (or, where a test says so, the shipped one) copied as hdd into
+// a program folder of its own, with a user store of its own and no display
+// needed.
 class HddProgramTest : public ::testing::Test
 {
 protected:
@@ -32,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(scratch.isValid());
         program = scratch.filePath(QStringLiteral("hdd"));
-        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("hdd"), program));
+        Install(TrialHdd::Program);
         ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("data/hdd"))));
         ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("runtime"))));
         QFile::setPermissions(scratch.filePath(QStringLiteral("runtime")),
@@ -43,6 +45,13 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.filePath(QStringLiteral("runtime")));
         process.setProcessEnvironment(env);
         process.setProgram(program);
+    }
+
+    // name: a program of the build, installed as hdd.
+    void Install(const char* name)
+    {
+        QFile::remove(program);
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QString::fromLatin1(name), program)) << name;
     }
 
     QString StorePath() const { return scratch.filePath(QStringLiteral("cfg/KestrovaTest/registry.sqlite3")); }
@@ -81,18 +90,17 @@ TEST_F(HddProgramTest, SmallRunStoresItsResultsApartFromARealRunsAndRemovesItsFi
         UserRegistry store(StorePath());
         ASSERT_TRUE(store.Write(kKey, QStringLiteral("wynik1"), RegistryValue::OfInteger(777)));
     }
-    process.setArguments({QStringLiteral("--size"), QStringLiteral("4")});
+    // Each measured span is one step of the test clock: 2500 ms.
+    process.setArguments(
+        {QStringLiteral("--size"), QStringLiteral("4"), QStringLiteral("--clock-step"), QStringLiteral("2500")});
     process.start();
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 
     UserRegistry store(StorePath());
-    for (const QString& name : kResults) {
-        const std::optional<std::int32_t> value = store.ReadInteger(kTrialKey, name);
-        ASSERT_TRUE(value.has_value()) << name.toStdString();
-        EXPECT_GT(*value, 0) << name.toStdString();
-    }
+    for (const QString& name : kResults)
+        EXPECT_EQ(store.ReadInteger(kTrialKey, name), 2500) << name.toStdString();
     EXPECT_EQ(store.ReadInteger(kKey, QStringLiteral("wynik1")), 777);
     EXPECT_FALSE(store.Read(kKey, QStringLiteral("wynik2")).has_value());
     EXPECT_FALSE(QFile::exists(DataFile(1)));
@@ -107,6 +115,7 @@ TEST_F(HddProgramTest, RealRunRemovesOldResultsFirstAndLeavesItsReasonWhenItCann
                                           {QStringLiteral("wynik2"), RegistryValue::OfInteger(9)},
                                           {QStringLiteral("wynik3"), RegistryValue::OfInteger(9)}}));
     }
+    Install("hdd");
     // A file where the data folder should be: the full-size run fails before it writes.
     ASSERT_TRUE(QDir(scratch.filePath(QStringLiteral("data/hdd"))).removeRecursively());
     QFile blocker(scratch.filePath(QStringLiteral("data/hdd")));
@@ -190,18 +199,19 @@ TEST_F(HddProgramTest, ReadOnlyProgramFolderMeasuresInTheCacheFolder)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/data")));
 }
 
+// The shipped hdd: help, and no switch that would shorten the measurement.
 TEST_F(HddProgramTest, HelpAndBadArguments)
 {
+    Install("hdd");
     process.setArguments({QStringLiteral("--help")});
     process.start();
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitCode(), 0);
     const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
-    EXPECT_TRUE(help.contains(QStringLiteral("--size <MiB>"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("Test dysku programu Kestrova Test."))) << help.toStdString();
+    EXPECT_FALSE(help.contains(QStringLiteral("--size"))) << help.toStdString();
 
-    const QStringList bad[] = {{QStringLiteral("--size"), QStringLiteral("0")},
-                               {QStringLiteral("--size"), QStringLiteral("1025")},
-                               {QStringLiteral("--size"), QStringLiteral("cztery")},
+    const QStringList bad[] = {{QStringLiteral("--size"), QStringLiteral("4")},
                                {QStringLiteral("--size")},
                                {QStringLiteral("--fast")},
                                {QStringLiteral("extra")}};
