@@ -112,7 +112,7 @@ void DeviceIcons::Computer(QPainter& painter, const QRectF& rect, bool hi)
     const QRectF screen = bezel.adjusted(u * 0.035, u * 0.035, -u * 0.035, -u * 0.05);
     QLinearGradient glass(screen.topLeft(), screen.bottomRight());
     glass.setColorAt(0.0, hi ? QColor(0x6C, 0xD0, 0xFF) : QColor(0x2C, 0x8A, 0xDA));
-    glass.setColorAt(1.0, hi ? QColor(0x0E, 0x76, 0xCD) : QColor(0x08, 0x3C, 0x78));
+    glass.setColorAt(1.0, hi ? SkinPalette::Page() : QColor(0x08, 0x3C, 0x78));
     painter.setPen(Qt::NoPen);
     painter.setBrush(glass);
     painter.drawRect(screen);
@@ -161,8 +161,7 @@ void DeviceIcons::Processor(QPainter& painter, const QRectF& rect, bool hi)
     painter.setBrush(Vertical(lid, QColor(0xE4, 0xEC, 0xF4), QColor(0x8A, 0x9A, 0xAC)));
     painter.drawRoundedRect(lid, u * 0.02, u * 0.02);
     SkinText::Draw(painter, lid, Qt::AlignCenter, QStringLiteral("CPU"),
-                   SkinText::Font(std::max(6, int(u * 0.14)), true),
-                   hi ? QColor(0x0E, 0x76, 0xCD) : QColor(40, 54, 70));
+                   SkinText::Font(std::max(6, int(u * 0.14)), true), hi ? SkinPalette::Page() : QColor(40, 54, 70));
     if (hi) {
         painter.setPen(QPen(QColor(140, 245, 255, 200), u * 0.012));
         painter.setBrush(Qt::NoBrush);

@@ -103,7 +103,7 @@ void SkinArt::LogoMark(QPainter& painter, const QRectF& rect)
     // Three swept feathers of a wing, rising to the right like a speed line.
     auto at = [&](double x, double y) { return QPointF(disc.left() + x * s, disc.top() + y * s); };
     painter.setPen(Qt::NoPen);
-    const std::array<QColor, 3> tones = {QColor(255, 255, 255), QColor(0xD8, 0xF0, 0xFF), QColor(0xA6, 0xF0, 0x1E)};
+    const std::array<QColor, 3> tones = {QColor(255, 255, 255), QColor(0xD8, 0xF0, 0xFF), SkinPalette::Lime()};
     for (int i = 0; i < 3; ++i) {
         const double dy = i * 0.15;
         QPainterPath feather;
@@ -389,7 +389,7 @@ QImage SkinArt::Dralmin()
     rocket.cubicTo(-9, 4, -9, -12, 0, -20);
     painter.setBrush(Qt::white);
     painter.drawPath(rocket);
-    painter.setBrush(QColor(0x0E, 0x76, 0xCD));
+    painter.setBrush(SkinPalette::Page());
     painter.drawEllipse(QPointF(0, -5), 3.5, 3.5);
     painter.setBrush(QColor(0xFF, 0xE0, 0x60));
     QPainterPath flame;

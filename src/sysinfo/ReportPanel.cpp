@@ -3,6 +3,7 @@
 #include "common/OutputFile.h"
 #include "common/ProgramNames.h"
 #include "skin/SkinLayout.h"
+#include "skin/SkinPalette.h"
 #include "skin/WaitCursor.h"
 #include "sysinfo/FadingNote.h"
 #include "sysinfo/ReportExport.h"
@@ -27,7 +28,7 @@ namespace
 {
 
 constexpr int kCopyPicture = 68, kSavePicture = 69, kCopyHover = 70, kSaveHover = 71;
-const QColor kGridBackground(0x0E, 0x76, 0xCD);
+const QColor kGridBackground = SkinPalette::Page();
 const QColor kAlternateRow(0x1F, 0x7C, 0xCE);
 const QColor kColumnColour(0x6F, 0xB4, 0xF0);
 constexpr int kCaptionWidth = 222, kValueWidth = 283;

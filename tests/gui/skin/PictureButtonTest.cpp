@@ -74,11 +74,16 @@ TEST(PictureButton, ShowsTheEntryItIsSetTo)
 
     button.SetPicture(3);
     button.SetPicture(5);
+    // The pointer moving over a button sets its picture again and again: the
+    // same entry is not drawn anew.
+    button.SetPicture(5);
     EXPECT_EQ(button.Picture(), 5);
     EXPECT_EQ(asked, (std::vector<int>{3, 5}));
-    EXPECT_EQ(button.pixmap().toImage().pixel(0, 0), QColor::fromHsv(5 * 40, 255, 255).rgb());
-    // The picture is stretched over the whole button.
-    EXPECT_TRUE(button.hasScaledContents());
+    // The picture is stretched over the whole button, its far corner included.
+    const QImage shown = button.grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(40, 30));
+    EXPECT_EQ(shown.pixel(0, 0), QColor::fromHsv(5 * 40, 255, 255).rgb());
+    EXPECT_EQ(shown.pixel(39, 29), QColor::fromHsv(5 * 40, 255, 255).rgb());
 }
 
 // A usable button keeps every event of the pointer to itself, so a press on

@@ -3,6 +3,7 @@
 #include "skin/Grafika.h"
 #include "skin/PictureButton.h"
 #include "skin/SkinArt.h"
+#include "skin/SkinLayout.h"
 #include "sysinfo/InfoPanel.h"
 #include "sysinfo/ReportPanel.h"
 
@@ -53,4 +54,39 @@ TEST(PanelPictures, TheSkinsPicturesFitTheirPlaces)
     report.ResetHover();
     report.ZapiszBtnMouseMove();
     ExpectPicturesFit(report, "report, save hovered");
+}
+
+// Each named picture stands where the skin's art leaves room for it (the
+// traces of SzpilkiInfoImg end at the parts' places); the ones to point at
+// are on top there and show the hand.
+TEST(PanelPictures, EachPictureAtItsPlaceOfTheSkin)
+{
+    TestApp();
+    InfoPanel info([](int) { return QPixmap(); });
+    ReportPanel report([](int) { return QPixmap(); }, {});
+    const struct {
+        const QWidget& panel;
+        const char* name;
+        QRect place;
+        bool pointable;
+    } pictures[] = {
+        {info, "HeaderInfoImg", SkinLayout::InfoHeader(), false},
+        {info, "SzpilkiInfoImg", SkinLayout::InfoConnections(), false},
+        {info, "CompInfoImg", SkinLayout::InfoComputer(), true},
+        {info, "CpuInfoImg", SkinLayout::InfoProcessor(), true},
+        {info, "RamInfoImg", SkinLayout::InfoMemory(), true},
+        {info, "GpuInfoImg", SkinLayout::InfoVideoAdapter(), true},
+        {info, "HddInfoImg", SkinLayout::InfoDisk(), true},
+        {report, "KopiujBtn", SkinLayout::ReportCopy(), true},
+        {report, "ZapiszBtn", SkinLayout::ReportSave(), true},
+    };
+    for (const auto& p : pictures) {
+        const auto* picture = p.panel.findChild<PictureButton*>(QString::fromLatin1(p.name));
+        ASSERT_NE(picture, nullptr) << p.name;
+        EXPECT_EQ(picture->geometry(), p.place) << p.name;
+        if (!p.pointable)
+            continue; // the pointer goes through it: see the test above
+        EXPECT_EQ(p.panel.childAt(p.place.center()), picture) << p.name;
+        EXPECT_EQ(picture->cursor().shape(), Qt::PointingHandCursor) << p.name;
+    }
 }
