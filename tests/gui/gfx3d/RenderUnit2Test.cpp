@@ -9,7 +9,6 @@
 #include "bench/gfx3d/kit/RenderWindow.h"
 #include "common/ProgramFolder.h"
 #include "run/ScoreRules.h"
-#include "run/ScoreTable.h"
 
 #include <glm/geometric.hpp>
 
@@ -418,7 +417,8 @@ TEST_F(RenderUnit2Gl, TestTwoScoresItsFrameRateIntoSlot19)
     EXPECT_GE(fps, 1) << "frames were drawn: " << form.Sampler().FpsSum();
     EXPECT_EQ(context.reports[0].slot, 19);
     EXPECT_EQ(context.reports[0].detail, QString::number(fps) + QStringLiteral(" fps"));
-    EXPECT_EQ(context.reports[0].score, ScoreRules::RateScore(fps, 5000, ScoreTable::ScoreReferences[19], false));
+    // Slot 19's reference: 724 fps are worth 5000 points.
+    EXPECT_EQ(context.reports[0].score, ScoreRules::RateScore(fps, 5000, 724, false));
 }
 
 TEST_F(RenderUnit2Gl, TestTwoWithoutCubeTargetsOrMediaScoresOneToFour)

@@ -314,7 +314,7 @@ TEST_F(Test3dWindowTest, EscapeTwoSecondsInStopsAtOnceWithThePartialSum)
 {
     XTestClient user;
     ASSERT_TRUE(user.IsOpen());
-    // Readings every 0.5 s after 0.5 s: about three are in when Escape comes.
+    // Readings every 0.5 s after 0.5 s: the fourth is in two seconds in, when Escape comes.
     TTest3dFrm window(ProgramFolder(), FpsSampler::Timing{500, 500, 10}, kQuickTimerMs);
     window.ShowWindow();
     bool samplingDoneAtFinish = true;
@@ -324,7 +324,8 @@ TEST_F(Test3dWindowTest, EscapeTwoSecondsInStopsAtOnceWithThePartialSum)
     });
     ASSERT_TRUE(window.Running());
     PumpUntil([&] { return window.Sampler().SampleCount() >= 4; }, 10000);
-    ASSERT_GE(window.Sampler().SampleCount(), 4);
+    const int samplesAtEscape = window.Sampler().SampleCount();
+    ASSERT_GE(samplesAtEscape, 4);
     user.PressEscape();
     PumpUntil([&] { return finished > 0; }, 10000);
     ASSERT_EQ(finished, 1);
@@ -333,7 +334,10 @@ TEST_F(Test3dWindowTest, EscapeTwoSecondsInStopsAtOnceWithThePartialSum)
     EXPECT_TRUE(context.stop);
     ASSERT_EQ(context.reports.size(), 1u);
     const int samples = window.Sampler().SampleCount();
-    EXPECT_GE(samples, 4);
+    // At once: the key's way through the event queue may let a reading or
+    // two in (at most a second), a stop that waits longer lets more in.
+    EXPECT_GE(samples, samplesAtEscape);
+    EXPECT_LE(samples, samplesAtEscape + 2);
     EXPECT_LT(samples, 10);
     // The partial sum still counts as ten readings.
     const int fps = static_cast<int>(window.Sampler().FpsSum() / 10);
