@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -313,7 +314,7 @@ void SaveThroughTheDialog(Fixture& f, const QString& path)
 }
 
 // What happens to a confirmation note, in order: the fade starting (and
-// whether the note was still shown, fully opaque, then) and the note hiding.
+// whether the note was still shown then) and the note hiding.
 class NoteWatch : public QObject
 {
 public:
@@ -329,6 +330,12 @@ public:
             });
     }
     QPropertyAnimation* Fade() const { return fade_; }
+    // How opaque the note is drawn; -1 without an opacity effect.
+    double Opacity() const
+    {
+        const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(note_->graphicsEffect());
+        return effect ? effect->opacity() : -1.0;
+    }
     std::string Steps() const { return steps.join(QStringLiteral(", ")).toStdString(); }
     // Waits on events, not on the clock: the timeout only ends a test that hangs.
     bool WaitUntilHidden()
@@ -376,6 +383,7 @@ TEST(ReportPanel, CopyAndSaveConfirmBrieflyThenTheNoteFades)
     EXPECT_TRUE(hold->isSingleShot());
     EXPECT_EQ(hold->interval(), FadingNote::kHoldMs);
     EXPECT_EQ(watch.Fade()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(watch.Opacity(), 1.0);
     ASSERT_TRUE(watch.WaitUntilHidden());
     EXPECT_EQ(watch.Steps(), "fade from shown, hidden");
 
@@ -387,6 +395,8 @@ TEST(ReportPanel, CopyAndSaveConfirmBrieflyThenTheNoteFades)
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), QStringLiteral("Zapisano: moj-raport.txt"));
     EXPECT_TRUE(hold->isActive());
+    // Fully drawn again, though the last note faded out.
+    EXPECT_EQ(watch.Opacity(), 1.0);
     // Shown until the fade has run its course, then gone.
     ASSERT_TRUE(watch.WaitUntilHidden());
     EXPECT_EQ(watch.Steps(), "fade from shown, hidden");

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "common/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 
@@ -113,7 +114,8 @@ TEST_F(ProgramTest, HelpVersionAndUnknownOptions)
     Start(help, {QStringLiteral("--help")});
     ASSERT_TRUE(help.waitForFinished(10000));
     EXPECT_EQ(help.exitCode(), 0);
-    EXPECT_TRUE(help.readAllStandardOutput().contains("--autorun"));
+    // Exactly the help the options make, in UTF-8 ("Mój komputer", "błąd").
+    EXPECT_EQ(help.readAllStandardOutput(), CommandLine::HelpText().toUtf8());
 
     QProcess bad;
     Start(bad, {QStringLiteral("--frobnicate")});

@@ -12,6 +12,7 @@ CommandLine Parse(QStringList arguments)
 }
 
 constexpr unsigned kCpu = 1, kRam = 2, kHdd = 4, k2d = 8, k3d = 16;
+constexpr unsigned kEveryGroup = kCpu | kRam | kHdd | k2d | k3d;
 
 } // namespace
 
@@ -19,23 +20,28 @@ TEST(CommandLine, ValidCombinations)
 {
     struct Case {
         QStringList arguments;
-        bool autorun, quiet, report;
+        bool autorun, quiet, report, help, version;
         unsigned groups;
         const char* json;
         const char* reportPath;
     };
     const Case cases[] = {
-        {{}, false, false, false, 0, "", ""},
-        {{"--autorun"}, true, false, false, 0, "", ""},
-        {{"--autorun", "--only", "cpu,2d"}, true, false, false, kCpu | k2d, "", ""},
-        {{"--only=ram,hdd", "--autorun"}, true, false, false, kRam | kHdd, "", ""},
+        {{}, false, false, false, false, false, 0, "", ""},
+        {{"--autorun"}, true, false, false, false, false, 0, "", ""},
+        {{"--autorun", "--only", "cpu,2d"}, true, false, false, false, false, kCpu | k2d, "", ""},
+        {{"--only=ram,hdd", "--autorun"}, true, false, false, false, false, kRam | kHdd, "", ""},
         // Names in any case, spaces around them, repeats.
-        {{"--autorun", "--only", "3D, Cpu,cpu"}, true, false, false, kCpu | k3d, "", ""},
-        {{"--autorun", "--only", "cpu,ram,hdd,2d,3d"}, true, false, false, kCpu | kRam | kHdd | k2d | k3d, "", ""},
-        {{"--autorun", "--json", "out.json", "--quiet"}, true, true, false, 0, "out.json", ""},
-        {{"--autorun", "--json=-", "-q"}, true, true, false, 0, "-", ""},
-        {{"--report", "-"}, false, false, true, 0, "", "-"},
-        {{"--report=/tmp/raport.txt"}, false, false, true, 0, "", "/tmp/raport.txt"},
+        {{"--autorun", "--only", "3D, Cpu,cpu"}, true, false, false, false, false, kCpu | k3d, "", ""},
+        {{"--autorun", "--only", "cpu,ram,hdd,2d,3d"}, true, false, false, false, false, kEveryGroup, "", ""},
+        {{"--autorun", "--json", "out.json", "--quiet"}, true, true, false, false, false, 0, "out.json", ""},
+        {{"--autorun", "--json=-", "-q"}, true, true, false, false, false, 0, "-", ""},
+        {{"--report", "-"}, false, false, true, false, false, 0, "", "-"},
+        {{"--report=/tmp/raport.txt"}, false, false, true, false, false, 0, "", "/tmp/raport.txt"},
+        // Each switch and its short form.
+        {{"--help"}, false, false, false, true, false, 0, "", ""},
+        {{"-h"}, false, false, false, true, false, 0, "", ""},
+        {{"--version"}, false, false, false, false, true, 0, "", ""},
+        {{"-v"}, false, false, false, false, true, 0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -44,6 +50,8 @@ TEST(CommandLine, ValidCombinations)
         EXPECT_EQ(line.autorun, c.autorun);
         EXPECT_EQ(line.quiet, c.quiet);
         EXPECT_EQ(line.report, c.report);
+        EXPECT_EQ(line.help, c.help);
+        EXPECT_EQ(line.version, c.version);
         EXPECT_EQ(line.onlyGroups, c.groups);
         EXPECT_EQ(line.jsonPath, QString::fromLatin1(c.json));
         EXPECT_EQ(line.reportPath, QString::fromLatin1(c.reportPath));
