@@ -351,7 +351,7 @@ TEST_F(GatewayTest, UploadSendsTheTwelveFieldsInOrder)
     EXPECT_EQ(requests[1].Body, "action=save&user=17&cpu=5123&hdd=4100&ram=6200&gpu2d=3000&gpu3d=2500"
                                 "&cpuinfo=Intel%28R%29+Core+i5+%40+3.0GHz&raminfo=8192+MB+"
                                 "&hddinfo=WDC+WD10%2C+ST500%2C+&gpuinfo=Mesa+llvmpipe"
-                                "&osinfo=Debian+12+%28bookworm%29&version=1.2.0.0");
+                                "&osinfo=Debian+12+%28bookworm%29&version=" KESTROVA_BUILD_VERSION);
     EXPECT_EQ(session_->ResultsAssignedCaption(),
               QStringLiteral("Wyniki przypisano do Twojego konta w portalu 127.0.0.1."));
 

@@ -165,7 +165,7 @@ TEST_F(ServiceEndToEndTest, UploadedRunIsListedOnTheResultsPage)
     const auto [status, page] = Get(opened_[0], Certs().CaFile());
     EXPECT_EQ(status, 200);
     for (const char* text : {"5123", "4100", "6200", "3000", "2500", "Procesor &lt;Test&gt; &amp; Co", "8192 MB",
-                             "Dysk A, Dysk B,", "Mesa llvmpipe", "Debian GNU/Linux 12", "1.2.0.0"})
+                             "Dysk A, Dysk B,", "Mesa llvmpipe", "Debian GNU/Linux 12", KESTROVA_BUILD_VERSION})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(page.contains(QStringLiteral("piotr@"))) << "the public page shows no e-mail address";
 
