@@ -61,11 +61,15 @@ bool OnlineSession::ApplyLoginReply(const QString& email, const std::optional<QS
     return true;
 }
 
+std::optional<QString> OnlineSession::PostLoginRequest(const QString& email, const QString& password)
+{
+    return client_.Post({QStringLiteral("action=login"), QStringLiteral("email=") + email,
+                         QStringLiteral("password=") + GatewayDigest::Password(password, settings_.ServiceSalt)});
+}
+
 void OnlineSession::PostLogin(const QString& email, const QString& password)
 {
-    const std::optional<QString> reply =
-        client_.Post({QStringLiteral("action=login"), QStringLiteral("email=") + email,
-                      QStringLiteral("password=") + GatewayDigest::Password(password, settings_.ServiceSalt)});
+    const std::optional<QString> reply = PostLoginRequest(email, password);
     if (ApplyLoginReply(email, reply))
         Inform(QStringLiteral("Zalogowano pomyślnie."));
     else if (reply && *reply == QLatin1String("ERROR"))
@@ -78,9 +82,7 @@ void OnlineSession::PostLogin(const QString& email, const QString& password)
 
 void OnlineSession::PostLoginSilent(const QString& email, const QString& password)
 {
-    ApplyLoginReply(
-        email, client_.Post({QStringLiteral("action=login"), QStringLiteral("email=") + email,
-                             QStringLiteral("password=") + GatewayDigest::Password(password, settings_.ServiceSalt)}));
+    ApplyLoginReply(email, PostLoginRequest(email, password));
 }
 
 bool OnlineSession::PostTest(const QString& user, const QString& cpu, const QString& hdd, const QString& ram,

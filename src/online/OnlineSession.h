@@ -85,6 +85,8 @@ private:
     void Inform(const QString& text);
     bool Ask(const QString& text);
     void OpenAddress(const QString& address);
+    // The "action=login" request; the reply, nothing when none came.
+    std::optional<QString> PostLoginRequest(const QString& email, const QString& password);
     bool ApplyLoginReply(const QString& email, const std::optional<QString>& reply);
 
     ServiceSettings settings_;

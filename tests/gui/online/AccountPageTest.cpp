@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "support/CertificateSuite.h"
+#include "support/GuiTestApp.h"
 #include "support/NoKeys.h"
 
 #include <gtest/gtest.h>
@@ -52,19 +53,10 @@ void SendMouse(QWidget* target, QEvent::Type type)
 class AccountPageTest : public CertificateSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "online_gui_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-        CertificateSuite::SetUpTestSuite();
-    }
-
     void SetUp() override
     {
+        if (!EnsureGuiApp())
+            GTEST_SKIP() << "no X display";
         ASSERT_TRUE(Certs().Made);
         gateway_ = std::make_unique<ScriptedGateway>(Certs());
         UserPrompt prompt;

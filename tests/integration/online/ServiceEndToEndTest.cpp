@@ -112,6 +112,37 @@ TEST_F(ServiceEndToEndTest, LoginRepliesOfTheService)
     EXPECT_EQ(messages_, QStringList{QStringLiteral("Zalogowano pomyślnie.")});
 }
 
+// The site's form and the command line register an account with the digest the
+// program logs in with: the whole password, a NUL byte and what follows included.
+TEST_F(ServiceEndToEndTest, RegisteredPasswordsLogInWholeFromTheProgram)
+{
+    const QString password = QStringLiteral("zażółć") + QChar(0) + QStringLiteral("x");
+    const QString registration = settings_.BaseAddress + QStringLiteral("/rejestracja");
+    const std::pair<QByteArray, QString> forms[] = {
+        {"email=bez-malpy&password=x", QStringLiteral("Podaj adres e-mail (do 66 znaków) i hasło (do 32 znaków).")},
+        {"email=formularz%40poczta.pl&password=za%C5%BC%C3%B3%C5%82%C4%87%00x",
+         QStringLiteral("Konto zostało utworzone. Możesz zalogować się w programie.")},
+        {"email=formularz%40poczta.pl&password=inne", QStringLiteral("Konto z tym adresem już istnieje.")},
+    };
+    for (const auto& [form, message] : forms) {
+        const auto [status, page] = PostForm(registration, form, Certs().CaFile());
+        EXPECT_EQ(status, 200) << form.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("<strong>") + message + QStringLiteral("</strong>")))
+            << form.toStdString() << "\n"
+            << page.toStdString();
+    }
+    ASSERT_TRUE(service_->AddUser(QStringLiteral("wiersz@poczta.pl"), password));
+
+    for (const QString email : {QStringLiteral("formularz@poczta.pl"), QStringLiteral("wiersz@poczta.pl")}) {
+        SCOPED_TRACE(email.toStdString());
+        auto session = MakeSession(settings_);
+        messages_.clear();
+        EXPECT_FALSE(session->LogIn(email, QStringLiteral("zażółć")));
+        EXPECT_EQ(messages_, QStringList{QStringLiteral("Niepoprawne dane!")});
+        EXPECT_TRUE(session->LogIn(email, password));
+    }
+}
+
 TEST_F(ServiceEndToEndTest, AnotherTokenIsRefused)
 {
     ServiceSettings wrong = settings_;

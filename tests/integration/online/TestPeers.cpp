@@ -31,25 +31,51 @@ ServiceSettings SettingsFor(int port, const QString& caFile)
     return s;
 }
 
-std::pair<int, QString> Get(const QString& address, const QString& caFile)
+namespace
 {
-    const auto [status, body, length] = GetBytes(address, caFile);
-    return {status, QString::fromUtf8(body)};
-}
-
-std::tuple<int, QByteArray, qint64> GetBytes(const QString& address, const QString& caFile)
+QNetworkRequest RequestFor(const QString& address, const QString& caFile)
 {
-    QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setCaCertificates(QSslCertificate::fromPath(caFile));
     request.setSslConfiguration(ssl);
     request.setTransferTimeout(10000);
     request.setRawHeader("Accept-Encoding", "identity");
-    QNetworkReply* reply = manager.get(request);
+    return request;
+}
+
+void WaitFor(QNetworkReply* reply)
+{
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
+}
+} // namespace
+
+std::pair<int, QString> Get(const QString& address, const QString& caFile)
+{
+    const auto [status, body, length] = GetBytes(address, caFile);
+    return {status, QString::fromUtf8(body)};
+}
+
+std::pair<int, QString> PostForm(const QString& address, const QByteArray& body, const QString& caFile)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request = RequestFor(address, caFile);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = manager.post(request, body);
+    WaitFor(reply);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString page = QString::fromUtf8(reply->readAll());
+    delete reply;
+    return {status, page};
+}
+
+std::tuple<int, QByteArray, qint64> GetBytes(const QString& address, const QString& caFile)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(RequestFor(address, caFile));
+    WaitFor(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->readAll();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);

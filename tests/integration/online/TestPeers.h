@@ -27,5 +27,7 @@ ServiceSettings SettingsFor(int port, const QString& caFile);
 std::pair<int, QString> Get(const QString& address, const QString& caFile);
 // The same with the raw body and the Content-Length header (-1 without one).
 std::tuple<int, QByteArray, qint64> GetBytes(const QString& address, const QString& caFile);
+// HTTPS POST of a form (body already form-encoded), as a browser sends one; the status and body.
+std::pair<int, QString> PostForm(const QString& address, const QByteArray& body, const QString& caFile);
 
 } // namespace TestPeers
