@@ -45,30 +45,30 @@ std::uint64_t ThreadCpuNs()
 class TimedScene : public DeviceCallbacks
 {
 public:
-    explicit TimedScene(RenderUnit& unit) : m_unit(unit) {}
+    explicit TimedScene(RenderUnit& unit) : unit_(unit) {}
     std::uint64_t moveNs = 0;
     int moves = 0;
 
-    bool AcceptDevice(const DeviceCaps& c, bool w) override { return m_unit.AcceptDevice(c, w); }
+    bool AcceptDevice(const DeviceCaps& c, bool w) override { return unit_.AcceptDevice(c, w); }
     bool AdjustDeviceSettings(DeviceSettings& s, const DeviceCaps& c) override
     {
-        return m_unit.AdjustDeviceSettings(s, c);
+        return unit_.AdjustDeviceSettings(s, c);
     }
-    bool DeviceCreated(RenderDevice& d, const BackBufferDesc& b) override { return m_unit.DeviceCreated(d, b); }
-    bool DeviceReset(RenderDevice& d, const BackBufferDesc& b) override { return m_unit.DeviceReset(d, b); }
-    void DeviceLost() override { m_unit.DeviceLost(); }
-    void DeviceDestroyed() override { m_unit.DeviceDestroyed(); }
+    bool DeviceCreated(RenderDevice& d, const BackBufferDesc& b) override { return unit_.DeviceCreated(d, b); }
+    bool DeviceReset(RenderDevice& d, const BackBufferDesc& b) override { return unit_.DeviceReset(d, b); }
+    void DeviceLost() override { unit_.DeviceLost(); }
+    void DeviceDestroyed() override { unit_.DeviceDestroyed(); }
     void FrameMove(RenderDevice& d, double t, float e) override
     {
         const std::uint64_t start = ThreadCpuNs();
-        m_unit.FrameMove(d, t, e);
+        unit_.FrameMove(d, t, e);
         moveNs += ThreadCpuNs() - start;
         ++moves;
     }
-    void FrameRender(RenderDevice& d, double t, float e) override { m_unit.FrameRender(d, t, e); }
+    void FrameRender(RenderDevice& d, double t, float e) override { unit_.FrameRender(d, t, e); }
 
 private:
-    RenderUnit& m_unit;
+    RenderUnit& unit_;
 };
 
 // The same draws with plain GL calls: one program, uniforms by location.
@@ -77,34 +77,34 @@ class BareLoop
 public:
     bool Create(RenderDevice& device)
     {
-        m_gl = &device.Gl();
+        gl_ = &device.Gl();
         EffectDescription d;
         QString error;
         if (!EffectParser::Parse(QStringLiteral("bare"), QString::fromLatin1(FixedFunction::EffectText()), d, error))
             return false;
         std::vector<const ShaderSource*> vs{d.FindVertex("Transform")};
         std::vector<const ShaderSource*> fs{d.FindFragment("Shade")};
-        const unsigned v = ShaderCompiler::Compile(*m_gl, ShaderCompiler::Stage::Vertex, vs, QStringLiteral("bare"),
+        const unsigned v = ShaderCompiler::Compile(*gl_, ShaderCompiler::Stage::Vertex, vs, QStringLiteral("bare"),
                                                    device.NeedsDepthRemap(), error);
-        const unsigned f = ShaderCompiler::Compile(*m_gl, ShaderCompiler::Stage::Fragment, fs, QStringLiteral("bare"),
+        const unsigned f = ShaderCompiler::Compile(*gl_, ShaderCompiler::Stage::Fragment, fs, QStringLiteral("bare"),
                                                    false, error);
-        m_program = v && f ? ShaderCompiler::Link(*m_gl, v, f, QStringLiteral("bare"), 0, error) : 0;
-        if (!m_program)
+        program_ = v && f ? ShaderCompiler::Link(*gl_, v, f, QStringLiteral("bare"), 0, error) : 0;
+        if (!program_)
             return false;
         for (const char* name : {"g_mWorld", "g_mView", "g_mProj", "g_iNumBlend", "g_iLighting", "g_iLightOn",
                                  "g_vLightDir", "g_vLightDiffuse", "g_vAmbient", "g_vMatDiffuse", "g_vMatAmbient",
                                  "g_vMatEmissive", "g_txStage0", "g_iTexture"})
-            m_loc.push_back(m_gl->glGetUniformLocation(m_program, name));
-        m_gl->glGenSamplers(1, &m_sampler);
-        m_gl->glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        m_gl->glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            loc_.push_back(gl_->glGetUniformLocation(program_, name));
+        gl_->glGenSamplers(1, &sampler_);
+        gl_->glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl_->glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         return true;
     }
 
     void Frame(RenderUnit& unit, RenderDevice& device, unsigned backBuffer, QOpenGLContext& context,
                RenderWindow& window, double time, float elapsed)
     {
-        QOpenGLFunctions_3_3_Core& gl = *m_gl;
+        QOpenGLFunctions_3_3_Core& gl = *gl_;
         gl.glBindFramebuffer(GL_FRAMEBUFFER, backBuffer);
         gl.glViewport(0, 0, 1024, 768);
         gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -117,20 +117,20 @@ public:
         gl.glCullFace(GL_BACK);
         gl.glDisable(GL_BLEND);
         unit.FrameMove(device, time, elapsed); // the scene's own work: animation and frame matrices
-        gl.glUseProgram(m_program);
+        gl.glUseProgram(program_);
         const Matrix view = MatrixLookAtLH(Vector3(0, 0, -2 * unit.ObjectRadius()), Vector3(0), Vector3(0, 1, 0));
         const Matrix proj = MatrixPerspectiveFovLH(3.14159265f / 4, 1024.0f / 768.0f, unit.ObjectRadius() / 64.0f,
                                                    unit.ObjectRadius() * 200.0f);
-        gl.glUniformMatrix4fv(m_loc[1], 1, GL_TRUE, view.Data());
-        gl.glUniformMatrix4fv(m_loc[2], 1, GL_TRUE, proj.Data());
-        gl.glUniform1i(m_loc[4], 1);
-        gl.glUniform1i(m_loc[5], 1);
+        gl.glUniformMatrix4fv(loc_[1], 1, GL_TRUE, view.Data());
+        gl.glUniformMatrix4fv(loc_[2], 1, GL_TRUE, proj.Data());
+        gl.glUniform1i(loc_[4], 1);
+        gl.glUniform1i(loc_[5], 1);
         const Vector3 dir = Vec3Normalize(Vector3(0, -1, 1));
-        gl.glUniform4f(m_loc[6], dir.x, dir.y, dir.z, 0.0f);
-        gl.glUniform4f(m_loc[7], 1, 1, 1, 1);
-        gl.glUniform4f(m_loc[8], 0.2f, 0.2f, 0.2f, 0.2f);
-        gl.glUniform1i(m_loc[12], 0);
-        gl.glBindSampler(0, m_sampler);
+        gl.glUniform4f(loc_[6], dir.x, dir.y, dir.z, 0.0f);
+        gl.glUniform4f(loc_[7], 1, 1, 1, 1);
+        gl.glUniform4f(loc_[8], 0.2f, 0.2f, 0.2f, 0.2f);
+        gl.glUniform1i(loc_[12], 0);
+        gl.glBindSampler(0, sampler_);
         Draw(unit.FrameRoot());
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context.defaultFramebufferObject());
@@ -142,12 +142,12 @@ private:
     void Material(const TD3DXMeshContainerDerived& c, std::uint32_t a)
     {
         const MaterialData& m = c.materials[a];
-        m_gl->glUniform4fv(m_loc[9], 1, &m.diffuse.x);
-        m_gl->glUniform4fv(m_loc[10], 1, &m.ambient.x);
-        m_gl->glUniform4fv(m_loc[11], 1, &m.emissive.x);
+        gl_->glUniform4fv(loc_[9], 1, &m.diffuse.x);
+        gl_->glUniform4fv(loc_[10], 1, &m.ambient.x);
+        gl_->glUniform4fv(loc_[11], 1, &m.emissive.x);
         const unsigned texture = c.textures[a] ? c.textures[a]->Id() : 0;
-        m_gl->glBindTexture(GL_TEXTURE_2D, texture);
-        m_gl->glUniform1i(m_loc[13], texture ? 1 : 0);
+        gl_->glBindTexture(GL_TEXTURE_2D, texture);
+        gl_->glUniform1i(loc_[13], texture ? 1 : 0);
     }
 
     void Draw(SkinnedFrame* frame)
@@ -162,8 +162,8 @@ private:
     void DrawContainer(TD3DXMeshContainerDerived& c, SkinnedFrame& frame)
     {
         if (!c.HasSkin()) {
-            m_gl->glUniform1i(m_loc[3], 0);
-            m_gl->glUniformMatrix4fv(m_loc[0], 1, GL_TRUE, frame.CombinedTransformationMatrix.Data());
+            gl_->glUniform1i(loc_[3], 0);
+            gl_->glUniformMatrix4fv(loc_[0], 1, GL_TRUE, frame.CombinedTransformationMatrix.Data());
             for (std::uint32_t i = 0; i < c.subsets.size(); ++i) {
                 Material(c, i);
                 c.gpu.Draw(c.subsets[i]);
@@ -179,8 +179,8 @@ private:
             for (std::uint32_t i = 0; i <= n; ++i)
                 if (g.boneIds[i] != BoneCombination::kNoBone)
                     world[i] = c.boneOffsets[g.boneIds[i]] * *c.boneMatrixPtrs[g.boneIds[i]];
-            m_gl->glUniformMatrix4fv(m_loc[0], 4, GL_TRUE, world[0].Data());
-            m_gl->glUniform1i(m_loc[3], static_cast<int>(n));
+            gl_->glUniformMatrix4fv(loc_[0], 4, GL_TRUE, world[0].Data());
+            gl_->glUniform1i(loc_[3], static_cast<int>(n));
             if (g.attribId != last) {
                 Material(c, g.attribId);
                 last = g.attribId;
@@ -190,8 +190,8 @@ private:
         last = BoneCombination::kNoBone;
         std::vector<Matrix> slotMatrices(c.NumInfl);
         const Matrix identity;
-        m_gl->glUniformMatrix4fv(m_loc[0], 1, GL_TRUE, identity.Data());
-        m_gl->glUniform1i(m_loc[3], 0);
+        gl_->glUniformMatrix4fv(loc_[0], 1, GL_TRUE, identity.Data());
+        gl_->glUniform1i(loc_[3], 0);
         for (std::uint32_t gi = c.iAttributeSW; gi < c.NumAttributeGroups; ++gi) {
             const BoneCombination& g = c.blended.groups[gi];
             if (g.NumBlend() + 1 <= 4)
@@ -200,8 +200,8 @@ private:
                 slotMatrices[i] = g.boneIds[i] != BoneCombination::kNoBone
                                       ? c.boneOffsets[g.boneIds[i]] * *c.boneMatrixPtrs[g.boneIds[i]]
                                       : identity;
-            c.blended.SkinGroup(gi, slotMatrices.data(), m_positions, m_normals);
-            c.software.UpdateVertices(g.vertexStart, g.vertexCount, m_positions.data(), m_normals.data());
+            c.blended.SkinGroup(gi, slotMatrices.data(), positions_, normals_);
+            c.software.UpdateVertices(g.vertexStart, g.vertexCount, positions_.data(), normals_.data());
             if (g.attribId != last) {
                 Material(c, g.attribId);
                 last = g.attribId;
@@ -210,12 +210,12 @@ private:
         }
     }
 
-    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
-    unsigned m_program = 0;
-    unsigned m_sampler = 0;
-    std::vector<int> m_loc;
-    std::vector<Vector3> m_positions;
-    std::vector<Vector3> m_normals;
+    QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+    unsigned program_ = 0;
+    unsigned sampler_ = 0;
+    std::vector<int> loc_;
+    std::vector<Vector3> positions_;
+    std::vector<Vector3> normals_;
 };
 
 void Pump(int ms)

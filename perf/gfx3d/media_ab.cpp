@@ -28,40 +28,40 @@ namespace
 class TwoScenes : public DeviceCallbacks
 {
 public:
-    TwoScenes(RenderUnit& first, RenderUnit& second) : m_units{&first, &second} {}
+    TwoScenes(RenderUnit& first, RenderUnit& second) : units_{&first, &second} {}
     int current = 0;
 
     bool AcceptDevice(const DeviceCaps& c, bool w) override
     {
-        return m_units[0]->AcceptDevice(c, w) && m_units[1]->AcceptDevice(c, w);
+        return units_[0]->AcceptDevice(c, w) && units_[1]->AcceptDevice(c, w);
     }
     bool AdjustDeviceSettings(DeviceSettings& s, const DeviceCaps& c) override
     {
-        return m_units[0]->AdjustDeviceSettings(s, c) && m_units[1]->AdjustDeviceSettings(s, c);
+        return units_[0]->AdjustDeviceSettings(s, c) && units_[1]->AdjustDeviceSettings(s, c);
     }
     bool DeviceCreated(RenderDevice& d, const BackBufferDesc& b) override
     {
-        return m_units[0]->DeviceCreated(d, b) && m_units[1]->DeviceCreated(d, b);
+        return units_[0]->DeviceCreated(d, b) && units_[1]->DeviceCreated(d, b);
     }
     bool DeviceReset(RenderDevice& d, const BackBufferDesc& b) override
     {
-        return m_units[0]->DeviceReset(d, b) && m_units[1]->DeviceReset(d, b);
+        return units_[0]->DeviceReset(d, b) && units_[1]->DeviceReset(d, b);
     }
     void DeviceLost() override
     {
-        for (RenderUnit* unit : m_units)
+        for (RenderUnit* unit : units_)
             unit->DeviceLost();
     }
     void DeviceDestroyed() override
     {
-        for (RenderUnit* unit : m_units)
+        for (RenderUnit* unit : units_)
             unit->DeviceDestroyed();
     }
-    void FrameMove(RenderDevice& d, double t, float e) override { m_units[current]->FrameMove(d, t, e); }
-    void FrameRender(RenderDevice& d, double t, float e) override { m_units[current]->FrameRender(d, t, e); }
+    void FrameMove(RenderDevice& d, double t, float e) override { units_[current]->FrameMove(d, t, e); }
+    void FrameRender(RenderDevice& d, double t, float e) override { units_[current]->FrameRender(d, t, e); }
 
 private:
-    RenderUnit* m_units[2];
+    RenderUnit* units_[2];
 };
 
 double ProcessCpuMs()

@@ -27,7 +27,7 @@ void SetMatrix(QOpenGLFunctions_3_3_Core& gl, int location, const kit::Matrix& m
 
 } // namespace
 
-BareShadowLoop::BareShadowLoop(const QString& mediaRoot) : m_mediaRoot(mediaRoot), m_scene(mediaRoot) {}
+BareShadowLoop::BareShadowLoop(const QString& mediaRoot) : mediaRoot_(mediaRoot), scene_(mediaRoot) {}
 
 BareShadowLoop::~BareShadowLoop()
 {
@@ -36,7 +36,7 @@ BareShadowLoop::~BareShadowLoop()
 
 bool BareShadowLoop::Fail(const QString& message)
 {
-    m_error = message;
+    error_ = message;
     return false;
 }
 
@@ -48,44 +48,44 @@ bool BareShadowLoop::Create(QWindow& window, int width, int height)
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);
     format.setSwapInterval(0);
-    m_window = &window;
-    m_context = std::make_unique<QOpenGLContext>();
-    m_context->setFormat(format);
-    if (!m_context->create() || !m_context->makeCurrent(&window))
+    window_ = &window;
+    context_ = std::make_unique<QOpenGLContext>();
+    context_->setFormat(format);
+    if (!context_->create() || !context_->makeCurrent(&window))
         return Fail(QStringLiteral("no GL 3.3 core context"));
-    m_gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(m_context.get());
-    if (!m_gl || !m_gl->initializeOpenGLFunctions())
+    gl_ = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context_.get());
+    if (!gl_ || !gl_->initializeOpenGLFunctions())
         return Fail(QStringLiteral("no GL 3.3 functions"));
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
-    auto clipControl = reinterpret_cast<ClipControlFn>(m_context->getProcAddress("glClipControl"));
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
+    auto clipControl = reinterpret_cast<ClipControlFn>(context_->getProcAddress("glClipControl"));
     if (clipControl)
         clipControl(kLowerLeft, kZeroToOne);
 
-    QFile file(QDir(m_mediaRoot).filePath(QString::fromLatin1(RenderUnit2::kEffectFile)));
+    QFile file(QDir(mediaRoot_).filePath(QString::fromLatin1(RenderUnit2::kEffectFile)));
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("no effect file"));
     kit::EffectDescription effect;
     QString error;
     if (!kit::EffectParser::Parse(file.fileName(), QString::fromUtf8(file.readAll()), effect, error))
         return Fail(error);
-    m_remapDepth = clipControl == nullptr;
-    if (!MakeProgram(effect, "RenderShadow", m_shadow) || !MakeProgram(effect, "RenderScene", m_lit) ||
-        !MakeProgram(effect, "RenderLight", m_light))
+    remapDepth_ = clipControl == nullptr;
+    if (!MakeProgram(effect, "RenderShadow", shadow_) || !MakeProgram(effect, "RenderScene", lit_) ||
+        !MakeProgram(effect, "RenderLight", light_))
         return false;
 
-    m_scene.InitScene();
+    scene_.InitScene();
     const auto& table = RenderUnit2::ObjectTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        m_meshes[i] = std::make_unique<kit::Mesh>();
-        if (!m_meshes[i]->Create(gl, QDir(m_mediaRoot).filePath(QString::fromUtf8(table[i].file))))
-            return Fail(m_meshes[i]->LastError());
+        meshes_[i] = std::make_unique<kit::Mesh>();
+        if (!meshes_[i]->Create(gl, QDir(mediaRoot_).filePath(QString::fromUtf8(table[i].file))))
+            return Fail(meshes_[i]->LastError());
     }
-    if (!m_lightModel.Create(gl, QDir(m_mediaRoot).filePath(QString::fromLatin1(RenderUnit2::kLightModelFile))))
-        return Fail(m_lightModel.LastError());
-    m_scene.ResetObjects();
-    if (!m_white.CreateSolid(gl, 1, 1, 0xFFFFFFFFu) ||
-        !m_backBuffer.Create(gl, width, height, kit::RenderTarget::Colour::Rgba8, true) ||
-        !m_shadowMap.Create(gl, RenderUnit2::kShadowMapSize, RenderUnit2::kShadowMapSize,
+    if (!lightModel_.Create(gl, QDir(mediaRoot_).filePath(QString::fromLatin1(RenderUnit2::kLightModelFile))))
+        return Fail(lightModel_.LastError());
+    scene_.ResetObjects();
+    if (!white_.CreateSolid(gl, 1, 1, 0xFFFFFFFFu) ||
+        !backBuffer_.Create(gl, width, height, kit::RenderTarget::Colour::Rgba8, true) ||
+        !shadowMap_.Create(gl, RenderUnit2::kShadowMapSize, RenderUnit2::kShadowMapSize,
                             kit::RenderTarget::Colour::R32F, true))
         return Fail(QStringLiteral("render targets"));
 
@@ -98,17 +98,17 @@ bool BareShadowLoop::Create(QWindow& window, int width, int height)
     gl.glDisable(GL_BLEND);
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    m_viewProj = kit::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, aspect, 0.1f, 100.0f);
-    m_shadowProj = kit::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 2, 1.0f, 0.01f, 100.0f);
+    viewProj_ = kit::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, aspect, 0.1f, 100.0f);
+    shadowProj_ = kit::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 2, 1.0f, 0.01f, 100.0f);
     // Constant for the whole run.
     const float cosTheta = std::cos(std::numbers::pi_v<float> / 4);
-    gl.glUseProgram(m_lit.id);
-    gl.glUniform4f(m_lit.lightDiffuse, 1, 1, 1, 1);
-    gl.glUniform1f(m_lit.cosTheta, cosTheta);
-    gl.glUniform1i(m_lit.txScene, 0);
-    gl.glUniform1i(m_lit.txShadow, 1);
-    gl.glUseProgram(m_light.id);
-    gl.glUniform1i(m_light.txScene, 0);
+    gl.glUseProgram(lit_.id);
+    gl.glUniform4f(lit_.lightDiffuse, 1, 1, 1, 1);
+    gl.glUniform1f(lit_.cosTheta, cosTheta);
+    gl.glUniform1i(lit_.txScene, 0);
+    gl.glUniform1i(lit_.txShadow, 1);
+    gl.glUseProgram(light_.id);
+    gl.glUniform1i(light_.txScene, 0);
     return true;
 }
 
@@ -127,9 +127,9 @@ bool BareShadowLoop::MakeProgram(const kit::EffectDescription& effect, const cha
     vertex.push_back(effect.FindVertex(pass->vertexShader));
     fragment.push_back(effect.FindFragment(pass->fragmentShader));
     QString error;
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
     const unsigned vs = kit::ShaderCompiler::Compile(gl, kit::ShaderCompiler::Stage::Vertex, vertex, effect.fileName,
-                                                     m_remapDepth, error);
+                                                     remapDepth_, error);
     const unsigned fs = vs ? kit::ShaderCompiler::Compile(gl, kit::ShaderCompiler::Stage::Fragment, fragment,
                                                           effect.fileName, false, error)
                            : 0;
@@ -156,64 +156,64 @@ bool BareShadowLoop::MakeProgram(const kit::EffectDescription& effect, const cha
 
 void BareShadowLoop::RenderFrame(float elapsed)
 {
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
-    m_scene.MoveObjects(elapsed);
-    const kit::Matrix& lightView = m_scene.LightCamera().GetViewMatrix();
-    const kit::Matrix& view = m_scene.ViewCamera().GetViewMatrix();
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
+    scene_.MoveObjects(elapsed);
+    const kit::Matrix& lightView = scene_.LightCamera().GetViewMatrix();
+    const kit::Matrix& view = scene_.ViewCamera().GetViewMatrix();
 
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_shadowMap.Framebuffer());
-    gl.glViewport(0, 0, m_shadowMap.Width(), m_shadowMap.Height());
-    DrawPass(true, lightView, m_shadowProj);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.Framebuffer());
+    gl.glViewport(0, 0, shadowMap_.Width(), shadowMap_.Height());
+    DrawPass(true, lightView, shadowProj_);
 
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_backBuffer.Framebuffer());
-    gl.glViewport(0, 0, m_backBuffer.Width(), m_backBuffer.Height());
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_.Framebuffer());
+    gl.glViewport(0, 0, backBuffer_.Width(), backBuffer_.Height());
     gl.glActiveTexture(GL_TEXTURE1);
-    gl.glBindTexture(GL_TEXTURE_2D, m_shadowMap.ColourTexture());
+    gl.glBindTexture(GL_TEXTURE_2D, shadowMap_.ColourTexture());
     gl.glActiveTexture(GL_TEXTURE0);
-    gl.glUseProgram(m_lit.id);
-    SetMatrix(gl, m_lit.viewToLightProj, kit::MatrixInverse(view) * lightView * m_shadowProj);
-    DrawPass(false, view, m_viewProj);
+    gl.glUseProgram(lit_.id);
+    SetMatrix(gl, lit_.viewToLightProj, kit::MatrixInverse(view) * lightView * shadowProj_);
+    DrawPass(false, view, viewProj_);
     gl.glActiveTexture(GL_TEXTURE1);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
     gl.glActiveTexture(GL_TEXTURE0);
 
-    const qreal ratio = m_window->devicePixelRatio();
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backBuffer.Framebuffer());
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->defaultFramebufferObject());
-    gl.glBlitFramebuffer(0, 0, m_backBuffer.Width(), m_backBuffer.Height(), 0, 0, qRound(m_window->width() * ratio),
-                         qRound(m_window->height() * ratio), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    m_context->swapBuffers(m_window);
+    const qreal ratio = window_->devicePixelRatio();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_.Framebuffer());
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->defaultFramebufferObject());
+    gl.glBlitFramebuffer(0, 0, backBuffer_.Width(), backBuffer_.Height(), 0, 0, qRound(window_->width() * ratio),
+                         qRound(window_->height() * ratio), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    context_->swapBuffers(window_);
 }
 
 void BareShadowLoop::DrawPass(bool shadow, const kit::Matrix& view, const kit::Matrix& proj)
 {
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
     gl.glClearColor(0, 0, 1, 0);
     gl.glClearDepth(1.0);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const Program& program = shadow ? m_shadow : m_lit;
+    const Program& program = shadow ? shadow_ : lit_;
     gl.glUseProgram(program.id);
     SetMatrix(gl, program.proj, proj);
-    const kit::Vector3 lightPos = kit::Vec3TransformCoord(m_scene.LightCamera().GetEyePt(), view);
+    const kit::Vector3 lightPos = kit::Vec3TransformCoord(scene_.LightCamera().GetEyePt(), view);
     const kit::Vector3 lightDir =
-        kit::Vec3Normalize(kit::Vec3TransformNormal(m_scene.LightCamera().GetWorldAhead(), view));
+        kit::Vec3Normalize(kit::Vec3TransformNormal(scene_.LightCamera().GetWorldAhead(), view));
     gl.glUniform4f(program.lightPos, lightPos.x, lightPos.y, lightPos.z, 1.0f);
     gl.glUniform4f(program.lightDir, lightDir.x, lightDir.y, lightDir.z, 0.0f);
     for (int i = 0; i < RenderUnit2::kObjectCount; ++i) {
-        SetMatrix(gl, program.worldView, m_scene.Object(i).World() * view);
-        DrawMesh(program, *m_meshes[static_cast<std::size_t>(i)], m_white.Id());
+        SetMatrix(gl, program.worldView, scene_.Object(i).World() * view);
+        DrawMesh(program, *meshes_[static_cast<std::size_t>(i)], white_.Id());
     }
     if (shadow)
         return;
-    gl.glUseProgram(m_light.id);
-    SetMatrix(gl, m_light.proj, proj);
-    SetMatrix(gl, m_light.worldView, m_scene.LightCamera().GetWorldMatrix() * view);
-    DrawMesh(m_light, m_lightModel, 0);
+    gl.glUseProgram(light_.id);
+    SetMatrix(gl, light_.proj, proj);
+    SetMatrix(gl, light_.worldView, scene_.LightCamera().GetWorldMatrix() * view);
+    DrawMesh(light_, lightModel_, 0);
 }
 
 void BareShadowLoop::DrawMesh(const Program& program, const kit::Mesh& mesh, unsigned fallbackTexture)
 {
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
     for (int i = 0; i < mesh.NumMaterials(); ++i) {
         const kit::Vector4& d = mesh.Material(i).diffuse;
         gl.glUniform4f(program.material, d.x, d.y, d.z, d.w);
@@ -225,16 +225,16 @@ void BareShadowLoop::DrawMesh(const Program& program, const kit::Mesh& mesh, uns
 
 void BareShadowLoop::Release()
 {
-    if (!m_context || !m_window || !m_context->makeCurrent(m_window))
+    if (!context_ || !window_ || !context_->makeCurrent(window_))
         return;
-    for (auto& mesh : m_meshes)
+    for (auto& mesh : meshes_)
         mesh.reset();
-    m_lightModel.Destroy();
-    m_white.Release();
-    m_backBuffer.Release();
-    m_shadowMap.Release();
-    for (Program* p : {&m_shadow, &m_lit, &m_light})
+    lightModel_.Destroy();
+    white_.Release();
+    backBuffer_.Release();
+    shadowMap_.Release();
+    for (Program* p : {&shadow_, &lit_, &light_})
         if (p->id)
-            m_gl->glDeleteProgram(p->id);
-    m_context->doneCurrent();
+            gl_->glDeleteProgram(p->id);
+    context_->doneCurrent();
 }

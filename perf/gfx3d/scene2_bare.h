@@ -28,7 +28,7 @@ public:
     // The window must be shown. False with the reason in Error().
     bool Create(QWindow& window, int width, int height);
     void RenderFrame(float elapsed);
-    const QString& Error() const { return m_error; }
+    const QString& Error() const { return error_; }
 
 private:
     struct Program {
@@ -42,19 +42,19 @@ private:
     void DrawMesh(const Program& program, const kit::Mesh& mesh, unsigned fallbackTexture);
     void Release();
 
-    QString m_mediaRoot;
-    QString m_error;
-    QWindow* m_window = nullptr;
-    std::unique_ptr<QOpenGLContext> m_context;
-    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
-    RenderUnit2 m_scene; // object places, cameras and their motion
-    std::array<std::unique_ptr<kit::Mesh>, RenderUnit2::kObjectCount> m_meshes;
-    kit::Mesh m_lightModel;
-    kit::Texture m_white;
-    kit::RenderTarget m_backBuffer;
-    kit::RenderTarget m_shadowMap;
-    Program m_shadow, m_lit, m_light;
-    kit::Matrix m_viewProj;
-    kit::Matrix m_shadowProj;
-    bool m_remapDepth = false;
+    QString mediaRoot_;
+    QString error_;
+    QWindow* window_ = nullptr;
+    std::unique_ptr<QOpenGLContext> context_;
+    QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+    RenderUnit2 scene_; // object places, cameras and their motion
+    std::array<std::unique_ptr<kit::Mesh>, RenderUnit2::kObjectCount> meshes_;
+    kit::Mesh lightModel_;
+    kit::Texture white_;
+    kit::RenderTarget backBuffer_;
+    kit::RenderTarget shadowMap_;
+    Program shadow_, lit_, light_;
+    kit::Matrix viewProj_;
+    kit::Matrix shadowProj_;
+    bool remapDepth_ = false;
 };

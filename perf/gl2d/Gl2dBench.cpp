@@ -27,15 +27,15 @@ namespace
 class BenchContext : public RunContext
 {
 public:
-    explicit BenchContext(bool handleEvents) : m_handleEvents(handleEvents) {}
+    explicit BenchContext(bool handleEvents) : handleEvents_(handleEvents) {}
 
     std::uint32_t elapsed = 0;
     int calls = 0;
     std::uint64_t eventNs = 0; // time spent handling events
     std::function<void(int)> onProcessEvents;
 
-    bool StopRequested() const override { return m_stop; }
-    void RequestStop() override { m_stop = true; }
+    bool StopRequested() const override { return stop_; }
+    void RequestStop() override { stop_ = true; }
     bool OptimizerFlag() const override { return false; }
     void ShowResultSlot(int) override {}
     void ReportResult(int, std::int32_t, const QString& detail, double) override
@@ -46,7 +46,7 @@ public:
     void SetProgress(int) override {}
     void ProcessEvents() override
     {
-        if (m_handleEvents) {
+        if (handleEvents_) {
             const std::uint64_t start = TickCounter::HighResolution();
             QCoreApplication::processEvents();
             eventNs += TickCounter::HighResolution() - start;
@@ -58,8 +58,8 @@ public:
     void ShowMessage(const QString&) override {}
 
 private:
-    bool m_handleEvents;
-    bool m_stop = false;
+    bool handleEvents_;
+    bool stop_ = false;
 };
 
 double Median(std::vector<double> values)

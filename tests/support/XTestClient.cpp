@@ -4,28 +4,28 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-XTestClient::XTestClient() : m_display(XOpenDisplay(nullptr)) {}
+XTestClient::XTestClient() : display_(XOpenDisplay(nullptr)) {}
 
 XTestClient::~XTestClient()
 {
-    if (m_display)
-        XCloseDisplay(m_display);
+    if (display_)
+        XCloseDisplay(display_);
 }
 
 void XTestClient::PressEscape()
 {
-    const KeyCode code = XKeysymToKeycode(m_display, XK_Escape);
-    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
-    XFlush(m_display);
+    const KeyCode code = XKeysymToKeycode(display_, XK_Escape);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
 }
 
 bool XTestClient::KeyboardGrabbedElsewhere()
 {
     const int result =
-        XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync, CurrentTime);
     if (result == GrabSuccess)
-        XUngrabKeyboard(m_display, CurrentTime);
-    XSync(m_display, False);
+        XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
     return result == AlreadyGrabbed;
 }

@@ -12,11 +12,11 @@ public:
     XTestClient(const XTestClient&) = delete;
     XTestClient& operator=(const XTestClient&) = delete;
 
-    bool IsOpen() const { return m_display != nullptr; }
+    bool IsOpen() const { return display_ != nullptr; }
     void PressEscape();
     // True when another client holds the keyboard grab.
     bool KeyboardGrabbedElsewhere();
 
 private:
-    _XDisplay* m_display;
+    _XDisplay* display_;
 };

@@ -36,10 +36,10 @@ template <typename T> bool Around(const std::vector<AnimationKey<T>>& keys, doub
 void AnimationController::Bind(const AnimationData& animation,
                                const std::function<Matrix*(const QString&)>& frameByName)
 {
-    m_tracks.clear();
-    m_ticksPerSecond = animation.ticksPerSecond;
-    m_duration = animation.duration;
-    m_time = 0.0;
+    tracks_.clear();
+    ticksPerSecond_ = animation.ticksPerSecond;
+    duration_ = animation.duration;
+    time_ = 0.0;
     for (const AnimationTrack& track : animation.tracks) {
         Matrix* target = frameByName(track.frameName);
         if (!target)
@@ -49,7 +49,7 @@ void AnimationController::Bind(const AnimationData& animation,
             MatrixParts& parts = bound.matrixParts.emplace_back();
             parts.split = MatrixDecompose(key.value, parts.scale, parts.rotation, parts.translation);
         }
-        m_tracks.push_back(std::move(bound));
+        tracks_.push_back(std::move(bound));
     }
 }
 
@@ -72,16 +72,16 @@ Matrix AnimationController::MatrixAt(const Bound& b, double ticks)
 
 void AnimationController::AdvanceTime(double seconds)
 {
-    m_time += seconds;
+    time_ += seconds;
     Apply();
 }
 
 void AnimationController::Apply()
 {
-    double ticks = m_time * m_ticksPerSecond;
-    if (m_duration > 0.0)
-        ticks = std::fmod(ticks, m_duration);
-    for (Bound& b : m_tracks) {
+    double ticks = time_ * ticksPerSecond_;
+    if (duration_ > 0.0)
+        ticks = std::fmod(ticks, duration_);
+    for (Bound& b : tracks_) {
         const AnimationTrack& t = b.track;
         if (!t.matrices.empty()) {
             *b.target = MatrixAt(b, ticks);

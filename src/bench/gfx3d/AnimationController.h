@@ -26,8 +26,8 @@ public:
     // Binds the tracks to frame matrices; tracks naming no frame are dropped.
     void Bind(const kit::AnimationData& animation, const std::function<kit::Matrix*(const QString&)>& frameByName);
     void AdvanceTime(double seconds);
-    double Time() const { return m_time; }
-    std::size_t BoundTracks() const { return m_tracks.size(); }
+    double Time() const { return time_; }
+    std::size_t BoundTracks() const { return tracks_.size(); }
 
 private:
     // A matrix key split into its parts; split false when it does not split.
@@ -46,8 +46,8 @@ private:
     void Apply();
     static kit::Matrix MatrixAt(const Bound& b, double ticks);
 
-    std::vector<Bound> m_tracks;
-    double m_ticksPerSecond = 4800.0;
-    double m_duration = 0.0;
-    double m_time = 0.0;
+    std::vector<Bound> tracks_;
+    double ticksPerSecond_ = 4800.0;
+    double duration_ = 0.0;
+    double time_ = 0.0;
 };

@@ -33,7 +33,7 @@ std::unique_ptr<TD3DXMeshContainerDerived> CAllocateHierarchy::CreateMeshContain
     container->materials = mesh.materials;
     for (const MaterialData& material : container->materials)
         container->textures.push_back(
-            !material.textureFile.isEmpty() && m_loadTexture ? m_loadTexture(material.textureFile) : nullptr);
+            !material.textureFile.isEmpty() && loadTexture_ ? loadTexture_(material.textureFile) : nullptr);
     if (mesh.HasSkin()) {
         container->skinInfo = mesh.bones;
         for (const BoneData& bone : mesh.bones)
@@ -52,7 +52,7 @@ void CAllocateHierarchy::GenerateSkinnedMesh(TD3DXMeshContainerDerived& c) const
     c.blended = BlendedMesh::Build(c.mesh);
     c.NumInfl = c.blended.influenceCount;
     c.NumAttributeGroups = static_cast<std::uint32_t>(c.blended.groups.size());
-    c.iAttributeSW = c.blended.FirstSoftwareGroup(m_maxBlend);
+    c.iAttributeSW = c.blended.FirstSoftwareGroup(maxBlend_);
 }
 
 std::unique_ptr<SkinnedFrame> CAllocateHierarchy::Build(const XFileData& file, const FrameData& data,

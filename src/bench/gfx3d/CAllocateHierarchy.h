@@ -17,7 +17,7 @@ public:
     using TextureLoader = std::function<std::unique_ptr<kit::Texture>(const QString& file)>;
 
     CAllocateHierarchy(std::uint32_t maxVertexBlendMatrices, TextureLoader loadTexture = {})
-        : m_maxBlend(maxVertexBlendMatrices), m_loadTexture(std::move(loadTexture))
+        : maxBlend_(maxVertexBlendMatrices), loadTexture_(std::move(loadTexture))
     {
     }
 
@@ -45,6 +45,6 @@ public:
 private:
     std::unique_ptr<SkinnedFrame> Build(const kit::XFileData& file, const kit::FrameData& frame, QString& error) const;
 
-    std::uint32_t m_maxBlend;
-    TextureLoader m_loadTexture;
+    std::uint32_t maxBlend_;
+    TextureLoader loadTexture_;
 };

@@ -2,6 +2,6 @@
 
 bool CObj::Create(QOpenGLFunctions_3_3_Core& gl, const QString& path, const kit::Matrix& world)
 {
-    m_world = world;
-    return m_mesh.Create(gl, path);
+    world_ = world;
+    return mesh_.Create(gl, path);
 }

@@ -18,13 +18,13 @@ public:
     // Loads the mesh and puts the object at its starting place. False (the
     // reason in Mesh().LastError()) when the file is missing or unreadable.
     bool Create(QOpenGLFunctions_3_3_Core& gl, const QString& path, const kit::Matrix& world);
-    void Destroy() { m_mesh.Destroy(); }
+    void Destroy() { mesh_.Destroy(); }
 
-    const kit::Mesh& Mesh() const { return m_mesh; }
-    const kit::Matrix& World() const { return m_world; }
-    void SetWorld(const kit::Matrix& world) { m_world = world; }
+    const kit::Mesh& Mesh() const { return mesh_; }
+    const kit::Matrix& World() const { return world_; }
+    void SetWorld(const kit::Matrix& world) { world_ = world; }
 
 private:
-    kit::Mesh m_mesh;
-    kit::Matrix m_world;
+    kit::Mesh mesh_;
+    kit::Matrix world_;
 };

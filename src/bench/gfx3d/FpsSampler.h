@@ -29,20 +29,20 @@ public:
     // Ends the thread (promptly) and waits for it.
     void Stop();
 
-    double FpsSum() const { return m_sum.load(); }
-    int SampleCount() const { return m_count.load(); }
-    bool SamplingDone() const { return m_done.load(); }
+    double FpsSum() const { return sum_.load(); }
+    int SampleCount() const { return count_.load(); }
+    bool SamplingDone() const { return done_.load(); }
 
 private:
     void Run(std::shared_ptr<const kit::FrameRate> rate, std::function<void(int)> beforeSample, Timing timing);
     // False when stopped during the wait.
     bool Wait(int ms);
 
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    std::atomic<double> m_sum{0.0};
-    std::atomic<int> m_count{0};
-    std::atomic<bool> m_done{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::atomic<double> sum_{0.0};
+    std::atomic<int> count_{0};
+    std::atomic<bool> done_{false};
 };

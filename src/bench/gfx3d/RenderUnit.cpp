@@ -40,18 +40,18 @@ void CollectPoints(SkinnedFrame* frame, std::vector<Vector3>& points)
 
 } // namespace
 
-RenderUnit::RenderUnit(const QString& mediaRoot) : m_mediaRoot(mediaRoot) {}
+RenderUnit::RenderUnit(const QString& mediaRoot) : mediaRoot_(mediaRoot) {}
 
 RenderUnit::~RenderUnit() = default;
 
 void RenderUnit::InitScene()
 {
-    m_arcBall = std::make_unique<ArcBall>();
+    arcBall_ = std::make_unique<ArcBall>();
 }
 
 void RenderUnit::CleanupScene()
 {
-    m_arcBall.reset();
+    arcBall_.reset();
 }
 
 bool RenderUnit::AcceptDevice(const DeviceCaps& caps, bool)
@@ -73,34 +73,34 @@ bool RenderUnit::AdjustDeviceSettings(DeviceSettings& settings, const DeviceCaps
 
 bool RenderUnit::LoadCharacter(RenderDevice& device, QString& error)
 {
-    const QString path = QDir(m_mediaRoot).filePath(QStringLiteral("tiny.x"));
+    const QString path = QDir(mediaRoot_).filePath(QStringLiteral("tiny.x"));
     XFileData file;
     if (!XFileLoader::Load(path, file, error))
         return false;
     const QDir folder = QFileInfo(path).absoluteDir();
     QOpenGLFunctions_3_3_Core* gl = &device.Gl();
-    CAllocateHierarchy alloc(m_maxBlendMatrices, [gl, folder](const QString& name) {
+    CAllocateHierarchy alloc(maxBlendMatrices_, [gl, folder](const QString& name) {
         auto texture = std::make_unique<Texture>();
         if (!texture->LoadFromFile(*gl, Texture::FindMeshTexture(folder, name)))
             texture.reset(); // tolerated: the subset stays untextured
         return texture;
     });
-    m_animation = std::make_unique<AnimationController>();
-    if (!alloc.LoadHierarchy(file, m_frameRoot, m_animation.get(), error))
+    animation_ = std::make_unique<AnimationController>();
+    if (!alloc.LoadHierarchy(file, frameRoot_, animation_.get(), error))
         return false;
-    if (m_animation->BoundTracks() == 0)
-        m_animation.reset();
-    if (!CAllocateHierarchy::SetupBoneMatrixPointers(m_frameRoot.get(), error))
+    if (animation_->BoundTracks() == 0)
+        animation_.reset();
+    if (!CAllocateHierarchy::SetupBoneMatrixPointers(frameRoot_.get(), error))
         return false;
-    if (!UploadContainers(m_frameRoot.get())) {
+    if (!UploadContainers(frameRoot_.get())) {
         error = QStringLiteral("tiny.x: a mesh cannot be made drawable");
         return false;
     }
-    CAllocateHierarchy::UpdateFrameMatrices(m_frameRoot.get(), Matrix::Identity());
+    CAllocateHierarchy::UpdateFrameMatrices(frameRoot_.get(), Matrix::Identity());
     std::vector<Vector3> points;
-    CollectPoints(m_frameRoot.get(), points);
-    if (!ComputeBoundingSphere(points.data(), points.size(), sizeof(Vector3), m_objectCenter, m_objectRadius) ||
-        m_objectRadius <= 0.0f) {
+    CollectPoints(frameRoot_.get(), points);
+    if (!ComputeBoundingSphere(points.data(), points.size(), sizeof(Vector3), objectCenter_, objectRadius_) ||
+        objectRadius_ <= 0.0f) {
         error = QStringLiteral("tiny.x: no points");
         return false;
     }
@@ -112,11 +112,11 @@ bool RenderUnit::UploadContainers(SkinnedFrame* frame)
     for (; frame; frame = frame->pFrameSibling.get()) {
         for (TD3DXMeshContainerDerived* c = frame->pMeshContainer.get(); c; c = c->pNextMeshContainer.get()) {
             if (c->HasSkin()) {
-                if (!c->gpu.Upload(m_device->Gl(), c->blended.geometry))
+                if (!c->gpu.Upload(device_->Gl(), c->blended.geometry))
                     return false;
                 // The groups beyond the blend capacity are skinned here into a dynamic copy.
                 if (c->iAttributeSW < c->NumAttributeGroups &&
-                    !c->software.Upload(m_device->Gl(), c->blended.geometry, true))
+                    !c->software.Upload(device_->Gl(), c->blended.geometry, true))
                     return false;
             } else {
                 MeshGeometry g;
@@ -124,7 +124,7 @@ bool RenderUnit::UploadContainers(SkinnedFrame* frame)
                 g.normals = c->mesh.normals;
                 g.texCoords = c->mesh.texCoords;
                 g.indices = c->mesh.indices;
-                if (!c->gpu.Upload(m_device->Gl(), g))
+                if (!c->gpu.Upload(device_->Gl(), g))
                     return false;
             }
         }
@@ -136,17 +136,17 @@ bool RenderUnit::UploadContainers(SkinnedFrame* frame)
 
 bool RenderUnit::DeviceCreated(RenderDevice& device, const BackBufferDesc&)
 {
-    m_device = &device;
-    m_maxBlendMatrices = device.Caps().maxVertexBlendMatrices;
+    device_ = &device;
+    maxBlendMatrices_ = device.Caps().maxVertexBlendMatrices;
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(15);
     font.setBold(true);
-    m_text = std::make_unique<TextHelper>();
-    if (!m_text->Create(device, font, 15))
+    text_ = std::make_unique<TextHelper>();
+    if (!text_->Create(device, font, 15))
         return false;
-    if (!m_effect.CreateFromFile(device, QDir(m_mediaRoot).filePath(QStringLiteral("SkinnedMesh.fx"))))
+    if (!effect_.CreateFromFile(device, QDir(mediaRoot_).filePath(QStringLiteral("SkinnedMesh.fx"))))
         return false;
-    if (!m_pipeline.Create(device))
+    if (!pipeline_.Create(device))
         return false;
     QString error;
     if (!LoadCharacter(device, error)) {
@@ -158,73 +158,73 @@ bool RenderUnit::DeviceCreated(RenderDevice& device, const BackBufferDesc&)
 
 bool RenderUnit::DeviceReset(RenderDevice& device, const BackBufferDesc& backBuffer)
 {
-    m_device = &device;
-    m_pipeline.SetLighting(true);
-    m_pipeline.SetAmbient(kAmbient);
+    device_ = &device;
+    pipeline_.SetLighting(true);
+    pipeline_.SetAmbient(kAmbient);
     for (const char* name : kVertexShaderFiles) {
         QString error;
         const unsigned shader = ShaderCompiler::CompileVertexFile(
-            device.Gl(), QDir(m_mediaRoot).filePath(QString::fromLatin1(name)), device.NeedsDepthRemap(), error);
+            device.Gl(), QDir(mediaRoot_).filePath(QString::fromLatin1(name)), device.NeedsDepthRemap(), error);
         if (!shader) {
             Report(error);
             return false;
         }
-        m_vertexShaders.push_back(shader);
+        vertexShaders_.push_back(shader);
     }
     const float aspect = static_cast<float>(backBuffer.width) / static_cast<float>(backBuffer.height);
-    m_projection = MatrixPerspectiveFovLH(kPi / 4, aspect, m_objectRadius / 64.0f, m_objectRadius * 200.0f);
-    m_pipeline.SetProjection(m_projection);
-    if (m_arcBall) {
-        m_arcBall->SetWindow(backBuffer.width, backBuffer.height, 0.85f);
-        m_arcBall->SetTranslationRadius(m_objectRadius);
+    projection_ = MatrixPerspectiveFovLH(kPi / 4, aspect, objectRadius_ / 64.0f, objectRadius_ * 200.0f);
+    pipeline_.SetProjection(projection_);
+    if (arcBall_) {
+        arcBall_->SetWindow(backBuffer.width, backBuffer.height, 0.85f);
+        arcBall_->SetTranslationRadius(objectRadius_);
     }
     return true;
 }
 
 void RenderUnit::DeviceLost()
 {
-    if (m_device)
-        for (unsigned shader : m_vertexShaders)
-            m_device->Gl().glDeleteShader(shader);
-    m_vertexShaders.clear();
+    if (device_)
+        for (unsigned shader : vertexShaders_)
+            device_->Gl().glDeleteShader(shader);
+    vertexShaders_.clear();
 }
 
 void RenderUnit::DeviceDestroyed()
 {
-    m_effect.Release();
-    m_text.reset();
-    m_pipeline.Release();
-    m_frameRoot.reset();
-    m_animation.reset();
-    m_device = nullptr;
+    effect_.Release();
+    text_.reset();
+    pipeline_.Release();
+    frameRoot_.reset();
+    animation_.reset();
+    device_ = nullptr;
 }
 
 void RenderUnit::FrameMove(RenderDevice&, double, float elapsed)
 {
-    Matrix world = MatrixTranslation(-m_objectCenter.x, -m_objectCenter.y, -m_objectCenter.z);
-    if (m_arcBall)
-        world = world * m_arcBall->GetRotationMatrix() * m_arcBall->GetTranslationMatrix();
-    m_pipeline.SetWorld(0, world);
-    m_view = MatrixLookAtLH(Vector3(0, 0, -2 * m_objectRadius), Vector3(0, 0, 0), Vector3(0, 1, 0));
-    m_pipeline.SetView(m_view);
-    if (m_animation)
-        m_animation->AdvanceTime(elapsed);
-    CAllocateHierarchy::UpdateFrameMatrices(m_frameRoot.get(), world);
+    Matrix world = MatrixTranslation(-objectCenter_.x, -objectCenter_.y, -objectCenter_.z);
+    if (arcBall_)
+        world = world * arcBall_->GetRotationMatrix() * arcBall_->GetTranslationMatrix();
+    pipeline_.SetWorld(0, world);
+    view_ = MatrixLookAtLH(Vector3(0, 0, -2 * objectRadius_), Vector3(0, 0, 0), Vector3(0, 1, 0));
+    pipeline_.SetView(view_);
+    if (animation_)
+        animation_->AdvanceTime(elapsed);
+    CAllocateHierarchy::UpdateFrameMatrices(frameRoot_.get(), world);
 }
 
 void RenderUnit::FrameRender(RenderDevice& device, double, float)
 {
     device.Clear(RenderDevice::ClearTarget | RenderDevice::ClearZBuffer, kClearColour, 1.0f, 0);
-    m_pipeline.SetDirectionalLight(Vec3Normalize(Vector3(0, -1, 1)), Vector4(1, 1, 1, 1));
-    m_pipeline.EnableLight(true);
-    m_hardwareDraws = 0;
-    m_softwareDraws = 0;
-    DrawFrame(m_frameRoot.get());
-    if (m_text) {
-        m_text->Begin();
-        m_text->SetInsertionPos(5, 5);
-        m_text->SetForegroundColor(Vector4(1, 1, 0, 1));
-        m_text->DrawTextLine(device.FrameStats());
+    pipeline_.SetDirectionalLight(Vec3Normalize(Vector3(0, -1, 1)), Vector4(1, 1, 1, 1));
+    pipeline_.EnableLight(true);
+    hardwareDraws_ = 0;
+    softwareDraws_ = 0;
+    DrawFrame(frameRoot_.get());
+    if (text_) {
+        text_->Begin();
+        text_->SetInsertionPos(5, 5);
+        text_->SetForegroundColor(Vector4(1, 1, 0, 1));
+        text_->DrawTextLine(device.FrameStats());
     }
 }
 
@@ -242,19 +242,19 @@ void RenderUnit::SetMaterial(const TD3DXMeshContainerDerived& c, std::uint32_t a
 {
     if (attribute >= c.materials.size())
         return;
-    m_pipeline.SetMaterial(c.materials[attribute]);
+    pipeline_.SetMaterial(c.materials[attribute]);
     const auto& texture = c.textures[attribute];
-    m_pipeline.SetTexture(texture ? texture->Id() : 0);
+    pipeline_.SetTexture(texture ? texture->Id() : 0);
 }
 
 void RenderUnit::DrawMeshContainer(TD3DXMeshContainerDerived& c, SkinnedFrame& frame)
 {
     if (!c.HasSkin()) {
-        m_pipeline.SetVertexBlend(0);
-        m_pipeline.SetWorld(0, frame.CombinedTransformationMatrix);
+        pipeline_.SetVertexBlend(0);
+        pipeline_.SetWorld(0, frame.CombinedTransformationMatrix);
         for (std::uint32_t i = 0; i < c.materials.size() && i < c.subsets.size(); ++i) {
             SetMaterial(c, i);
-            m_pipeline.Draw(c.gpu, c.subsets[i].faceStart, c.subsets[i].faceCount);
+            pipeline_.Draw(c.gpu, c.subsets[i].faceStart, c.subsets[i].faceCount);
         }
         return;
     }
@@ -262,42 +262,42 @@ void RenderUnit::DrawMeshContainer(TD3DXMeshContainerDerived& c, SkinnedFrame& f
     std::uint32_t lastAttribute = BoneCombination::kNoBone;
     for (const BoneCombination& group : c.blended.groups) {
         const std::uint32_t numBlend = group.NumBlend();
-        if (m_maxBlendMatrices < numBlend + 1)
+        if (maxBlendMatrices_ < numBlend + 1)
             continue;
         for (std::uint32_t i = 0; i < c.NumInfl; ++i)
             if (group.boneIds[i] != BoneCombination::kNoBone)
-                m_pipeline.SetWorld(static_cast<int>(i), slotMatrix(group.boneIds[i]));
-        m_pipeline.SetVertexBlend(static_cast<int>(numBlend));
+                pipeline_.SetWorld(static_cast<int>(i), slotMatrix(group.boneIds[i]));
+        pipeline_.SetVertexBlend(static_cast<int>(numBlend));
         if (group.attribId != lastAttribute) {
             SetMaterial(c, group.attribId);
             lastAttribute = group.attribId;
         }
-        m_pipeline.Draw(c.gpu, group.faceStart, group.faceCount);
-        ++m_hardwareDraws;
+        pipeline_.Draw(c.gpu, group.faceStart, group.faceCount);
+        ++hardwareDraws_;
     }
     if (c.iAttributeSW < c.NumAttributeGroups) {
         // Groups beyond the blend capacity: the same blending on the processor.
         lastAttribute = BoneCombination::kNoBone;
         std::vector<Matrix> slotMatrices(c.NumInfl);
-        m_pipeline.SetVertexBlend(0);
-        m_pipeline.SetWorld(0, Matrix::Identity());
+        pipeline_.SetVertexBlend(0);
+        pipeline_.SetWorld(0, Matrix::Identity());
         for (std::uint32_t g = c.iAttributeSW; g < c.NumAttributeGroups; ++g) {
             const BoneCombination& group = c.blended.groups[g];
-            if (m_maxBlendMatrices >= group.NumBlend() + 1)
+            if (maxBlendMatrices_ >= group.NumBlend() + 1)
                 continue;
             for (std::uint32_t i = 0; i < c.NumInfl; ++i)
                 slotMatrices[i] =
                     group.boneIds[i] != BoneCombination::kNoBone ? slotMatrix(group.boneIds[i]) : Matrix::Identity();
-            c.blended.SkinGroup(g, slotMatrices.data(), m_skinnedPositions, m_skinnedNormals);
-            c.software.UpdateVertices(group.vertexStart, group.vertexCount, m_skinnedPositions.data(),
-                                      m_skinnedNormals.data());
+            c.blended.SkinGroup(g, slotMatrices.data(), skinnedPositions_, skinnedNormals_);
+            c.software.UpdateVertices(group.vertexStart, group.vertexCount, skinnedPositions_.data(),
+                                      skinnedNormals_.data());
             if (group.attribId != lastAttribute) {
                 SetMaterial(c, group.attribId);
                 lastAttribute = group.attribId;
             }
-            m_pipeline.Draw(c.software, group.faceStart, group.faceCount);
-            ++m_softwareDraws;
+            pipeline_.Draw(c.software, group.faceStart, group.faceCount);
+            ++softwareDraws_;
         }
     }
-    m_pipeline.SetVertexBlend(0);
+    pipeline_.SetVertexBlend(0);
 }

@@ -41,10 +41,10 @@ public:
 
     // For the timing harnesses, which draw the loaded character their own way
     // and print the last frame's draw counts.
-    SkinnedFrame* FrameRoot() const { return m_frameRoot.get(); }
-    float ObjectRadius() const { return m_objectRadius; }
-    int HardwareDraws() const { return m_hardwareDraws; }
-    int SoftwareDraws() const { return m_softwareDraws; }
+    SkinnedFrame* FrameRoot() const { return frameRoot_.get(); }
+    float ObjectRadius() const { return objectRadius_; }
+    int HardwareDraws() const { return hardwareDraws_; }
+    int SoftwareDraws() const { return softwareDraws_; }
 
 private:
     void DrawFrame(SkinnedFrame* frame);
@@ -53,22 +53,22 @@ private:
     bool UploadContainers(SkinnedFrame* frame);
     bool LoadCharacter(kit::RenderDevice& device, QString& error);
 
-    QString m_mediaRoot;
-    kit::RenderDevice* m_device = nullptr;
-    std::unique_ptr<kit::ArcBall> m_arcBall;
-    std::unique_ptr<kit::TextHelper> m_text;
-    kit::Effect m_effect; // kept for the device's life, not used for drawing
-    std::vector<unsigned> m_vertexShaders;
-    kit::FixedFunction m_pipeline;
-    std::unique_ptr<SkinnedFrame> m_frameRoot;
-    std::unique_ptr<AnimationController> m_animation;
-    kit::Vector3 m_objectCenter{0.0f};
-    float m_objectRadius = 1.0f;
-    kit::Matrix m_view;
-    kit::Matrix m_projection;
-    unsigned m_maxBlendMatrices = 0;
-    std::vector<kit::Vector3> m_skinnedPositions;
-    std::vector<kit::Vector3> m_skinnedNormals;
-    int m_hardwareDraws = 0;
-    int m_softwareDraws = 0;
+    QString mediaRoot_;
+    kit::RenderDevice* device_ = nullptr;
+    std::unique_ptr<kit::ArcBall> arcBall_;
+    std::unique_ptr<kit::TextHelper> text_;
+    kit::Effect effect_; // kept for the device's life, not used for drawing
+    std::vector<unsigned> vertexShaders_;
+    kit::FixedFunction pipeline_;
+    std::unique_ptr<SkinnedFrame> frameRoot_;
+    std::unique_ptr<AnimationController> animation_;
+    kit::Vector3 objectCenter_{0.0f};
+    float objectRadius_ = 1.0f;
+    kit::Matrix view_;
+    kit::Matrix projection_;
+    unsigned maxBlendMatrices_ = 0;
+    std::vector<kit::Vector3> skinnedPositions_;
+    std::vector<kit::Vector3> skinnedNormals_;
+    int hardwareDraws_ = 0;
+    int softwareDraws_ = 0;
 };

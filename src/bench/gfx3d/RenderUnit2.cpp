@@ -68,38 +68,38 @@ const std::array<RenderUnit2::ObjectEntry, RenderUnit2::kObjectCount>& RenderUni
     return table;
 }
 
-RenderUnit2::RenderUnit2(const QString& mediaRoot) : m_mediaRoot(mediaRoot) {}
+RenderUnit2::RenderUnit2(const QString& mediaRoot) : mediaRoot_(mediaRoot) {}
 
 RenderUnit2::~RenderUnit2() = default;
 
 QString RenderUnit2::MediaPath(const char* file) const
 {
-    return QDir(m_mediaRoot).filePath(QString::fromUtf8(file));
+    return QDir(mediaRoot_).filePath(QString::fromUtf8(file));
 }
 
 void RenderUnit2::InitScene()
 {
-    m_viewCamera = std::make_unique<kit::FirstPersonCamera>();
-    m_lightCamera = std::make_unique<kit::FirstPersonCamera>();
-    for (auto& object : m_objects)
+    viewCamera_ = std::make_unique<kit::FirstPersonCamera>();
+    lightCamera_ = std::make_unique<kit::FirstPersonCamera>();
+    for (auto& object : objects_)
         object = std::make_unique<CObj>();
-    m_lightModel = std::make_unique<CObj>();
+    lightModel_ = std::make_unique<CObj>();
 
     // The cameras take no input here; their places are what matters.
-    m_viewCamera->SetViewParams(Vector3(0, 5, -18), Vector3(0, -1, 0));
-    m_lightCamera->SetViewParams(Vector3(0, 0, -12), Vector3(0, -2, 1));
-    m_lightFov = kPi / 2;
-    m_lightDiffuse = Vector4(1, 1, 1, 1);
-    m_lightHalfAngle = m_lightFov / 2;
+    viewCamera_->SetViewParams(Vector3(0, 5, -18), Vector3(0, -1, 0));
+    lightCamera_->SetViewParams(Vector3(0, 0, -12), Vector3(0, -2, 1));
+    lightFov_ = kPi / 2;
+    lightDiffuse_ = Vector4(1, 1, 1, 1);
+    lightHalfAngle_ = lightFov_ / 2;
 }
 
 void RenderUnit2::CleanupScene()
 {
-    m_viewCamera.reset();
-    m_lightCamera.reset();
-    for (auto& object : m_objects)
+    viewCamera_.reset();
+    lightCamera_.reset();
+    for (auto& object : objects_)
         object.reset();
-    m_lightModel.reset();
+    lightModel_.reset();
 }
 
 bool RenderUnit2::AcceptDevice(const kit::DeviceCaps& caps, bool)
@@ -123,32 +123,32 @@ bool RenderUnit2::AdjustDeviceSettings(kit::DeviceSettings& settings, const kit:
 
 bool RenderUnit2::DeviceCreated(kit::RenderDevice& device, const kit::BackBufferDesc&)
 {
-    if (!m_viewCamera)
+    if (!viewCamera_)
         return false;
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(15);
     font.setBold(true);
-    if (!m_text.Create(device, font, 15))
+    if (!text_.Create(device, font, 15))
         return false;
-    if (!m_effect.CreateFromFile(device, MediaPath(kEffectFile)))
+    if (!effect_.CreateFromFile(device, MediaPath(kEffectFile)))
         return false;
     for (const char* technique : {"RenderShadow", "RenderScene", "RenderLight"}) {
-        if (!m_effect.HasTechnique(technique)) {
+        if (!effect_.HasTechnique(technique)) {
             std::fprintf(stderr, "%s: no technique %s\n", kEffectFile, technique);
             return false;
         }
     }
     const auto& table = ObjectTable();
     for (int i = 0; i < kObjectCount; ++i) {
-        CObj& object = *m_objects[static_cast<std::size_t>(i)];
+        CObj& object = *objects_[static_cast<std::size_t>(i)];
         if (!object.Create(device.Gl(), MediaPath(table[static_cast<std::size_t>(i)].file),
                            table[static_cast<std::size_t>(i)].world)) {
             std::fprintf(stderr, "%s\n", object.Mesh().LastError().toLocal8Bit().constData());
             return false;
         }
     }
-    if (!m_lightModel->Create(device.Gl(), MediaPath(kLightModelFile), Matrix::Identity())) {
-        std::fprintf(stderr, "%s\n", m_lightModel->Mesh().LastError().toLocal8Bit().constData());
+    if (!lightModel_->Create(device.Gl(), MediaPath(kLightModelFile), Matrix::Identity())) {
+        std::fprintf(stderr, "%s\n", lightModel_->Mesh().LastError().toLocal8Bit().constData());
         return false;
     }
     return true;
@@ -157,120 +157,120 @@ bool RenderUnit2::DeviceCreated(kit::RenderDevice& device, const kit::BackBuffer
 bool RenderUnit2::DeviceReset(kit::RenderDevice& device, const kit::BackBufferDesc& backBuffer)
 {
     const float aspect = static_cast<float>(backBuffer.width) / static_cast<float>(backBuffer.height);
-    m_viewCamera->SetProjParams(kPi / 4, aspect, 0.1f, 100.0f);
-    m_lightCamera->SetProjParams(kPi / 4, aspect, 0.1f, 100.0f);
+    viewCamera_->SetProjParams(kPi / 4, aspect, 0.1f, 100.0f);
+    lightCamera_->SetProjParams(kPi / 4, aspect, 0.1f, 100.0f);
 
-    if (!m_defaultTexture.CreateSolid(device.Gl(), 1, 1, 0xFFFFFFFFu))
+    if (!defaultTexture_.CreateSolid(device.Gl(), 1, 1, 0xFFFFFFFFu))
         return false;
-    m_effect.SetVector("g_vLightDiffuse", m_lightDiffuse);
-    m_effect.SetFloat("g_fCosTheta", std::cos(m_lightHalfAngle));
+    effect_.SetVector("g_vLightDiffuse", lightDiffuse_);
+    effect_.SetFloat("g_fCosTheta", std::cos(lightHalfAngle_));
 
     // The shadow map keeps its own depth buffer, of the back buffer's format.
-    if (!m_shadowMap.Create(device.Gl(), kShadowMapSize, kShadowMapSize, kit::RenderTarget::Colour::R32F, true,
+    if (!shadowMap_.Create(device.Gl(), kShadowMapSize, kShadowMapSize, kit::RenderTarget::Colour::R32F, true,
                             backBuffer.depthStencil))
         return false;
-    m_shadowProj = kit::MatrixPerspectiveFovLH(m_lightFov, 1.0f, 0.01f, 100.0f);
+    shadowProj_ = kit::MatrixPerspectiveFovLH(lightFov_, 1.0f, 0.01f, 100.0f);
     return true;
 }
 
 void RenderUnit2::DeviceLost()
 {
-    m_shadowMap.Release();
-    m_defaultTexture.Release();
+    shadowMap_.Release();
+    defaultTexture_.Release();
 }
 
 void RenderUnit2::DeviceDestroyed()
 {
-    m_effect.Release();
-    m_text.Release();
-    for (auto& object : m_objects)
+    effect_.Release();
+    text_.Release();
+    for (auto& object : objects_)
         if (object)
             object->Destroy();
-    if (m_lightModel)
-        m_lightModel->Destroy();
+    if (lightModel_)
+        lightModel_->Destroy();
 }
 
 void RenderUnit2::ResetObjects()
 {
     const auto& table = ObjectTable();
     for (int i = 0; i < kObjectCount; ++i)
-        m_objects[static_cast<std::size_t>(i)]->SetWorld(table[static_cast<std::size_t>(i)].world);
+        objects_[static_cast<std::size_t>(i)]->SetWorld(table[static_cast<std::size_t>(i)].world);
 }
 
 void RenderUnit2::MoveObjects(float elapsed)
 {
-    CObj& airplane = *m_objects[kAirplane];
+    CObj& airplane = *objects_[kAirplane];
     airplane.SetWorld(airplane.World() * kit::MatrixRotationY(kPi * elapsed / 4));
-    CObj& car = *m_objects[kCar];
+    CObj& car = *objects_[kCar];
     car.SetWorld(car.World() * kit::MatrixRotationY(-kPi * elapsed / 4));
     // The sphere spins in place about a tilted axis of its own.
-    CObj& sphere = *m_objects[kSphere];
+    CObj& sphere = *objects_[kSphere];
     sphere.SetWorld(kit::MatrixRotationAxis(Vector3(0.1f, 1.0f, -0.2f), -kPi * elapsed / 6) * sphere.World());
 }
 
 void RenderUnit2::FrameMove(kit::RenderDevice&, double, float elapsed)
 {
-    m_viewCamera->FrameMove(elapsed);
-    m_lightCamera->FrameMove(elapsed);
+    viewCamera_->FrameMove(elapsed);
+    lightCamera_->FrameMove(elapsed);
     MoveObjects(elapsed);
 }
 
 void RenderUnit2::FrameRender(kit::RenderDevice& device, double, float)
 {
-    const Matrix lightView = m_lightCamera->GetViewMatrix();
+    const Matrix lightView = lightCamera_->GetViewMatrix();
 
     kit::RenderTarget* previous = device.CurrentRenderTarget();
-    device.SetRenderTarget(&m_shadowMap);
-    RenderScene(device, Pass::Shadow, lightView, m_shadowProj);
+    device.SetRenderTarget(&shadowMap_);
+    RenderScene(device, Pass::Shadow, lightView, shadowProj_);
     device.SetRenderTarget(previous);
 
-    const Matrix& view = m_viewCamera->GetViewMatrix();
-    m_effect.SetTexture("g_txShadow", m_shadowMap.ColourTexture());
-    m_effect.SetMatrix("g_mViewToLightProj", kit::MatrixInverse(view) * lightView * m_shadowProj);
-    RenderScene(device, Pass::View, view, m_viewCamera->GetProjMatrix());
-    m_effect.SetTexture("g_txShadow", 0);
+    const Matrix& view = viewCamera_->GetViewMatrix();
+    effect_.SetTexture("g_txShadow", shadowMap_.ColourTexture());
+    effect_.SetMatrix("g_mViewToLightProj", kit::MatrixInverse(view) * lightView * shadowProj_);
+    RenderScene(device, Pass::View, view, viewCamera_->GetProjMatrix());
+    effect_.SetTexture("g_txShadow", 0);
 }
 
 void RenderUnit2::RenderScene(kit::RenderDevice& device, Pass pass, const Matrix& view, const Matrix& proj)
 {
-    m_effect.SetMatrix("g_mProj", proj);
-    const Vector3 lightPos = kit::Vec3TransformCoord(m_lightCamera->GetEyePt(), view);
-    m_effect.SetVector("g_vLightPos", Vector4(lightPos, 1.0f));
-    const Vector3 lightDir = kit::Vec3Normalize(kit::Vec3TransformNormal(m_lightCamera->GetWorldAhead(), view));
-    m_effect.SetVector("g_vLightDir", Vector4(lightDir, 0.0f));
+    effect_.SetMatrix("g_mProj", proj);
+    const Vector3 lightPos = kit::Vec3TransformCoord(lightCamera_->GetEyePt(), view);
+    effect_.SetVector("g_vLightPos", Vector4(lightPos, 1.0f));
+    const Vector3 lightDir = kit::Vec3Normalize(kit::Vec3TransformNormal(lightCamera_->GetWorldAhead(), view));
+    effect_.SetVector("g_vLightDir", Vector4(lightDir, 0.0f));
 
     device.Clear(kit::RenderDevice::ClearTarget | kit::RenderDevice::ClearZBuffer, kClearColour, 1.0f, 0);
-    m_effect.SetTechnique(pass == Pass::Shadow ? "RenderShadow" : "RenderScene");
-    for (const auto& object : m_objects) {
-        m_effect.SetMatrix("g_mWorldView", object->World() * view);
-        DrawMesh(object->Mesh(), m_defaultTexture.Id());
+    effect_.SetTechnique(pass == Pass::Shadow ? "RenderShadow" : "RenderScene");
+    for (const auto& object : objects_) {
+        effect_.SetMatrix("g_mWorldView", object->World() * view);
+        DrawMesh(object->Mesh(), defaultTexture_.Id());
     }
     if (pass == Pass::Shadow)
         return;
 
-    m_effect.SetTechnique("RenderLight");
-    m_effect.SetMatrix("g_mWorldView", m_lightCamera->GetWorldMatrix() * view);
-    DrawMesh(m_lightModel->Mesh(), 0);
+    effect_.SetTechnique("RenderLight");
+    effect_.SetMatrix("g_mWorldView", lightCamera_->GetWorldMatrix() * view);
+    DrawMesh(lightModel_->Mesh(), 0);
 
-    m_text.Begin();
-    m_text.SetInsertionPos(5, 5);
-    m_text.SetForegroundColor(Vector4(1, 1, 0, 1));
-    m_text.DrawTextLine(device.FrameStats());
+    text_.Begin();
+    text_.SetInsertionPos(5, 5);
+    text_.SetForegroundColor(Vector4(1, 1, 0, 1));
+    text_.DrawTextLine(device.FrameStats());
 }
 
 void RenderUnit2::DrawMesh(const kit::Mesh& mesh, unsigned fallbackTexture)
 {
-    const int passes = m_effect.Begin();
+    const int passes = effect_.Begin();
     for (int p = 0; p < passes; ++p) {
-        m_effect.BeginPass(p);
+        effect_.BeginPass(p);
         for (int i = 0; i < mesh.NumMaterials(); ++i) {
-            m_effect.SetVector("g_vMaterial", mesh.Material(i).diffuse);
+            effect_.SetVector("g_vMaterial", mesh.Material(i).diffuse);
             const unsigned texture = mesh.TextureOf(i);
-            m_effect.SetTexture("g_txScene", texture ? texture : fallbackTexture);
-            m_effect.CommitChanges();
+            effect_.SetTexture("g_txScene", texture ? texture : fallbackTexture);
+            effect_.CommitChanges();
             mesh.DrawSubset(i);
         }
-        m_effect.EndPass();
+        effect_.EndPass();
     }
-    m_effect.End();
+    effect_.End();
 }

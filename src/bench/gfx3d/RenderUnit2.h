@@ -59,11 +59,11 @@ public:
     void MoveObjects(float elapsed);
 
     // Valid between InitScene and CleanupScene.
-    const CObj& Object(int i) const { return *m_objects[static_cast<std::size_t>(i)]; }
-    const CObj& LightModel() const { return *m_lightModel; }
-    const kit::FirstPersonCamera& ViewCamera() const { return *m_viewCamera; }
-    const kit::FirstPersonCamera& LightCamera() const { return *m_lightCamera; }
-    float LightFov() const { return m_lightFov; }
+    const CObj& Object(int i) const { return *objects_[static_cast<std::size_t>(i)]; }
+    const CObj& LightModel() const { return *lightModel_; }
+    const kit::FirstPersonCamera& ViewCamera() const { return *viewCamera_; }
+    const kit::FirstPersonCamera& LightCamera() const { return *lightCamera_; }
+    float LightFov() const { return lightFov_; }
 
 private:
     enum class Pass { Shadow, View };
@@ -71,18 +71,18 @@ private:
     void DrawMesh(const kit::Mesh& mesh, unsigned fallbackTexture);
     QString MediaPath(const char* file) const;
 
-    QString m_mediaRoot;
-    std::array<std::unique_ptr<CObj>, kObjectCount> m_objects;
-    std::unique_ptr<CObj> m_lightModel;
-    std::unique_ptr<kit::FirstPersonCamera> m_viewCamera;
-    std::unique_ptr<kit::FirstPersonCamera> m_lightCamera;
+    QString mediaRoot_;
+    std::array<std::unique_ptr<CObj>, kObjectCount> objects_;
+    std::unique_ptr<CObj> lightModel_;
+    std::unique_ptr<kit::FirstPersonCamera> viewCamera_;
+    std::unique_ptr<kit::FirstPersonCamera> lightCamera_;
 
-    kit::Effect m_effect;
-    kit::TextHelper m_text;
-    kit::Texture m_defaultTexture;
-    kit::RenderTarget m_shadowMap;
-    kit::Matrix m_shadowProj;
-    float m_lightFov = 0.0f;
-    kit::Vector4 m_lightDiffuse{1.0f, 1.0f, 1.0f, 1.0f};
-    float m_lightHalfAngle = 0.0f; // edge of the light cone
+    kit::Effect effect_;
+    kit::TextHelper text_;
+    kit::Texture defaultTexture_;
+    kit::RenderTarget shadowMap_;
+    kit::Matrix shadowProj_;
+    float lightFov_ = 0.0f;
+    kit::Vector4 lightDiffuse_{1.0f, 1.0f, 1.0f, 1.0f};
+    float lightHalfAngle_ = 0.0f; // edge of the light cone
 };

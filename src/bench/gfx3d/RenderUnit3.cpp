@@ -49,13 +49,13 @@ Matrix ToMatrix(const RowMajorMatrix& values)
 
 } // namespace
 
-RenderUnit3::RenderUnit3(QString mediaRoot) : m_mediaRoot(std::move(mediaRoot)) {}
+RenderUnit3::RenderUnit3(QString mediaRoot) : mediaRoot_(std::move(mediaRoot)) {}
 
 RenderUnit3::~RenderUnit3() = default;
 
 QString RenderUnit3::MediaPath(const char* name) const
 {
-    const QString root = m_mediaRoot.isEmpty() ? ProgramFolder() : m_mediaRoot;
+    const QString root = mediaRoot_.isEmpty() ? ProgramFolder() : mediaRoot_;
     return QDir(root).filePath(QString::fromLatin1(name));
 }
 
@@ -102,27 +102,27 @@ std::optional<DepthStencilFormat> RenderUnit3::PreferredStencilFormat(const Devi
 
 void RenderUnit3::InitScene()
 {
-    m_viewCamera = std::make_unique<FirstPersonCamera>();
-    m_meshCamera = std::make_unique<ModelViewerCamera>();
-    m_lightCamera = std::make_unique<ModelViewerCamera>();
-    for (auto& background : m_backgrounds)
+    viewCamera_ = std::make_unique<FirstPersonCamera>();
+    meshCamera_ = std::make_unique<ModelViewerCamera>();
+    lightCamera_ = std::make_unique<ModelViewerCamera>();
+    for (auto& background : backgrounds_)
         background = std::make_unique<Mesh>();
-    m_lightSphere = std::make_unique<Mesh>();
-    m_character = std::make_unique<Mesh>();
+    lightSphere_ = std::make_unique<Mesh>();
+    character_ = std::make_unique<Mesh>();
 }
 
 void RenderUnit3::StartSampling()
 {
-    m_activeLights.store(1, std::memory_order_release);
+    activeLights_.store(1, std::memory_order_release);
     SetUpLights();
-    m_backgroundWorld[0] = MatrixTranslation(0.0f, 2.0f, 0.0f);
-    m_backgroundWorld[1] = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(0.0f, 1.5f, 0.0f);
+    backgroundWorld_[0] = MatrixTranslation(0.0f, 2.0f, 0.0f);
+    backgroundWorld_[1] = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(0.0f, 1.5f, 0.0f);
 }
 
 void RenderUnit3::SetUpLights()
 {
-    m_lights = InitialLights();
-    for (LightSource& light : m_lights)
+    lights_ = InitialLights();
+    for (LightSource& light : lights_)
         light.colour = BrightenColour(light.colour);
 }
 
@@ -134,20 +134,20 @@ void RenderUnit3::BeforeSample(int index)
 
 void RenderUnit3::RaiseActiveLightCount()
 {
-    int count = m_activeLights.load(std::memory_order_relaxed);
-    while (count < kLightCount && !m_activeLights.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel)) {
+    int count = activeLights_.load(std::memory_order_relaxed);
+    while (count < kLightCount && !activeLights_.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel)) {
     }
 }
 
 void RenderUnit3::CleanupScene()
 {
-    m_viewCamera.reset();
-    m_meshCamera.reset();
-    m_lightCamera.reset();
-    for (auto& background : m_backgrounds)
+    viewCamera_.reset();
+    meshCamera_.reset();
+    lightCamera_.reset();
+    for (auto& background : backgrounds_)
         background.reset();
-    m_lightSphere.reset();
-    m_character.reset();
+    lightSphere_.reset();
+    character_.reset();
 }
 
 bool RenderUnit3::AcceptDevice(const DeviceCaps& caps, bool)
@@ -169,94 +169,94 @@ bool RenderUnit3::DeviceCreated(RenderDevice& device, const BackBufferDesc&)
 {
     // Without InitScene (a device made on its own, e.g. by a tool) the scene
     // makes its objects now.
-    if (!m_character)
+    if (!character_)
         InitScene();
-    m_device = &device;
+    device_ = &device;
     auto& gl = device.Gl();
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(15);
     font.setBold(true);
-    if (!m_text.Create(device, font, 15))
+    if (!text_.Create(device, font, 15))
         return false;
-    if (!m_effect.CreateFromFile(device, MediaPath("ShadowVolume.fx")))
+    if (!effect_.CreateFromFile(device, MediaPath("ShadowVolume.fx")))
         return false;
     const bool twoSided = device.Caps().twoSidedStencil;
-    m_showShadowTechnique = twoSided ? "ShowShadowVolume2Sided" : "ShowShadowVolume";
-    m_renderShadowTechnique = twoSided ? "RenderShadowVolume2Sided" : "RenderShadowVolume";
+    showShadowTechnique_ = twoSided ? "ShowShadowVolume2Sided" : "ShowShadowVolume";
+    renderShadowTechnique_ = twoSided ? "RenderShadowVolume2Sided" : "RenderShadowVolume";
     for (const std::string& name : {std::string("RenderSceneAmbient"), std::string("RenderScene"),
-                                    m_showShadowTechnique, m_renderShadowTechnique}) {
-        if (!m_effect.HasTechnique(name)) {
+                                    showShadowTechnique_, renderShadowTechnique_}) {
+        if (!effect_.HasTechnique(name)) {
             std::fprintf(stderr, "ShadowVolume.fx: no technique %s\n", name.c_str());
             return false;
         }
     }
 
-    const std::pair<Mesh*, const char*> meshes[] = {{m_backgrounds[0].get(), "misc/cell.x"},
-                                                    {m_backgrounds[1].get(), "misc/seafloor.x"},
-                                                    {m_lightSphere.get(), "misc/sphere0.x"},
-                                                    {m_character.get(), "dwarf/dwarf.x"}};
+    const std::pair<Mesh*, const char*> meshes[] = {{backgrounds_[0].get(), "misc/cell.x"},
+                                                    {backgrounds_[1].get(), "misc/seafloor.x"},
+                                                    {lightSphere_.get(), "misc/sphere0.x"},
+                                                    {character_.get(), "dwarf/dwarf.x"}};
     for (const auto& [mesh, file] : meshes) {
         if (!mesh->Create(gl, MediaPath(file))) {
             std::fprintf(stderr, "%s\n", mesh->LastError().toLocal8Bit().constData());
             return false;
         }
     }
-    m_characterScaling = ToMatrix(FitMeshToUnitSphere(m_character->Data().positions));
+    characterScaling_ = ToMatrix(FitMeshToUnitSphere(character_->Data().positions));
 
-    for (auto* camera : std::initializer_list<Camera*>{m_viewCamera.get(), m_meshCamera.get(), m_lightCamera.get()})
+    for (auto* camera : std::initializer_list<Camera*>{viewCamera_.get(), meshCamera_.get(), lightCamera_.get()})
         camera->SetViewParams(kCameraEye, kCameraAt);
 
-    return m_defaultTexture.CreateSolid(gl, 1, 1, 0xFFFFFFFFu);
+    return defaultTexture_.CreateSolid(gl, 1, 1, 0xFFFFFFFFu);
 }
 
 bool RenderUnit3::DeviceReset(RenderDevice& device, const BackBufferDesc& backBuffer)
 {
-    m_device = &device;
+    device_ = &device;
     const float aspect = static_cast<float>(backBuffer.width) / static_cast<float>(backBuffer.height);
-    m_viewCamera->SetProjParams(std::numbers::pi_v<float> / 4.0f, aspect, kNearClip, kFarClip);
-    m_meshCamera->SetWindow(backBuffer.width, backBuffer.height, 0.9f);
-    m_lightCamera->SetWindow(backBuffer.width, backBuffer.height, 0.9f);
-    m_effect.SetFloat("g_fFarClip", kFarClip - 0.1f);
-    m_effect.SetMatrix("g_mProj", m_viewCamera->GetProjMatrix());
+    viewCamera_->SetProjParams(std::numbers::pi_v<float> / 4.0f, aspect, kNearClip, kFarClip);
+    meshCamera_->SetWindow(backBuffer.width, backBuffer.height, 0.9f);
+    lightCamera_->SetWindow(backBuffer.width, backBuffer.height, 0.9f);
+    effect_.SetFloat("g_fFarClip", kFarClip - 0.1f);
+    effect_.SetMatrix("g_mProj", viewCamera_->GetProjMatrix());
     BuildShadowVolume(device);
     return true;
 }
 
 void RenderUnit3::BuildShadowVolume(RenderDevice& device)
 {
-    m_shadowVolume.Release();
-    const MeshData& data = m_character->Data();
+    shadowVolume_.Release();
+    const MeshData& data = character_->Data();
     TriangleMesh input;
     input.positions = data.positions;
     input.indices = data.indices;
     const ShadowVolumeResult built = BuildShadowVolumeMesh(input);
     // A failed build only means no shadows are drawn.
     if (built.mesh)
-        m_shadowVolume.Upload(device.Gl(), *built.mesh);
+        shadowVolume_.Upload(device.Gl(), *built.mesh);
 }
 
 void RenderUnit3::DeviceLost()
 {
-    m_shadowVolume.Release();
+    shadowVolume_.Release();
 }
 
 void RenderUnit3::DeviceDestroyed()
 {
-    for (auto* mesh : {m_backgrounds[0].get(), m_backgrounds[1].get(), m_lightSphere.get(), m_character.get()})
+    for (auto* mesh : {backgrounds_[0].get(), backgrounds_[1].get(), lightSphere_.get(), character_.get()})
         if (mesh)
             mesh->Destroy();
-    m_shadowVolume.Release();
-    m_defaultTexture.Release();
-    m_effect.Release();
-    m_text.Release();
-    m_device = nullptr;
+    shadowVolume_.Release();
+    defaultTexture_.Release();
+    effect_.Release();
+    text_.Release();
+    device_ = nullptr;
 }
 
 void RenderUnit3::FrameMove(RenderDevice&, double, float elapsed)
 {
-    m_viewCamera->FrameMove(elapsed);
-    m_meshCamera->FrameMove(elapsed);
-    m_lightCamera->FrameMove(elapsed);
+    viewCamera_->FrameMove(elapsed);
+    meshCamera_->FrameMove(elapsed);
+    lightCamera_->FrameMove(elapsed);
 }
 
 void RenderUnit3::FrameRender(RenderDevice& device, double, float)
@@ -265,101 +265,101 @@ void RenderUnit3::FrameRender(RenderDevice& device, double, float)
     const int activeLights = ActiveLightCount();
     device.Clear(RenderDevice::ClearTarget | RenderDevice::ClearZBuffer, kClearColour, 1.0f, 0);
 
-    m_effect.SetTechnique("RenderSceneAmbient");
-    m_effect.SetVector("g_vAmbient", kSceneAmbient);
+    effect_.SetTechnique("RenderSceneAmbient");
+    effect_.SetVector("g_vAmbient", kSceneAmbient);
     DrawSceneObjects(true, activeLights);
 
-    const Matrix& view = m_viewCamera->GetViewMatrix();
+    const Matrix& view = viewCamera_->GetViewMatrix();
     for (int l = 0; l < activeLights; ++l) {
-        const LightSource& light = m_lights[static_cast<std::size_t>(l)];
+        const LightSource& light = lights_[static_cast<std::size_t>(l)];
         device.Clear(RenderDevice::ClearStencil, kStencilClearColour, 1.0f, 0);
-        m_effect.SetVector("g_vLightView",
-                           Vec4Transform(Vector4(light.position, 1.0f), m_lightCamera->GetWorldMatrix() * view));
-        m_effect.SetVector("g_vLightColor", light.colour);
+        effect_.SetVector("g_vLightView",
+                           Vec4Transform(Vector4(light.position, 1.0f), lightCamera_->GetWorldMatrix() * view));
+        effect_.SetVector("g_vLightColor", light.colour);
 
-        m_effect.SetTechnique(m_shadowDisplay == ShadowDisplay::Shown ? m_showShadowTechnique
-                                                                      : m_renderShadowTechnique);
-        m_effect.SetVector("g_vShadowColor", ShadowColour(l));
+        effect_.SetTechnique(shadowDisplay_ == ShadowDisplay::Shown ? showShadowTechnique_
+                                                                      : renderShadowTechnique_);
+        effect_.SetVector("g_vShadowColor", ShadowColour(l));
         // The world-view matrices are still the character's, from the
         // drawing just before: the space the volume is in.
-        if (m_shadowVolume.IsValid()) {
-            const int passes = m_effect.Begin();
+        if (shadowVolume_.IsValid()) {
+            const int passes = effect_.Begin();
             for (int p = 0; p < passes; ++p) {
-                m_effect.BeginPass(p);
-                m_effect.CommitChanges();
-                m_shadowVolume.Draw();
-                m_effect.EndPass();
+                effect_.BeginPass(p);
+                effect_.CommitChanges();
+                shadowVolume_.Draw();
+                effect_.EndPass();
             }
-            m_effect.End();
+            effect_.End();
         }
 
-        m_effect.SetTechnique("RenderScene");
+        effect_.SetTechnique("RenderScene");
         DrawSceneObjects(false, activeLights);
     }
 
-    m_text.Begin();
-    m_text.SetInsertionPos(5, 5);
-    m_text.SetForegroundColor(Vector4(1.0f, 1.0f, 0.0f, 1.0f));
-    m_text.DrawTextLine(device.FrameStats());
+    text_.Begin();
+    text_.SetInsertionPos(5, 5);
+    text_.SetForegroundColor(Vector4(1.0f, 1.0f, 0.0f, 1.0f));
+    text_.DrawTextLine(device.FrameStats());
 }
 
 void RenderUnit3::DrawSceneObjects(bool withLightSpheres, int activeLights)
 {
-    const Matrix& view = m_viewCamera->GetViewMatrix();
-    const Matrix& proj = m_viewCamera->GetProjMatrix();
+    const Matrix& view = viewCamera_->GetViewMatrix();
+    const Matrix& proj = viewCamera_->GetProjMatrix();
     const Matrix viewProj = view * proj;
 
     if (withLightSpheres) {
-        const std::string technique = m_effect.CurrentTechnique();
-        m_effect.SetTechnique("RenderSceneAmbient");
-        m_effect.SetTexture("g_txScene", m_defaultTexture.Id());
-        m_effect.SetVector("g_vMatColor", Vector4(1.0f));
-        const int passes = m_effect.Begin();
+        const std::string technique = effect_.CurrentTechnique();
+        effect_.SetTechnique("RenderSceneAmbient");
+        effect_.SetTexture("g_txScene", defaultTexture_.Id());
+        effect_.SetVector("g_vMatColor", Vector4(1.0f));
+        const int passes = effect_.Begin();
         for (int p = 0; p < passes; ++p) {
-            m_effect.BeginPass(p);
+            effect_.BeginPass(p);
             for (int l = 0; l < activeLights; ++l) {
-                const LightSource& light = m_lights[static_cast<std::size_t>(l)];
-                for (int s = 0; s < m_lightSphere->NumMaterials(); ++s) {
-                    const Matrix world = light.world * m_lightCamera->GetWorldMatrix();
+                const LightSource& light = lights_[static_cast<std::size_t>(l)];
+                for (int s = 0; s < lightSphere_->NumMaterials(); ++s) {
+                    const Matrix world = light.world * lightCamera_->GetWorldMatrix();
                     const Matrix worldView = world * view;
-                    m_effect.SetMatrix("g_mWorldView", worldView);
-                    m_effect.SetMatrix("g_mWorldViewProjection", worldView * proj);
-                    m_effect.SetVector("g_vAmbient", light.colour);
-                    m_effect.CommitChanges();
-                    m_lightSphere->DrawSubset(s);
+                    effect_.SetMatrix("g_mWorldView", worldView);
+                    effect_.SetMatrix("g_mWorldViewProjection", worldView * proj);
+                    effect_.SetVector("g_vAmbient", light.colour);
+                    effect_.CommitChanges();
+                    lightSphere_->DrawSubset(s);
                 }
             }
-            m_effect.EndPass();
+            effect_.EndPass();
         }
-        m_effect.End();
-        m_effect.SetTechnique(technique);
-        m_effect.SetVector("g_vAmbient", kSceneAmbient);
+        effect_.End();
+        effect_.SetTechnique(technique);
+        effect_.SetVector("g_vAmbient", kSceneAmbient);
     }
 
-    const Matrix& background = m_backgroundWorld[static_cast<std::size_t>(m_currentBackground)];
-    m_effect.SetMatrix("g_mWorldViewProjection", background * viewProj);
-    m_effect.SetMatrix("g_mWorldView", background * view);
-    DrawMesh(*m_backgrounds[static_cast<std::size_t>(m_currentBackground)]);
+    const Matrix& background = backgroundWorld_[static_cast<std::size_t>(currentBackground_)];
+    effect_.SetMatrix("g_mWorldViewProjection", background * viewProj);
+    effect_.SetMatrix("g_mWorldView", background * view);
+    DrawMesh(*backgrounds_[static_cast<std::size_t>(currentBackground_)]);
 
-    const Matrix world = m_characterScaling * m_meshCamera->GetWorldMatrix();
-    m_effect.SetMatrix("g_mWorldViewProjection", world * viewProj);
-    m_effect.SetMatrix("g_mWorldView", world * view);
-    DrawMesh(*m_character);
+    const Matrix world = characterScaling_ * meshCamera_->GetWorldMatrix();
+    effect_.SetMatrix("g_mWorldViewProjection", world * viewProj);
+    effect_.SetMatrix("g_mWorldView", world * view);
+    DrawMesh(*character_);
 }
 
 void RenderUnit3::DrawMesh(const Mesh& mesh)
 {
-    const int passes = m_effect.Begin();
+    const int passes = effect_.Begin();
     for (int p = 0; p < passes; ++p) {
-        m_effect.BeginPass(p);
+        effect_.BeginPass(p);
         for (int s = 0; s < mesh.NumMaterials(); ++s) {
-            m_effect.SetVector("g_vMatColor", mesh.Material(s).diffuse);
+            effect_.SetVector("g_vMatColor", mesh.Material(s).diffuse);
             const unsigned texture = mesh.TextureOf(s);
-            m_effect.SetTexture("g_txScene", texture ? texture : m_defaultTexture.Id());
-            m_effect.CommitChanges();
+            effect_.SetTexture("g_txScene", texture ? texture : defaultTexture_.Id());
+            effect_.CommitChanges();
             mesh.DrawSubset(s);
         }
-        m_effect.EndPass();
+        effect_.EndPass();
     }
-    m_effect.End();
+    effect_.End();
 }

@@ -46,8 +46,8 @@ public:
     // Any thread; the render code reads the count once per frame.
     void RaiseActiveLightCount();
 
-    int ActiveLightCount() const { return m_activeLights.load(std::memory_order_acquire); }
-    const std::array<LightSource, kLightCount>& Lights() const { return m_lights; }
+    int ActiveLightCount() const { return activeLights_.load(std::memory_order_acquire); }
+    const std::array<LightSource, kLightCount>& Lights() const { return lights_; }
 
     bool AcceptDevice(const kit::DeviceCaps& caps, bool windowed) override;
     bool AdjustDeviceSettings(kit::DeviceSettings& settings, const kit::DeviceCaps& caps) override;
@@ -71,12 +71,12 @@ public:
     // Shown: the volumes are drawn tinted in the light's shadow colour while
     // they mark the stencil buffer; Hidden: they only mark it.
     enum class ShadowDisplay { Shown, Hidden };
-    void SetShadowDisplay(ShadowDisplay display) { m_shadowDisplay = display; }
+    void SetShadowDisplay(ShadowDisplay display) { shadowDisplay_ = display; }
 
     // What the last reset built: no volume when the build failed.
-    bool HasShadowVolume() const { return m_shadowVolume.IsValid(); }
-    const ShadowVolumeBuffer& ShadowVolume() const { return m_shadowVolume; }
-    const kit::Mesh* Character() const { return m_character.get(); }
+    bool HasShadowVolume() const { return shadowVolume_.IsValid(); }
+    const ShadowVolumeBuffer& ShadowVolume() const { return shadowVolume_; }
+    const kit::Mesh* Character() const { return character_.get(); }
 
 private:
     void SetUpLights();
@@ -85,28 +85,28 @@ private:
     void DrawMesh(const kit::Mesh& mesh);
     QString MediaPath(const char* name) const;
 
-    QString m_mediaRoot;
-    std::atomic<int> m_activeLights{1};
-    std::array<LightSource, kLightCount> m_lights{};
+    QString mediaRoot_;
+    std::atomic<int> activeLights_{1};
+    std::array<LightSource, kLightCount> lights_{};
 
-    std::unique_ptr<kit::FirstPersonCamera> m_viewCamera;
-    std::unique_ptr<kit::ModelViewerCamera> m_meshCamera;
-    std::unique_ptr<kit::ModelViewerCamera> m_lightCamera;
+    std::unique_ptr<kit::FirstPersonCamera> viewCamera_;
+    std::unique_ptr<kit::ModelViewerCamera> meshCamera_;
+    std::unique_ptr<kit::ModelViewerCamera> lightCamera_;
     // Background 0 is drawn; background 1 is loaded and kept for a scene that
     // switches it.
-    std::array<std::unique_ptr<kit::Mesh>, 2> m_backgrounds;
-    std::array<kit::Matrix, 2> m_backgroundWorld;
-    int m_currentBackground = 0;
-    std::unique_ptr<kit::Mesh> m_lightSphere;
-    std::unique_ptr<kit::Mesh> m_character;
-    kit::Matrix m_characterScaling;
+    std::array<std::unique_ptr<kit::Mesh>, 2> backgrounds_;
+    std::array<kit::Matrix, 2> backgroundWorld_;
+    int currentBackground_ = 0;
+    std::unique_ptr<kit::Mesh> lightSphere_;
+    std::unique_ptr<kit::Mesh> character_;
+    kit::Matrix characterScaling_;
 
-    kit::RenderDevice* m_device = nullptr;
-    kit::Effect m_effect;
-    kit::TextHelper m_text;
-    kit::Texture m_defaultTexture;
-    std::string m_showShadowTechnique;
-    std::string m_renderShadowTechnique;
-    ShadowDisplay m_shadowDisplay = ShadowDisplay::Shown;
-    ShadowVolumeBuffer m_shadowVolume;
+    kit::RenderDevice* device_ = nullptr;
+    kit::Effect effect_;
+    kit::TextHelper text_;
+    kit::Texture defaultTexture_;
+    std::string showShadowTechnique_;
+    std::string renderShadowTechnique_;
+    ShadowDisplay shadowDisplay_ = ShadowDisplay::Shown;
+    ShadowVolumeBuffer shadowVolume_;
 };

@@ -22,17 +22,17 @@ public:
     // Every face in one call.
     void Draw() const;
 
-    bool IsValid() const { return m_vao != 0; }
-    bool Uses32BitIndices() const { return m_indexType32; }
-    std::size_t VertexCount() const { return m_vertexCount; }
-    std::size_t FaceCount() const { return m_indexCount / 3; }
+    bool IsValid() const { return vao_ != 0; }
+    bool Uses32BitIndices() const { return indexType32_; }
+    std::size_t VertexCount() const { return vertexCount_; }
+    std::size_t FaceCount() const { return indexCount_ / 3; }
 
 private:
-    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
-    unsigned m_vao = 0;
-    unsigned m_vertices = 0;
-    unsigned m_indices = 0;
-    std::size_t m_vertexCount = 0;
-    std::size_t m_indexCount = 0;
-    bool m_indexType32 = false;
+    QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+    unsigned vao_ = 0;
+    unsigned vertices_ = 0;
+    unsigned indices_ = 0;
+    std::size_t vertexCount_ = 0;
+    std::size_t indexCount_ = 0;
+    bool indexType32_ = false;
 };

@@ -12,30 +12,30 @@
 #include <cmath>
 
 Test3dWindow::Test3dWindow(const Settings& settings, std::unique_ptr<Test3dScene> scene)
-    : QWidget(nullptr, Qt::Window), m_settings(settings), m_scene(std::move(scene))
+    : QWidget(nullptr, Qt::Window), settings_(settings), scene_(std::move(scene))
 {
     setObjectName(settings.objectName);
     setWindowTitle(settings.caption);
     resize(kWidth, kHeight);
-    m_displayPanel = new QWidget(this);
-    m_displayPanel->setObjectName(QStringLiteral("DisplayPanel"));
+    displayPanel_ = new QWidget(this);
+    displayPanel_->setObjectName(QStringLiteral("DisplayPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_displayPanel);
-    m_finishedTimer.setObjectName(QStringLiteral("FinishedTimer"));
-    m_finishedTimer.setInterval(settings.finishedIntervalMs);
-    connect(&m_finishedTimer, &QTimer::timeout, this, &Test3dWindow::FinishedTimerTimer);
+    layout->addWidget(displayPanel_);
+    finishedTimer_.setObjectName(QStringLiteral("FinishedTimer"));
+    finishedTimer_.setInterval(settings.finishedIntervalMs);
+    connect(&finishedTimer_, &QTimer::timeout, this, &Test3dWindow::FinishedTimerTimer);
     // Ticks from creation on; a tick acts only once sampling is done.
-    m_finishedTimer.start();
+    finishedTimer_.start();
 }
 
 Test3dWindow::~Test3dWindow()
 {
-    m_sampler.Stop();
-    if (m_kit)
-        m_kit->Shutdown();
-    m_kit.reset();
-    m_renderWnd.reset();
+    sampler_.Stop();
+    if (kit_)
+        kit_->Shutdown();
+    kit_.reset();
+    renderWnd_.reset();
 }
 
 void Test3dWindow::ShowWindow()
@@ -46,50 +46,50 @@ void Test3dWindow::ShowWindow()
 
 void Test3dWindow::StartTest(RunContext& context, std::function<void()> finished)
 {
-    if (m_context)
+    if (context_)
         return;
-    m_context = &context;
-    m_finished = std::move(finished);
+    context_ = &context;
+    finished_ = std::move(finished);
 
-    m_renderWnd = std::make_unique<kit::RenderWindow>(windowHandle());
-    connect(m_renderWnd.get(), &kit::RenderWindow::escapeReleased, this, &Test3dWindow::EscapeReleased);
-    connect(m_renderWnd.get(), &kit::RenderWindow::closeRequested, this, &Test3dWindow::RenderWindowCloseRequested);
-    if (!m_scene) {
+    renderWnd_ = std::make_unique<kit::RenderWindow>(windowHandle());
+    connect(renderWnd_.get(), &kit::RenderWindow::escapeReleased, this, &Test3dWindow::EscapeReleased);
+    connect(renderWnd_.get(), &kit::RenderWindow::closeRequested, this, &Test3dWindow::RenderWindowCloseRequested);
+    if (!scene_) {
         StopTest();
         return;
     }
-    m_kit = std::make_unique<kit::RenderKit>(*m_renderWnd, *m_scene);
-    if (m_adjustCaps)
-        m_kit->SetCapsAdjuster(m_adjustCaps);
-    m_scene->InitScene();
-    m_finishedTimer.start();
-    m_scene->StartSampling();
-    Test3dScene* scene = m_scene.get();
-    m_sampler.Start(
-        m_kit->FrameRateSource(), [scene](int index) { scene->BeforeSample(index); }, m_settings.sampling);
-    if (!m_kit->CreateDevice(false, 1024, 768))
+    kit_ = std::make_unique<kit::RenderKit>(*renderWnd_, *scene_);
+    if (adjustCaps_)
+        kit_->SetCapsAdjuster(adjustCaps_);
+    scene_->InitScene();
+    finishedTimer_.start();
+    scene_->StartSampling();
+    Test3dScene* scene = scene_.get();
+    sampler_.Start(
+        kit_->FrameRateSource(), [scene](int index) { scene->BeforeSample(index); }, settings_.sampling);
+    if (!kit_->CreateDevice(false, 1024, 768))
         StopTest();
 }
 
 void Test3dWindow::FinishedTimerTimer()
 {
-    if (m_context && m_sampler.SamplingDone()) {
-        m_finishedTimer.stop();
+    if (context_ && sampler_.SamplingDone()) {
+        finishedTimer_.stop();
         StopTest();
     }
 }
 
 void Test3dWindow::OnToggleFullscreen()
 {
-    if (m_kit)
-        m_kit->ToggleFullScreen();
+    if (kit_)
+        kit_->ToggleFullScreen();
 }
 
 void Test3dWindow::EscapeReleased()
 {
-    if (!m_context)
+    if (!context_)
         return;
-    m_context->RequestStop();
+    context_->RequestStop();
     StopTest();
 }
 
@@ -113,37 +113,37 @@ Test3dWindow::Result Test3dWindow::ScoreResult(double fpsSum, int samples, int s
 
 void Test3dWindow::StopTest()
 {
-    if (!m_context)
+    if (!context_)
         return;
-    RunContext& context = *m_context;
-    m_finishedTimer.stop();
+    RunContext& context = *context_;
+    finishedTimer_.stop();
     // The sampler first: afterwards nothing reads the sum or the kit's rate.
-    m_sampler.Stop();
+    sampler_.Stop();
     const Result result =
-        ScoreResult(m_sampler.FpsSum(), m_settings.sampling.samples, m_settings.slot, context.OptimizerFlag());
-    context.ReportResult(m_settings.slot, result.score, result.detail, result.fps);
+        ScoreResult(sampler_.FpsSum(), settings_.sampling.samples, settings_.slot, context.OptimizerFlag());
+    context.ReportResult(settings_.slot, result.score, result.detail, result.fps);
 
     // The kit closes the render window (which hides this window) while its
     // device still exists, then releases the scene's device objects.
-    if (m_kit)
-        m_kit->Shutdown();
-    else if (m_renderWnd && m_renderWnd->handle())
-        m_renderWnd->close();
+    if (kit_)
+        kit_->Shutdown();
+    else if (renderWnd_ && renderWnd_->handle())
+        renderWnd_->close();
     // A refused device never made the render window whose closing hides this
     // one: the test window goes in any case.
     close();
-    if (m_scene && m_kit)
-        m_scene->CleanupScene();
+    if (scene_ && kit_)
+        scene_->CleanupScene();
     // This may run inside one of the render window's own events: it goes later.
-    if (m_kit)
-        m_kit.release()->deleteLater();
-    if (m_renderWnd)
-        m_renderWnd.release()->deleteLater();
-    m_context = nullptr;
+    if (kit_)
+        kit_.release()->deleteLater();
+    if (renderWnd_)
+        renderWnd_.release()->deleteLater();
+    context_ = nullptr;
     // The next test (or the end of the run) starts from the event loop, never
     // from inside this call.
-    std::function<void()> finished = std::move(m_finished);
-    m_finished = nullptr;
+    std::function<void()> finished = std::move(finished_);
+    finished_ = nullptr;
     QTimer::singleShot(0, this, [finished] {
         if (finished)
             finished();

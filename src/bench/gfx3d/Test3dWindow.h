@@ -72,27 +72,27 @@ public:
     static Result ScoreResult(double fpsSum, int samples, int slot, bool optimizer);
 
     // Tests stand for other hardware with it; applied at every StartTest.
-    void SetCapsAdjuster(std::function<void(kit::DeviceCaps&)> adjust) { m_adjustCaps = std::move(adjust); }
+    void SetCapsAdjuster(std::function<void(kit::DeviceCaps&)> adjust) { adjustCaps_ = std::move(adjust); }
 
-    bool Running() const { return m_context != nullptr; }
-    Test3dScene* Scene() const { return m_scene.get(); }
-    kit::RenderKit* Kit() const { return m_kit.get(); }
-    const FpsSampler& Sampler() const { return m_sampler; }
-    QTimer& FinishedTimer() { return m_finishedTimer; }
-    QWidget* DisplayPanel() const { return m_displayPanel; }
+    bool Running() const { return context_ != nullptr; }
+    Test3dScene* Scene() const { return scene_.get(); }
+    kit::RenderKit* Kit() const { return kit_.get(); }
+    const FpsSampler& Sampler() const { return sampler_; }
+    QTimer& FinishedTimer() { return finishedTimer_; }
+    QWidget* DisplayPanel() const { return displayPanel_; }
 
 private:
     void EscapeReleased();
     void RenderWindowCloseRequested();
 
-    Settings m_settings;
-    std::unique_ptr<Test3dScene> m_scene;
-    QWidget* m_displayPanel = nullptr;
-    QTimer m_finishedTimer;
-    FpsSampler m_sampler;
-    std::unique_ptr<kit::RenderWindow> m_renderWnd;
-    std::unique_ptr<kit::RenderKit> m_kit;
-    std::function<void(kit::DeviceCaps&)> m_adjustCaps;
-    RunContext* m_context = nullptr; // set while a test runs
-    std::function<void()> m_finished;
+    Settings settings_;
+    std::unique_ptr<Test3dScene> scene_;
+    QWidget* displayPanel_ = nullptr;
+    QTimer finishedTimer_;
+    FpsSampler sampler_;
+    std::unique_ptr<kit::RenderWindow> renderWnd_;
+    std::unique_ptr<kit::RenderKit> kit_;
+    std::function<void(kit::DeviceCaps&)> adjustCaps_;
+    RunContext* context_ = nullptr; // set while a test runs
+    std::function<void()> finished_;
 };

@@ -38,7 +38,7 @@ TTest2d2Frm::TTest2d2Frm(int frames, int spheresPerFrame)
 void TTest2d2Frm::StartTest(RunContext& context)
 {
     // Every run begins with the same switches, whatever the last one ended with.
-    m_switches = LightSwitches{};
+    switches_ = LightSwitches{};
     Test2dWindow::StartTest(context);
 }
 
@@ -82,9 +82,9 @@ void TTest2d2Frm::SetLights()
         glLightfv(l.light, GL_DIFFUSE, l.diffuse);
         glLightfv(l.light, GL_POSITION, l.position);
     }
-    m_switches.light1 = !m_switches.light1;
-    Switch(GL_LIGHT1, m_switches.light1);
-    Switch(GL_LIGHT2, m_switches.light2);
-    Switch(GL_LIGHT3, m_switches.light3);
+    switches_.light1 = !switches_.light1;
+    Switch(GL_LIGHT1, switches_.light1);
+    Switch(GL_LIGHT2, switches_.light2);
+    Switch(GL_LIGHT3, switches_.light3);
     glEnable(GL_LIGHTING);
 }

@@ -30,5 +30,5 @@ private:
 
     void SetLights();
 
-    LightSwitches m_switches;
+    LightSwitches switches_;
 };

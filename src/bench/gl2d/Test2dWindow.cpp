@@ -25,7 +25,7 @@ constexpr int kExposeWaitMs = 2000;
 
 } // namespace
 
-Test2dWindow::Test2dWindow(const Settings& settings) : m_settings(settings)
+Test2dWindow::Test2dWindow(const Settings& settings) : settings_(settings)
 {
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(RequestedFormat());
@@ -84,7 +84,7 @@ void Test2dWindow::HideWindow()
 {
     hide();
     // The next showing starts from a fresh context, as on activation.
-    m_gl.reset();
+    gl_.reset();
 }
 
 bool Test2dWindow::SetupPixelFormat()
@@ -96,14 +96,14 @@ bool Test2dWindow::SetupPixelFormat()
 
 void Test2dWindow::FormActivate()
 {
-    m_gl.reset();
+    gl_.reset();
     if (!SetupPixelFormat())
         return;
     auto gl = std::make_unique<QOpenGLContext>();
     gl->setFormat(format());
     if (!gl->create())
         return;
-    m_gl = std::move(gl);
+    gl_ = std::move(gl);
     if (!MakeCurrent())
         return;
     GLInit();
@@ -114,7 +114,7 @@ void Test2dWindow::FormActivate()
 
 bool Test2dWindow::MakeCurrent()
 {
-    return m_gl && handle() && m_gl->makeCurrent(this);
+    return gl_ && handle() && gl_->makeCurrent(this);
 }
 
 void Test2dWindow::FormResize(int width, int height)
@@ -133,12 +133,12 @@ void Test2dWindow::FormResize(int width, int height)
 
 void Test2dWindow::GenerateSpheres(int count)
 {
-    ::GenerateSpheres(m_spheres, count);
+    ::GenerateSpheres(spheres_, count);
 }
 
 void Test2dWindow::DrawSpheres(GLUquadric* quadric)
 {
-    for (const SphereRecord& s : m_spheres) {
+    for (const SphereRecord& s : spheres_) {
         glPushMatrix();
         glColor3f(s.red, s.green, s.blue);
         glTranslatef(s.x, s.y, s.z);
@@ -150,11 +150,11 @@ void Test2dWindow::DrawSpheres(GLUquadric* quadric)
 
 void Test2dWindow::ProcessPendingEvents()
 {
-    if (!m_context)
+    if (!context_)
         return;
-    m_context->ProcessEvents();
+    context_->ProcessEvents();
     // Another window may have drawn with its own context meanwhile.
-    if (m_gl && QOpenGLContext::currentContext() != m_gl.get())
+    if (gl_ && QOpenGLContext::currentContext() != gl_.get())
         MakeCurrent();
 }
 
@@ -173,7 +173,7 @@ bool Test2dWindow::WaitFor(const std::function<bool()>& condition, int timeoutMs
 
 void Test2dWindow::Maximise()
 {
-    m_normalGeometry = geometry();
+    normalGeometry_ = geometry();
     QScreen* s = screen();
     const QRect target = s ? s->availableGeometry() : geometry();
     setWindowState(Qt::WindowMaximized);
@@ -188,15 +188,15 @@ void Test2dWindow::Maximise()
 void Test2dWindow::Restore()
 {
     setWindowState(Qt::WindowNoState);
-    if (m_normalGeometry.isValid())
-        setGeometry(m_normalGeometry);
+    if (normalGeometry_.isValid())
+        setGeometry(normalGeometry_);
 }
 
 void Test2dWindow::ReleaseStopKey()
 {
-    if (m_stopKeyGrabbed)
+    if (stopKeyGrabbed_)
         setKeyboardGrabEnabled(false);
-    m_stopKeyGrabbed = false;
+    stopKeyGrabbed_ = false;
     if (qApp)
         qApp->removeEventFilter(this);
 }
@@ -204,13 +204,13 @@ void Test2dWindow::ReleaseStopKey()
 void Test2dWindow::FormDestroy()
 {
     ReleaseStopKey();
-    m_gl.reset();
+    gl_.reset();
 }
 
 void Test2dWindow::StartTest(RunContext& context)
 {
-    m_context = &context;
-    m_framesDrawn = 0;
+    context_ = &context;
+    framesDrawn_ = 0;
     // Even when an error ends the run inside the test, the keyboard is given back.
     struct EndOfTest {
         Test2dWindow* window;
@@ -218,7 +218,7 @@ void Test2dWindow::StartTest(RunContext& context)
         {
             window->Restore();
             window->ReleaseStopKey();
-            window->m_context = nullptr;
+            window->context_ = nullptr;
         }
     } endOfTest{this};
     if (!isVisible())
@@ -228,26 +228,26 @@ void Test2dWindow::StartTest(RunContext& context)
     // keyboard grab brings every key to this program.
     qApp->installEventFilter(this);
     Maximise();
-    m_stopKeyGrabbed = setKeyboardGrabEnabled(true);
+    stopKeyGrabbed_ = setKeyboardGrabEnabled(true);
     // Without an activation (no window manager) the context is made here.
-    if (!m_gl)
+    if (!gl_)
         FormActivate();
 
     const std::uint32_t start = TickCounter::Milliseconds();
-    for (int frame = 0; frame < m_settings.frames; ++frame) {
+    for (int frame = 0; frame < settings_.frames; ++frame) {
         if (context.StopRequested())
             continue;
-        GenerateSpheres(m_settings.spheresPerFrame);
+        GenerateSpheres(settings_.spheresPerFrame);
         if (MakeCurrent()) {
             DrawScene();
-            if (m_gl)
-                m_gl->swapBuffers(this);
-            ++m_framesDrawn;
+            if (gl_)
+                gl_->swapBuffers(this);
+            ++framesDrawn_;
         }
     }
     const std::uint32_t elapsed = TickCounter::Elapsed(start, TickCounter::Milliseconds());
 
-    context.ReportResult(m_settings.slot, TimeScore(m_settings.slot, elapsed, context.OptimizerFlag()),
+    context.ReportResult(settings_.slot, TimeScore(settings_.slot, elapsed, context.OptimizerFlag()),
                          QString::number(elapsed) + QStringLiteral(" ms"), elapsed);
     close(); // refused by closeEvent: the window stays until the run hides it
 }
@@ -273,7 +273,7 @@ QImage Test2dWindow::ReadBackBuffer()
 bool Test2dWindow::event(QEvent* event)
 {
     // A context switch in the middle of a test would lose the frame drawn so far.
-    if (event->type() == QEvent::WindowActivate && !m_context)
+    if (event->type() == QEvent::WindowActivate && !context_)
         FormActivate();
     return QWindow::event(event);
 }
@@ -281,7 +281,7 @@ bool Test2dWindow::event(QEvent* event)
 void Test2dWindow::resizeEvent(QResizeEvent* event)
 {
     QWindow::resizeEvent(event);
-    if (!m_gl)
+    if (!gl_)
         return;
     const qreal ratio = devicePixelRatio();
     FormResize(qRound(event->size().width() * ratio), qRound(event->size().height() * ratio));
@@ -295,8 +295,8 @@ void Test2dWindow::closeEvent(QCloseEvent* event)
 
 bool Test2dWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_context && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        m_context->RequestStop();
+    if (context_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        context_->RequestStop();
         return true;
     }
     return QWindow::eventFilter(watched, event);

@@ -68,12 +68,12 @@ public:
     // or 17), by the slot's reference and scale.
     static std::int32_t TimeScore(int slot, std::uint32_t elapsed, bool optimizer);
 
-    const Settings& TestSettings() const { return m_settings; }
-    std::vector<SphereRecord>& Spheres() { return m_spheres; }
+    const Settings& TestSettings() const { return settings_; }
+    std::vector<SphereRecord>& Spheres() { return spheres_; }
     // Frames drawn by the last StartTest.
-    int FramesDrawn() const { return m_framesDrawn; }
-    bool HasGlContext() const { return m_gl != nullptr; }
-    QOpenGLContext* GlContext() const { return m_gl.get(); }
+    int FramesDrawn() const { return framesDrawn_; }
+    bool HasGlContext() const { return gl_ != nullptr; }
+    QOpenGLContext* GlContext() const { return gl_.get(); }
     bool MakeCurrent();
     // The back buffer as it stands, top row first (for checking what was drawn).
     QImage ReadBackBuffer();
@@ -96,11 +96,11 @@ private:
     void ReleaseStopKey();
     void CentreOnScreen();
 
-    Settings m_settings;
-    std::unique_ptr<QOpenGLContext> m_gl;
-    std::vector<SphereRecord> m_spheres;
-    RunContext* m_context = nullptr; // set while a test runs
-    bool m_stopKeyGrabbed = false;
-    int m_framesDrawn = 0;
-    QRect m_normalGeometry;
+    Settings settings_;
+    std::unique_ptr<QOpenGLContext> gl_;
+    std::vector<SphereRecord> spheres_;
+    RunContext* context_ = nullptr; // set while a test runs
+    bool stopKeyGrabbed_ = false;
+    int framesDrawn_ = 0;
+    QRect normalGeometry_;
 };

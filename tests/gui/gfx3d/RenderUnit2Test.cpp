@@ -64,27 +64,27 @@ public:
         QDirIterator it(from.path(), {"*.x", "*.png", "*.fx"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString source = it.next();
-            const QString target = m_dir.filePath(from.relativeFilePath(source));
+            const QString target = dir_.filePath(from.relativeFilePath(source));
             QDir().mkpath(QFileInfo(target).path());
             QFile::copy(source, target);
         }
     }
-    QString Root() const { return m_dir.path(); }
-    bool Remove(const QString& file) { return QFile::remove(m_dir.filePath(file)); }
+    QString Root() const { return dir_.path(); }
+    bool Remove(const QString& file) { return QFile::remove(dir_.filePath(file)); }
     bool Write(const QString& file, const QByteArray& text)
     {
-        QFile out(m_dir.filePath(file));
+        QFile out(dir_.filePath(file));
         return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size();
     }
     bool Paint(const QString& file, QRgb colour)
     {
         QImage image(16, 16, QImage::Format_RGB32);
         image.fill(colour);
-        return image.save(m_dir.filePath(file), "png");
+        return image.save(dir_.filePath(file), "png");
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 // The scene's triangles in world space, for finding by ray where the light
@@ -107,7 +107,7 @@ public:
             t.b = kit::Vec3TransformCoord(data.positions[data.indices[i + 1]], world);
             t.c = kit::Vec3TransformCoord(data.positions[data.indices[i + 2]], world);
             t.object = object;
-            m_triangles.push_back(t);
+            triangles_.push_back(t);
         }
     }
 
@@ -115,7 +115,7 @@ public:
     Hit Cast(const Vector3& origin, const Vector3& direction, int skip = -1) const
     {
         Hit best;
-        for (const Triangle& tri : m_triangles) {
+        for (const Triangle& tri : triangles_) {
             if (tri.object == skip)
                 continue;
             const Vector3 e1 = tri.b - tri.a;
@@ -154,7 +154,7 @@ private:
         Vector3 a, b, c;
         int object = -1;
     };
-    std::vector<Triangle> m_triangles;
+    std::vector<Triangle> triangles_;
 };
 
 // Brightness of the 3 × 3 pixels around a point of the frame.

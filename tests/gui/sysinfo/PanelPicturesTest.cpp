@@ -61,7 +61,7 @@ TEST(PanelPictures, TheSkinsPicturesFitTheirPlaces)
 // are on top there and show the hand.
 TEST(PanelPictures, EachPictureAtItsPlaceOfTheSkin)
 {
-    TestApp();
+    ASSERT_TRUE(EnsureGuiApp());
     InfoPanel info([](int) { return QPixmap(); });
     ReportPanel report([](int) { return QPixmap(); }, {});
     const struct {

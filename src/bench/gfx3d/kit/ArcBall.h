@@ -14,22 +14,22 @@ class ArcBall
 public:
     void SetWindow(int width, int height, float radius)
     {
-        m_width = width;
-        m_height = height;
-        m_radius = radius;
+        width_ = width;
+        height_ = height;
+        radius_ = radius;
     }
-    void SetTranslationRadius(float radius) { m_translationRadius = radius; }
+    void SetTranslationRadius(float radius) { translationRadius_ = radius; }
 
-    Matrix GetRotationMatrix() const { return MatrixRotationQuaternion(m_rotation); }
-    const Matrix& GetTranslationMatrix() const { return m_translation; }
+    Matrix GetRotationMatrix() const { return MatrixRotationQuaternion(rotation_); }
+    const Matrix& GetTranslationMatrix() const { return translation_; }
 
 private:
-    Quaternion m_rotation;
-    Matrix m_translation;
-    int m_width = 0;
-    int m_height = 0;
-    float m_radius = 1.0f;
-    float m_translationRadius = 1.0f;
+    Quaternion rotation_;
+    Matrix translation_;
+    int width_ = 0;
+    int height_ = 0;
+    float radius_ = 1.0f;
+    float translationRadius_ = 1.0f;
 };
 
 } // namespace kit

@@ -18,17 +18,17 @@ public:
     void SetProjParams(float fovY, float aspect, float zNear, float zFar);
     virtual void FrameMove(float elapsed);
 
-    const Matrix& GetViewMatrix() const { return m_view; }
-    const Matrix& GetProjMatrix() const { return m_proj; }
-    const Vector3& GetEyePt() const { return m_eye; }
+    const Matrix& GetViewMatrix() const { return view_; }
+    const Matrix& GetProjMatrix() const { return proj_; }
+    const Vector3& GetEyePt() const { return eye_; }
     // Unit vector from the eye towards the look-at point.
-    Vector3 GetWorldAhead() const { return Vec3Normalize(m_lookAt - m_eye); }
+    Vector3 GetWorldAhead() const { return Vec3Normalize(lookAt_ - eye_); }
 
 protected:
-    Vector3 m_eye{0, 0, 0};
-    Vector3 m_lookAt{0, 0, 1};
-    Matrix m_view;
-    Matrix m_proj;
+    Vector3 eye_{0, 0, 0};
+    Vector3 lookAt_{0, 0, 1};
+    Matrix view_;
+    Matrix proj_;
 };
 
 } // namespace kit

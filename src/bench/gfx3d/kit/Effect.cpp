@@ -57,7 +57,7 @@ Effect::~Effect()
 bool Effect::Fail(const QString& message)
 {
     Release();
-    m_error = message;
+    error_ = message;
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     return false;
 }
@@ -89,7 +89,7 @@ bool Effect::CreateFromText(RenderDevice& device, const QString& fileName, const
     QString error;
     if (!EffectParser::Parse(fileName, text, description, error))
         return Fail(error);
-    m_gl = &device.Gl();
+    gl_ = &device.Gl();
     Built built{description, fileName, device.NeedsDepthRemap(), {}, {}, {}, {}};
     for (const ShaderSource& s : description.common)
         built.common.push_back(&s);
@@ -101,15 +101,15 @@ bool Effect::CreateFromText(RenderDevice& device, const QString& fileName, const
                 return Fail(error);
             technique.passes.push_back({p.name, p.state, program});
         }
-        m_techniques.push_back(std::move(technique));
+        techniques_.push_back(std::move(technique));
     }
     CreateSamplers(description.samplers);
-    for (Program& program : m_programs) {
-        program.locations.assign(m_params.size(), Program::kNotLookedUp);
-        program.seen.assign(m_params.size(), 0);
+    for (Program& program : programs_) {
+        program.locations.assign(params_.size(), Program::kNotLookedUp);
+        program.seen.assign(params_.size(), 0);
     }
-    m_technique = 0;
-    m_error.clear();
+    technique_ = 0;
+    error_.clear();
     return true;
 }
 
@@ -121,10 +121,10 @@ GLuint Effect::ShaderOnce(Built& built, bool vertex, const std::string& name, QS
     auto pieces = built.common;
     pieces.push_back(vertex ? built.description.FindVertex(name) : built.description.FindFragment(name));
     // Only vertex shaders place depth, so only they are remapped.
-    shader = ShaderCompiler::Compile(*m_gl, vertex ? ShaderCompiler::Stage::Vertex : ShaderCompiler::Stage::Fragment,
+    shader = ShaderCompiler::Compile(*gl_, vertex ? ShaderCompiler::Stage::Vertex : ShaderCompiler::Stage::Fragment,
                                      pieces, built.fileName, vertex && built.remapDepth, error);
     if (shader)
-        m_shaders.push_back(shader);
+        shaders_.push_back(shader);
     return shader;
 }
 
@@ -139,14 +139,14 @@ int Effect::ProgramOnce(Built& built, const PassDescription& pass, QString& erro
     const auto key = std::make_pair(pass.vertexShader, pass.fragmentShader);
     if (const auto found = built.programs.find(key); found != built.programs.end())
         return found->second;
-    const GLuint id = ShaderCompiler::Link(*m_gl, vs, fs, built.fileName, pass.line, error);
+    const GLuint id = ShaderCompiler::Link(*gl_, vs, fs, built.fileName, pass.line, error);
     if (!id)
         return -1;
     Program program;
     program.id = id;
     AssignTextureUnits(program);
-    m_programs.push_back(std::move(program));
-    const int index = static_cast<int>(m_programs.size()) - 1;
+    programs_.push_back(std::move(program));
+    const int index = static_cast<int>(programs_.size()) - 1;
     built.programs.emplace(key, index);
     return index;
 }
@@ -154,7 +154,7 @@ int Effect::ProgramOnce(Built& built, const PassDescription& pass, QString& erro
 void Effect::AssignTextureUnits(Program& program)
 {
     // Sampler uniforms get texture units in the order the linker lists them.
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
     GLint count = 0;
     gl.glGetProgramiv(program.id, GL_ACTIVE_UNIFORMS, &count);
     gl.glUseProgram(program.id);
@@ -174,7 +174,7 @@ void Effect::AssignTextureUnits(Program& program)
 
 void Effect::CreateSamplers(const std::vector<SamplerDescription>& samplers)
 {
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
     for (const SamplerDescription& s : samplers) {
         GLuint sampler = 0;
         gl.glGenSamplers(1, &sampler);
@@ -185,32 +185,32 @@ void Effect::CreateSamplers(const std::vector<SamplerDescription>& samplers)
         const GLint wrap = s.clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
         gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
         gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
-        m_samplers[s.name] = sampler;
+        samplers_[s.name] = sampler;
     }
 }
 
 void Effect::Release()
 {
-    if (m_gl) {
-        m_gl->glUseProgram(0);
-        for (Program& p : m_programs)
-            m_gl->glDeleteProgram(p.id);
-        for (GLuint s : m_shaders)
-            m_gl->glDeleteShader(s);
-        for (auto& [name, sampler] : m_samplers)
-            m_gl->glDeleteSamplers(1, &sampler);
+    if (gl_) {
+        gl_->glUseProgram(0);
+        for (Program& p : programs_)
+            gl_->glDeleteProgram(p.id);
+        for (GLuint s : shaders_)
+            gl_->glDeleteShader(s);
+        for (auto& [name, sampler] : samplers_)
+            gl_->glDeleteSamplers(1, &sampler);
     }
-    m_programs.clear();
-    m_shaders.clear();
-    m_samplers.clear();
-    m_techniques.clear();
-    m_gl = nullptr;
-    m_pass = -1;
+    programs_.clear();
+    shaders_.clear();
+    samplers_.clear();
+    techniques_.clear();
+    gl_ = nullptr;
+    pass_ = -1;
 }
 
 bool Effect::HasTechnique(const std::string& name) const
 {
-    for (const Technique& t : m_techniques)
+    for (const Technique& t : techniques_)
         if (t.name == name)
             return true;
     return false;
@@ -218,9 +218,9 @@ bool Effect::HasTechnique(const std::string& name) const
 
 bool Effect::SetTechnique(const std::string& name)
 {
-    for (std::size_t i = 0; i < m_techniques.size(); ++i) {
-        if (m_techniques[i].name == name) {
-            m_technique = static_cast<int>(i);
+    for (std::size_t i = 0; i < techniques_.size(); ++i) {
+        if (techniques_[i].name == name) {
+            technique_ = static_cast<int>(i);
             return true;
         }
     }
@@ -230,32 +230,32 @@ bool Effect::SetTechnique(const std::string& name)
 const std::string& Effect::CurrentTechnique() const
 {
     static const std::string none;
-    return m_techniques.empty() ? none : m_techniques[static_cast<std::size_t>(m_technique)].name;
+    return techniques_.empty() ? none : techniques_[static_cast<std::size_t>(technique_)].name;
 }
 
 int Effect::Begin()
 {
-    if (m_techniques.empty())
+    if (techniques_.empty())
         return 0;
-    return static_cast<int>(m_techniques[static_cast<std::size_t>(m_technique)].passes.size());
+    return static_cast<int>(techniques_[static_cast<std::size_t>(technique_)].passes.size());
 }
 
 void Effect::BeginPass(int pass)
 {
-    if (m_techniques.empty())
+    if (techniques_.empty())
         return;
-    const Technique& t = m_techniques[static_cast<std::size_t>(m_technique)];
+    const Technique& t = techniques_[static_cast<std::size_t>(technique_)];
     if (pass < 0 || pass >= static_cast<int>(t.passes.size()))
         return;
-    m_pass = pass;
+    pass_ = pass;
     const Pass& p = t.passes[static_cast<std::size_t>(pass)];
-    Program& program = m_programs[static_cast<std::size_t>(p.program)];
+    Program& program = programs_[static_cast<std::size_t>(p.program)];
     // Another program in between may have changed uniforms' texture units:
     // then everything is given again.
     GLint current = 0;
-    m_gl->glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    gl_->glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     if (static_cast<GLuint>(current) != program.id) {
-        m_gl->glUseProgram(program.id);
+        gl_->glUseProgram(program.id);
         std::fill(program.seen.begin(), program.seen.end(), 0);
     }
     ApplyState(p.state);
@@ -264,37 +264,37 @@ void Effect::BeginPass(int pass)
 
 void Effect::CommitChanges()
 {
-    if (m_pass < 0)
+    if (pass_ < 0)
         return;
-    const Pass& p = m_techniques[static_cast<std::size_t>(m_technique)].passes[static_cast<std::size_t>(m_pass)];
-    Upload(m_programs[static_cast<std::size_t>(p.program)]);
+    const Pass& p = techniques_[static_cast<std::size_t>(technique_)].passes[static_cast<std::size_t>(pass_)];
+    Upload(programs_[static_cast<std::size_t>(p.program)]);
 }
 
 void Effect::EndPass()
 {
-    m_pass = -1;
+    pass_ = -1;
 }
 
 void Effect::End()
 {
-    m_pass = -1;
+    pass_ = -1;
 }
 
 Effect::Parameter& Effect::Param(const std::string& name, Parameter::Kind kind)
 {
-    auto it = m_paramIndex.find(name);
-    if (it == m_paramIndex.end()) {
-        it = m_paramIndex.emplace(name, m_params.size()).first;
-        m_params.emplace_back();
-        m_paramNames.push_back(name);
-        for (Program& program : m_programs) {
+    auto it = paramIndex_.find(name);
+    if (it == paramIndex_.end()) {
+        it = paramIndex_.emplace(name, params_.size()).first;
+        params_.emplace_back();
+        paramNames_.push_back(name);
+        for (Program& program : programs_) {
             program.locations.push_back(Program::kNotLookedUp);
             program.seen.push_back(0);
         }
     }
-    Parameter& p = m_params[it->second];
+    Parameter& p = params_[it->second];
     p.kind = kind;
-    p.serial = ++m_serial;
+    p.serial = ++serial_;
     return p;
 }
 
@@ -334,21 +334,21 @@ void Effect::SetTexture(const std::string& name, unsigned texture)
 
 void Effect::Upload(Program& program)
 {
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
-    for (std::size_t i = 0; i < m_params.size(); ++i) {
-        const Parameter& p = m_params[i];
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
+    for (std::size_t i = 0; i < params_.size(); ++i) {
+        const Parameter& p = params_[i];
         if (program.seen[i] == p.serial)
             continue;
         program.seen[i] = p.serial;
-        const std::string& name = m_paramNames[i];
+        const std::string& name = paramNames_[i];
         if (p.kind == Parameter::Kind::Texture) {
             const auto unit = program.textureUnits.find(name);
             if (unit == program.textureUnits.end())
                 continue;
             gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit->second));
             gl.glBindTexture(GL_TEXTURE_2D, p.texture);
-            const auto sampler = m_samplers.find(name);
-            gl.glBindSampler(static_cast<GLuint>(unit->second), sampler == m_samplers.end() ? 0 : sampler->second);
+            const auto sampler = samplers_.find(name);
+            gl.glBindSampler(static_cast<GLuint>(unit->second), sampler == samplers_.end() ? 0 : sampler->second);
             gl.glActiveTexture(GL_TEXTURE0);
             continue;
         }
@@ -379,7 +379,7 @@ void Effect::Upload(Program& program)
 
 void Effect::ApplyState(const PassState& s)
 {
-    QOpenGLFunctions_3_3_Core& gl = *m_gl;
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
     // Front faces are clockwise (set by the device): culling clockwise faces culls GL's front.
     if (s.cull == PassState::Cull::None) {
         gl.glDisable(GL_CULL_FACE);

@@ -43,8 +43,8 @@ public:
     bool CreateFromFile(RenderDevice& device, const QString& path);
     bool CreateFromText(RenderDevice& device, const QString& fileName, const QString& text);
     void Release();
-    bool IsValid() const { return !m_techniques.empty(); }
-    const QString& LastError() const { return m_error; }
+    bool IsValid() const { return !techniques_.empty(); }
+    const QString& LastError() const { return error_; }
 
     bool HasTechnique(const std::string& name) const;
     // False (technique unchanged) for a name the file does not have.
@@ -105,18 +105,18 @@ private:
     void Upload(Program& program);
     void ApplyState(const PassState& state);
 
-    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
-    QString m_error;
-    std::vector<Technique> m_techniques;
-    std::vector<Program> m_programs;
-    std::vector<unsigned> m_shaders;
-    std::unordered_map<std::string, unsigned> m_samplers; // sampler objects by uniform name
-    std::vector<std::string> m_paramNames;
-    std::vector<Parameter> m_params;
-    std::unordered_map<std::string, std::size_t> m_paramIndex;
-    std::uint64_t m_serial = 0;
-    int m_technique = 0;
-    int m_pass = -1;
+    QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+    QString error_;
+    std::vector<Technique> techniques_;
+    std::vector<Program> programs_;
+    std::vector<unsigned> shaders_;
+    std::unordered_map<std::string, unsigned> samplers_; // sampler objects by uniform name
+    std::vector<std::string> paramNames_;
+    std::vector<Parameter> params_;
+    std::unordered_map<std::string, std::size_t> paramIndex_;
+    std::uint64_t serial_ = 0;
+    int technique_ = 0;
+    int pass_ = -1;
 };
 
 } // namespace kit

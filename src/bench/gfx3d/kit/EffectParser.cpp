@@ -84,7 +84,7 @@ const std::map<QString, PassState::BlendOp> kBlendOps = {{"add", PassState::Blen
 class Reader
 {
 public:
-    Reader(const QString& fileName, EffectDescription& out) : m_file(fileName), m_out(out) {}
+    Reader(const QString& fileName, EffectDescription& out) : file_(fileName), out_(out) {}
 
     bool Run(const QString& text, QString& error)
     {
@@ -95,15 +95,15 @@ public:
             if (line.endsWith(u'\r'))
                 line.chop(1);
             const QString trimmed = line.trimmed();
-            if (m_block) {
+            if (block_) {
                 if (trimmed == QLatin1String("end")) {
-                    m_block = nullptr;
+                    block_ = nullptr;
                     continue;
                 }
-                if (m_block->text.empty())
-                    m_block->firstLine = lineNo;
-                m_block->text += line.toStdString();
-                m_block->text += '\n';
+                if (block_->text.empty())
+                    block_->firstLine = lineNo;
+                block_->text += line.toStdString();
+                block_->text += '\n';
                 continue;
             }
             if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("//")))
@@ -112,25 +112,25 @@ public:
             if (!Statement(words, lineNo))
                 return Fail(lineNo, error);
         }
-        if (m_block) {
-            m_message = QStringLiteral("shader block without \"end\"");
-            return Fail(m_blockLine, error);
+        if (block_) {
+            message_ = QStringLiteral("shader block without \"end\"");
+            return Fail(blockLine_, error);
         }
-        for (const TechniqueDescription& t : m_out.techniques) {
+        for (const TechniqueDescription& t : out_.techniques) {
             for (const PassDescription& p : t.passes) {
                 if (p.vertexShader.empty() || p.fragmentShader.empty()) {
-                    m_message = QStringLiteral("pass \"%1\" needs a vertex and a fragment shader")
+                    message_ = QStringLiteral("pass \"%1\" needs a vertex and a fragment shader")
                                     .arg(QString::fromStdString(p.name));
                     return Fail(p.line, error);
                 }
-                if (!m_out.FindVertex(p.vertexShader) || !m_out.FindFragment(p.fragmentShader)) {
-                    m_message = QStringLiteral("pass \"%1\" names a shader that is not in the file")
+                if (!out_.FindVertex(p.vertexShader) || !out_.FindFragment(p.fragmentShader)) {
+                    message_ = QStringLiteral("pass \"%1\" names a shader that is not in the file")
                                     .arg(QString::fromStdString(p.name));
                     return Fail(p.line, error);
                 }
             }
             if (t.passes.empty()) {
-                m_message = QStringLiteral("technique \"%1\" has no pass").arg(QString::fromStdString(t.name));
+                message_ = QStringLiteral("technique \"%1\" has no pass").arg(QString::fromStdString(t.name));
                 return Fail(t.line, error);
             }
         }
@@ -140,13 +140,13 @@ public:
 private:
     bool Fail(int line, QString& error)
     {
-        error = QStringLiteral("%1:%2: %3").arg(m_file).arg(line).arg(m_message);
+        error = QStringLiteral("%1:%2: %3").arg(file_).arg(line).arg(message_);
         return false;
     }
 
     bool Bad(const QString& message)
     {
-        m_message = message;
+        message_ = message;
         return false;
     }
 
@@ -160,34 +160,34 @@ private:
         if (key == QLatin1String("technique")) {
             if (w.size() != 2)
                 return Bad(QStringLiteral("technique needs one name"));
-            m_out.techniques.push_back({w[1].toStdString(), line, {}});
+            out_.techniques.push_back({w[1].toStdString(), line, {}});
             return true;
         }
         if (key == QLatin1String("pass")) {
-            if (m_out.techniques.empty())
+            if (out_.techniques.empty())
                 return Bad(QStringLiteral("pass outside a technique"));
             if (w.size() != 2)
                 return Bad(QStringLiteral("pass needs one name"));
             PassDescription pass;
             pass.name = w[1].toStdString();
             pass.line = line;
-            m_out.techniques.back().passes.push_back(pass);
+            out_.techniques.back().passes.push_back(pass);
             return true;
         }
-        if (m_out.techniques.empty() || m_out.techniques.back().passes.empty())
+        if (out_.techniques.empty() || out_.techniques.back().passes.empty())
             return Bad(QStringLiteral("unknown statement \"%1\"").arg(key));
-        return PassStatement(w, m_out.techniques.back().passes.back());
+        return PassStatement(w, out_.techniques.back().passes.back());
     }
 
     bool Shader(const QStringList& w, int line)
     {
         std::vector<ShaderSource>* list = nullptr;
         if (w.size() == 2 && w[1] == QLatin1String("common"))
-            list = &m_out.common;
+            list = &out_.common;
         else if (w.size() == 3 && w[1] == QLatin1String("vertex"))
-            list = &m_out.vertexShaders;
+            list = &out_.vertexShaders;
         else if (w.size() == 3 && w[1] == QLatin1String("fragment"))
-            list = &m_out.fragmentShaders;
+            list = &out_.fragmentShaders;
         else
             return Bad(
                 QStringLiteral("expected \"shader common\", \"shader vertex NAME\" or \"shader fragment NAME\""));
@@ -200,8 +200,8 @@ private:
         }
         source.firstLine = line + 1;
         list->push_back(source);
-        m_block = &list->back();
-        m_blockLine = line;
+        block_ = &list->back();
+        blockLine_ = line;
         return true;
     }
 
@@ -227,7 +227,7 @@ private:
             else
                 return Bad(QStringLiteral("unknown sampler setting \"%1\"").arg(w[i]));
         }
-        m_out.samplers.push_back(s);
+        out_.samplers.push_back(s);
         return true;
     }
 
@@ -344,11 +344,11 @@ private:
         return Bad(QStringLiteral("unknown statement \"%1\"").arg(key));
     }
 
-    QString m_file;
-    EffectDescription& m_out;
-    ShaderSource* m_block = nullptr;
-    int m_blockLine = 0;
-    QString m_message;
+    QString file_;
+    EffectDescription& out_;
+    ShaderSource* block_ = nullptr;
+    int blockLine_ = 0;
+    QString message_;
 };
 
 } // namespace

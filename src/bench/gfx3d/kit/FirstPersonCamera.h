@@ -11,7 +11,7 @@ namespace kit
 class FirstPersonCamera : public Camera
 {
 public:
-    Matrix GetWorldMatrix() const { return MatrixInverse(m_view); }
+    Matrix GetWorldMatrix() const { return MatrixInverse(view_); }
 };
 
 } // namespace kit

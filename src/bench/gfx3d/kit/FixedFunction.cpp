@@ -90,11 +90,11 @@ const char* FixedFunction::EffectText() { return kSource; }
 
 bool FixedFunction::Create(RenderDevice& device)
 {
-    if (!m_effect.CreateFromText(device, QStringLiteral("FixedFunction"), QString::fromLatin1(kSource)))
+    if (!effect_.CreateFromText(device, QStringLiteral("FixedFunction"), QString::fromLatin1(kSource)))
         return false;
-    for (Matrix& w : m_world)
+    for (Matrix& w : world_)
         w = Matrix::Identity();
-    m_worldChanged = true;
+    worldChanged_ = true;
     SetView(Matrix::Identity());
     SetProjection(Matrix::Identity());
     SetVertexBlend(0);
@@ -109,76 +109,76 @@ bool FixedFunction::Create(RenderDevice& device)
 
 void FixedFunction::Release()
 {
-    m_effect.Release();
+    effect_.Release();
 }
 
 void FixedFunction::SetWorld(int index, const Matrix& world)
 {
     if (index < 0 || index >= kMaxBlendMatrices)
         return;
-    m_world[index] = world;
-    m_worldChanged = true;
+    world_[index] = world;
+    worldChanged_ = true;
 }
 
 void FixedFunction::SetView(const Matrix& view)
 {
-    m_effect.SetMatrix("g_mView", view);
+    effect_.SetMatrix("g_mView", view);
 }
 void FixedFunction::SetProjection(const Matrix& projection)
 {
-    m_effect.SetMatrix("g_mProj", projection);
+    effect_.SetMatrix("g_mProj", projection);
 }
 
 void FixedFunction::SetVertexBlend(int count)
 {
-    m_effect.SetInt("g_iNumBlend", count < 0 ? 0 : (count >= kMaxBlendMatrices ? kMaxBlendMatrices - 1 : count));
+    effect_.SetInt("g_iNumBlend", count < 0 ? 0 : (count >= kMaxBlendMatrices ? kMaxBlendMatrices - 1 : count));
 }
 
 void FixedFunction::SetMaterial(const MaterialData& material)
 {
-    m_effect.SetVector("g_vMatDiffuse", material.diffuse);
-    m_effect.SetVector("g_vMatAmbient", material.ambient);
-    m_effect.SetVector("g_vMatEmissive", material.emissive);
+    effect_.SetVector("g_vMatDiffuse", material.diffuse);
+    effect_.SetVector("g_vMatAmbient", material.ambient);
+    effect_.SetVector("g_vMatEmissive", material.emissive);
 }
 
 void FixedFunction::SetDirectionalLight(const Vector3& direction, const Vector4& diffuse)
 {
-    m_effect.SetVector("g_vLightDir", Vector4(direction, 0.0f));
-    m_effect.SetVector("g_vLightDiffuse", diffuse);
+    effect_.SetVector("g_vLightDir", Vector4(direction, 0.0f));
+    effect_.SetVector("g_vLightDiffuse", diffuse);
 }
 
 void FixedFunction::EnableLight(bool on)
 {
-    m_effect.SetInt("g_iLightOn", on ? 1 : 0);
+    effect_.SetInt("g_iLightOn", on ? 1 : 0);
 }
 void FixedFunction::SetAmbient(std::uint32_t argb)
 {
-    m_effect.SetVector("g_vAmbient", Colour(argb));
+    effect_.SetVector("g_vAmbient", Colour(argb));
 }
 void FixedFunction::SetLighting(bool on)
 {
-    m_effect.SetInt("g_iLighting", on ? 1 : 0);
+    effect_.SetInt("g_iLighting", on ? 1 : 0);
 }
 
 void FixedFunction::SetTexture(unsigned texture)
 {
-    m_effect.SetTexture("g_txStage0", texture);
-    m_effect.SetInt("g_iTexture", texture != 0 ? 1 : 0);
+    effect_.SetTexture("g_txStage0", texture);
+    effect_.SetInt("g_iTexture", texture != 0 ? 1 : 0);
 }
 
 void FixedFunction::Draw(const GpuMesh& mesh, std::uint32_t faceStart, std::uint32_t faceCount)
 {
-    if (!m_effect.IsValid())
+    if (!effect_.IsValid())
         return;
-    if (m_worldChanged) {
-        m_effect.SetMatrixArray("g_mWorld", m_world, kMaxBlendMatrices);
-        m_worldChanged = false;
+    if (worldChanged_) {
+        effect_.SetMatrixArray("g_mWorld", world_, kMaxBlendMatrices);
+        worldChanged_ = false;
     }
-    m_effect.Begin();
-    m_effect.BeginPass(0);
+    effect_.Begin();
+    effect_.BeginPass(0);
     mesh.Draw(faceStart, faceCount);
-    m_effect.EndPass();
-    m_effect.End();
+    effect_.EndPass();
+    effect_.End();
 }
 
 } // namespace kit

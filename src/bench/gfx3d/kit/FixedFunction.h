@@ -48,9 +48,9 @@ public:
     void Draw(const GpuMesh& mesh, std::uint32_t faceStart, std::uint32_t faceCount);
 
 private:
-    Effect m_effect;
-    Matrix m_world[kMaxBlendMatrices];
-    bool m_worldChanged = true;
+    Effect effect_;
+    Matrix world_[kMaxBlendMatrices];
+    bool worldChanged_ = true;
 };
 
 } // namespace kit

@@ -11,11 +11,11 @@ namespace kit
 class FrameRate
 {
 public:
-    double Get() const { return m_fps.load(std::memory_order_relaxed); }
-    void Set(double fps) { m_fps.store(fps, std::memory_order_relaxed); }
+    double Get() const { return fps_.load(std::memory_order_relaxed); }
+    void Set(double fps) { fps_.store(fps, std::memory_order_relaxed); }
 
 private:
-    std::atomic<double> m_fps{0.0};
+    std::atomic<double> fps_{0.0};
 };
 
 } // namespace kit

@@ -45,21 +45,21 @@ bool GpuMesh::Upload(QOpenGLFunctions_3_3_Core& gl, const MeshGeometry& g, bool 
                 out[8 + i] = g.blendWeights[v][i];
         }
     }
-    m_gl = &gl;
-    m_stride = floats * sizeof(float);
-    m_vertexCount = static_cast<std::uint32_t>(count);
-    m_faceCount = static_cast<std::uint32_t>(g.indices.size() / 3);
-    gl.glGenVertexArrays(1, &m_vao);
-    gl.glBindVertexArray(m_vao);
-    gl.glGenBuffers(1, &m_vertices);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, m_vertices);
+    gl_ = &gl;
+    stride_ = floats * sizeof(float);
+    vertexCount_ = static_cast<std::uint32_t>(count);
+    faceCount_ = static_cast<std::uint32_t>(g.indices.size() / 3);
+    gl.glGenVertexArrays(1, &vao_);
+    gl.glBindVertexArray(vao_);
+    gl.glGenBuffers(1, &vertices_);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertices_);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                     dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    gl.glGenBuffers(1, &m_indices);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices);
+    gl.glGenBuffers(1, &indices_);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(std::uint32_t)),
                     g.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(m_stride);
+    const auto stride = static_cast<GLsizei>(stride_);
     const auto offset = [](std::size_t floatsIn) { return reinterpret_cast<const void*>(floatsIn * sizeof(float)); };
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
@@ -76,20 +76,20 @@ bool GpuMesh::Upload(QOpenGLFunctions_3_3_Core& gl, const MeshGeometry& g, bool 
     }
     gl.glBindVertexArray(0);
     if (dynamic)
-        m_scratch = std::move(data);
+        scratch_ = std::move(data);
     return true;
 }
 
 void GpuMesh::UpdateVertices(std::uint32_t first, std::uint32_t count, const Vector3* positions, const Vector3* normals)
 {
-    if (!m_gl || count == 0 || first + count > m_vertexCount)
+    if (!gl_ || count == 0 || first + count > vertexCount_)
         return;
     // The vertices are kept here: only positions and normals change.
-    const std::size_t floats = m_stride / sizeof(float);
-    if (m_scratch.size() < static_cast<std::size_t>(m_vertexCount) * floats)
+    const std::size_t floats = stride_ / sizeof(float);
+    if (scratch_.size() < static_cast<std::size_t>(vertexCount_) * floats)
         return;
     for (std::uint32_t v = 0; v < count; ++v) {
-        float* out = &m_scratch[(first + v) * floats];
+        float* out = &scratch_[(first + v) * floats];
         out[0] = positions[v].x;
         out[1] = positions[v].y;
         out[2] = positions[v].z;
@@ -97,37 +97,37 @@ void GpuMesh::UpdateVertices(std::uint32_t first, std::uint32_t count, const Vec
         out[4] = normals[v].y;
         out[5] = normals[v].z;
     }
-    m_gl->glBindBuffer(GL_ARRAY_BUFFER, m_vertices);
-    m_gl->glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * m_stride),
-                          static_cast<GLsizeiptr>(count * m_stride), &m_scratch[first * floats]);
-    m_gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl_->glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+    gl_->glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * stride_),
+                          static_cast<GLsizeiptr>(count * stride_), &scratch_[first * floats]);
+    gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void GpuMesh::Release()
 {
-    if (m_gl) {
-        if (m_vao)
-            m_gl->glDeleteVertexArrays(1, &m_vao);
-        if (m_vertices)
-            m_gl->glDeleteBuffers(1, &m_vertices);
-        if (m_indices)
-            m_gl->glDeleteBuffers(1, &m_indices);
+    if (gl_) {
+        if (vao_)
+            gl_->glDeleteVertexArrays(1, &vao_);
+        if (vertices_)
+            gl_->glDeleteBuffers(1, &vertices_);
+        if (indices_)
+            gl_->glDeleteBuffers(1, &indices_);
     }
-    m_vao = m_vertices = m_indices = 0;
-    m_vertexCount = m_faceCount = 0;
-    m_scratch.clear();
-    m_gl = nullptr;
+    vao_ = vertices_ = indices_ = 0;
+    vertexCount_ = faceCount_ = 0;
+    scratch_.clear();
+    gl_ = nullptr;
 }
 
 void GpuMesh::Draw(std::uint32_t faceStart, std::uint32_t faceCount) const
 {
-    if (!m_vao || faceCount == 0)
+    if (!vao_ || faceCount == 0)
         return;
-    m_gl->glBindVertexArray(m_vao);
-    m_gl->glDrawElements(
+    gl_->glBindVertexArray(vao_);
+    gl_->glDrawElements(
         GL_TRIANGLES, static_cast<GLsizei>(faceCount * 3), GL_UNSIGNED_INT,
         reinterpret_cast<const void*>(static_cast<std::size_t>(faceStart) * 3 * sizeof(std::uint32_t)));
-    m_gl->glBindVertexArray(0);
+    gl_->glBindVertexArray(0);
 }
 
 } // namespace kit

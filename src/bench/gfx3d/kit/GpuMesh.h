@@ -48,19 +48,19 @@ public:
     void Draw(std::uint32_t faceStart, std::uint32_t faceCount) const;
     void Draw(const MeshSubset& subset) const { Draw(subset.faceStart, subset.faceCount); }
 
-    bool IsValid() const { return m_vao != 0; }
-    std::uint32_t VertexCount() const { return m_vertexCount; }
-    std::uint32_t FaceCount() const { return m_faceCount; }
+    bool IsValid() const { return vao_ != 0; }
+    std::uint32_t VertexCount() const { return vertexCount_; }
+    std::uint32_t FaceCount() const { return faceCount_; }
 
 private:
-    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
-    unsigned m_vao = 0;
-    unsigned m_vertices = 0;
-    unsigned m_indices = 0;
-    std::uint32_t m_vertexCount = 0;
-    std::uint32_t m_faceCount = 0;
-    std::size_t m_stride = 0;
-    std::vector<float> m_scratch; // the vertices of a dynamic mesh
+    QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+    unsigned vao_ = 0;
+    unsigned vertices_ = 0;
+    unsigned indices_ = 0;
+    std::uint32_t vertexCount_ = 0;
+    std::uint32_t faceCount_ = 0;
+    std::size_t stride_ = 0;
+    std::vector<float> scratch_; // the vertices of a dynamic mesh
 };
 
 } // namespace kit

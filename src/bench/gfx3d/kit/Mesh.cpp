@@ -96,35 +96,35 @@ bool Mesh::Create(QOpenGLFunctions_3_3_Core& gl, const QString& path)
 {
     Destroy();
     XFileData file;
-    if (!XFileLoader::Load(path, file, m_error))
+    if (!XFileLoader::Load(path, file, error_))
         return false;
-    m_data = Flatten(file);
-    if (m_data.positions.empty() || m_data.indices.empty()) {
-        m_error = QStringLiteral("%1: no mesh in the file").arg(QFileInfo(path).fileName());
-        m_data = MeshData{};
+    data_ = Flatten(file);
+    if (data_.positions.empty() || data_.indices.empty()) {
+        error_ = QStringLiteral("%1: no mesh in the file").arg(QFileInfo(path).fileName());
+        data_ = MeshData{};
         return false;
     }
     bool zeroNormal = false;
-    for (const Vector3& n : m_data.normals)
+    for (const Vector3& n : data_.normals)
         zeroNormal = zeroNormal || (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f);
     if (zeroNormal)
-        m_data.ComputeNormals();
-    m_subsets = SortByAttribute(m_data);
+        data_.ComputeNormals();
+    subsets_ = SortByAttribute(data_);
 
     const QDir folder = QFileInfo(path).absoluteDir();
-    for (const MaterialData& material : m_data.materials) {
+    for (const MaterialData& material : data_.materials) {
         auto texture = std::make_unique<Texture>();
         if (material.textureFile.isEmpty() ||
             !texture->LoadFromFile(gl, Texture::FindMeshTexture(folder, material.textureFile)))
             texture.reset();
-        m_textures.push_back(std::move(texture));
+        textures_.push_back(std::move(texture));
     }
     MeshGeometry geometry;
-    geometry.positions = m_data.positions;
-    geometry.normals = m_data.normals;
-    geometry.texCoords = m_data.texCoords;
-    geometry.indices = m_data.indices;
-    if (!m_gpu.Upload(gl, geometry)) {
+    geometry.positions = data_.positions;
+    geometry.normals = data_.normals;
+    geometry.texCoords = data_.texCoords;
+    geometry.indices = data_.indices;
+    if (!gpu_.Upload(gl, geometry)) {
         Destroy();
         return false;
     }
@@ -133,24 +133,24 @@ bool Mesh::Create(QOpenGLFunctions_3_3_Core& gl, const QString& path)
 
 void Mesh::Destroy()
 {
-    m_gpu.Release();
-    m_textures.clear();
-    m_subsets.clear();
-    m_data = MeshData{};
+    gpu_.Release();
+    textures_.clear();
+    subsets_.clear();
+    data_ = MeshData{};
 }
 
 unsigned Mesh::TextureOf(int i) const
 {
-    if (i < 0 || i >= static_cast<int>(m_textures.size()) || !m_textures[static_cast<std::size_t>(i)])
+    if (i < 0 || i >= static_cast<int>(textures_.size()) || !textures_[static_cast<std::size_t>(i)])
         return 0;
-    return m_textures[static_cast<std::size_t>(i)]->Id();
+    return textures_[static_cast<std::size_t>(i)]->Id();
 }
 
 void Mesh::DrawSubset(int i) const
 {
-    if (i < 0 || i >= static_cast<int>(m_subsets.size()))
+    if (i < 0 || i >= static_cast<int>(subsets_.size()))
         return;
-    m_gpu.Draw(m_subsets[static_cast<std::size_t>(i)]);
+    gpu_.Draw(subsets_[static_cast<std::size_t>(i)]);
 }
 
 } // namespace kit

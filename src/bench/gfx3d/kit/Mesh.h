@@ -33,19 +33,19 @@ public:
     // reason is in LastError().
     bool Create(QOpenGLFunctions_3_3_Core& gl, const QString& path);
     void Destroy();
-    bool IsValid() const { return m_gpu.IsValid(); }
-    const QString& LastError() const { return m_error; }
+    bool IsValid() const { return gpu_.IsValid(); }
+    const QString& LastError() const { return error_; }
 
-    int NumMaterials() const { return static_cast<int>(m_data.materials.size()); }
-    const MaterialData& Material(int i) const { return m_data.materials[static_cast<std::size_t>(i)]; }
+    int NumMaterials() const { return static_cast<int>(data_.materials.size()); }
+    const MaterialData& Material(int i) const { return data_.materials[static_cast<std::size_t>(i)]; }
     // GL texture of material i, 0 for none.
     unsigned TextureOf(int i) const;
     void DrawSubset(int i) const;
 
     // The data on the processor, faces sorted by material (subset order).
-    const MeshData& Data() const { return m_data; }
-    const MeshSubset& Subset(int i) const { return m_subsets[static_cast<std::size_t>(i)]; }
-    const GpuMesh& Gpu() const { return m_gpu; }
+    const MeshData& Data() const { return data_; }
+    const MeshSubset& Subset(int i) const { return subsets_[static_cast<std::size_t>(i)]; }
+    const GpuMesh& Gpu() const { return gpu_; }
 
     // Joins the meshes of a file's hierarchy into one, placed by their frames.
     static MeshData Flatten(const struct XFileData& file);
@@ -53,11 +53,11 @@ public:
     static std::vector<MeshSubset> SortByAttribute(MeshData& mesh);
 
 private:
-    MeshData m_data;
-    std::vector<MeshSubset> m_subsets;
-    std::vector<std::unique_ptr<Texture>> m_textures;
-    GpuMesh m_gpu;
-    QString m_error;
+    MeshData data_;
+    std::vector<MeshSubset> subsets_;
+    std::vector<std::unique_ptr<Texture>> textures_;
+    GpuMesh gpu_;
+    QString error_;
 };
 
 } // namespace kit

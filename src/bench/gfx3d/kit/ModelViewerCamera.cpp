@@ -5,15 +5,15 @@ namespace kit
 
 void ModelViewerCamera::SetWindow(int width, int height, float radius)
 {
-    m_modelBall.SetWindow(width, height, radius);
+    modelBall_.SetWindow(width, height, radius);
 }
 
 void ModelViewerCamera::FrameMove(float elapsed)
 {
     Camera::FrameMove(elapsed);
     // Turn about the model's centre (the look-at point), then put it back.
-    m_world = MatrixTranslation(-m_lookAt.x, -m_lookAt.y, -m_lookAt.z) * m_modelBall.GetRotationMatrix() *
-              MatrixTranslation(m_lookAt.x, m_lookAt.y, m_lookAt.z);
+    world_ = MatrixTranslation(-lookAt_.x, -lookAt_.y, -lookAt_.z) * modelBall_.GetRotationMatrix() *
+              MatrixTranslation(lookAt_.x, lookAt_.y, lookAt_.z);
 }
 
 } // namespace kit

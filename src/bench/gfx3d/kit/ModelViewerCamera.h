@@ -13,11 +13,11 @@ class ModelViewerCamera : public Camera
 public:
     void SetWindow(int width, int height, float radius = 0.9f);
     void FrameMove(float elapsed) override;
-    const Matrix& GetWorldMatrix() const { return m_world; }
+    const Matrix& GetWorldMatrix() const { return world_; }
 
 private:
-    ArcBall m_modelBall;
-    Matrix m_world;
+    ArcBall modelBall_;
+    Matrix world_;
 };
 
 } // namespace kit

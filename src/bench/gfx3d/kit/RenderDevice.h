@@ -27,13 +27,13 @@ public:
     RenderDevice(QOpenGLFunctions_3_3_Core& gl, const DeviceCaps& caps, const DeviceSettings& settings,
                  RenderTarget& backBuffer);
 
-    QOpenGLFunctions_3_3_Core& Gl() const { return m_gl; }
-    const DeviceCaps& Caps() const { return m_caps; }
-    const DeviceSettings& Settings() const { return m_settings; }
+    QOpenGLFunctions_3_3_Core& Gl() const { return gl_; }
+    const DeviceCaps& Caps() const { return caps_; }
+    const DeviceSettings& Settings() const { return settings_; }
     BackBufferDesc BackBuffer() const;
     // Vertex shaders must rewrite depth themselves (no clip control): Effect
     // does it for every shader it builds.
-    bool NeedsDepthRemap() const { return !m_caps.clipControl; }
+    bool NeedsDepthRemap() const { return !caps_.clipControl; }
 
     enum ClearFlag : unsigned { ClearTarget = 1, ClearZBuffer = 2, ClearStencil = 4 };
     // Clears the current render target; colour as 0xAARRGGBB. Ignores the
@@ -42,11 +42,11 @@ public:
 
     // nullptr: the back buffer. Sets the viewport to the whole target.
     void SetRenderTarget(RenderTarget* target);
-    RenderTarget* CurrentRenderTarget() const { return m_current; }
+    RenderTarget* CurrentRenderTarget() const { return current_; }
 
     // The kit's statistics line (frame rate, back buffer, vsync, renderer).
-    const QString& FrameStats() const { return m_frameStats; }
-    void SetFrameStats(const QString& text) { m_frameStats = text; }
+    const QString& FrameStats() const { return frameStats_; }
+    void SetFrameStats(const QString& text) { frameStats_ = text; }
 
     // The back buffer as it stands, top row first.
     QImage ReadBackBuffer() const;
@@ -55,12 +55,12 @@ public:
     void ApplyDefaultState();
 
 private:
-    QOpenGLFunctions_3_3_Core& m_gl;
-    DeviceCaps m_caps;
-    DeviceSettings m_settings;
-    RenderTarget& m_backBuffer;
-    RenderTarget* m_current = nullptr;
-    QString m_frameStats;
+    QOpenGLFunctions_3_3_Core& gl_;
+    DeviceCaps caps_;
+    DeviceSettings settings_;
+    RenderTarget& backBuffer_;
+    RenderTarget* current_ = nullptr;
+    QString frameStats_;
 };
 
 } // namespace kit

@@ -45,12 +45,12 @@ QSurfaceFormat ContextFormat(int swapInterval)
 } // namespace
 
 RenderKit::RenderKit(RenderWindow& window, DeviceCallbacks& callbacks, QObject* parent)
-    : QObject(parent), m_window(window), m_callbacks(callbacks)
+    : QObject(parent), window_(window), callbacks_(callbacks)
 {
-    m_loop.setInterval(0);
-    m_loop.setTimerType(Qt::PreciseTimer);
-    connect(&m_loop, &QTimer::timeout, this, &RenderKit::RenderFrame);
-    m_clock.start();
+    loop_.setInterval(0);
+    loop_.setTimerType(Qt::PreciseTimer);
+    connect(&loop_, &QTimer::timeout, this, &RenderKit::RenderFrame);
+    clock_.start();
 }
 
 RenderKit::~RenderKit()
@@ -78,219 +78,219 @@ bool RenderKit::MakeContext(bool windowed)
         return false;
     const bool clipControl =
         context->hasExtension(QByteArrayLiteral("GL_ARB_clip_control")) || got.version() >= qMakePair(4, 5);
-    m_context = std::move(context);
-    m_probeSurface = std::move(probe);
-    m_gl = gl;
-    m_caps = DeviceCaps::Probe(*gl, clipControl && m_context->getProcAddress("glClipControl") != nullptr);
-    if (m_adjustCaps)
-        m_adjustCaps(m_caps);
-    m_settings = DeviceSettings{};
-    m_settings.windowed = windowed;
+    context_ = std::move(context);
+    probeSurface_ = std::move(probe);
+    gl_ = gl;
+    caps_ = DeviceCaps::Probe(*gl, clipControl && context_->getProcAddress("glClipControl") != nullptr);
+    if (adjustCaps_)
+        adjustCaps_(caps_);
+    settings_ = DeviceSettings{};
+    settings_.windowed = windowed;
     return true;
 }
 
 bool RenderKit::CreateDevice(bool windowed, int width, int height)
 {
     // A kit makes one device; the next test starts from a fresh kit.
-    if (m_context || m_shuttingDown)
+    if (context_ || shuttingDown_)
         return false;
-    m_accepted = false;
+    accepted_ = false;
     if (!MakeContext(windowed))
         return false;
-    m_settings.width = width;
-    m_settings.height = height;
-    m_accepted = m_callbacks.AcceptDevice(m_caps, windowed);
-    if (!m_accepted || !m_callbacks.AdjustDeviceSettings(m_settings, m_caps) ||
-        !m_caps.Supports(m_settings.depthStencil)) {
+    settings_.width = width;
+    settings_.height = height;
+    accepted_ = callbacks_.AcceptDevice(caps_, windowed);
+    if (!accepted_ || !callbacks_.AdjustDeviceSettings(settings_, caps_) ||
+        !caps_.Supports(settings_.depthStencil)) {
         DestroyContext();
         return false;
     }
 
     // Vertical sync is a property of the window surface: set before it exists.
-    m_window.setFormat(ContextFormat(m_settings.presentInterval));
-    m_window.create();
-    if (!MakeCurrent() || !m_backBuffer.Create(*m_gl, m_settings.width, m_settings.height, RenderTarget::Colour::Rgba8,
-                                               true, m_settings.depthStencil)) {
+    window_.setFormat(ContextFormat(settings_.presentInterval));
+    window_.create();
+    if (!MakeCurrent() || !backBuffer_.Create(*gl_, settings_.width, settings_.height, RenderTarget::Colour::Rgba8,
+                                               true, settings_.depthStencil)) {
         DestroyContext();
         return false;
     }
-    m_device = std::make_unique<RenderDevice>(*m_gl, m_caps, m_settings, m_backBuffer);
-    if (m_caps.clipControl) {
-        auto clipControl = reinterpret_cast<ClipControlFn>(m_context->getProcAddress("glClipControl"));
+    device_ = std::make_unique<RenderDevice>(*gl_, caps_, settings_, backBuffer_);
+    if (caps_.clipControl) {
+        auto clipControl = reinterpret_cast<ClipControlFn>(context_->getProcAddress("glClipControl"));
         clipControl(kLowerLeft, kZeroToOne);
     }
-    m_device->ApplyDefaultState();
-    m_statsSuffix = QStringLiteral("(%1x%2), %3, RGBA8 (%4), %5")
-                        .arg(m_settings.width)
-                        .arg(m_settings.height)
-                        .arg(m_settings.presentInterval == 0 ? QStringLiteral("vsync off") : QStringLiteral("vsync on"))
-                        .arg(QString::fromLatin1(DepthStencilName(m_settings.depthStencil)))
-                        .arg(m_caps.renderer);
-    m_device->SetFrameStats(FrameStats());
+    device_->ApplyDefaultState();
+    statsSuffix_ = QStringLiteral("(%1x%2), %3, RGBA8 (%4), %5")
+                        .arg(settings_.width)
+                        .arg(settings_.height)
+                        .arg(settings_.presentInterval == 0 ? QStringLiteral("vsync off") : QStringLiteral("vsync on"))
+                        .arg(QString::fromLatin1(DepthStencilName(settings_.depthStencil)))
+                        .arg(caps_.renderer);
+    device_->SetFrameStats(FrameStats());
 
-    ShowWindow(m_settings.windowed);
+    ShowWindow(settings_.windowed);
     MakeCurrent();
-    m_createCalled = true;
-    bool ok = m_callbacks.DeviceCreated(*m_device, m_device->BackBuffer());
-    m_created = ok;
+    createCalled_ = true;
+    bool ok = callbacks_.DeviceCreated(*device_, device_->BackBuffer());
+    created_ = ok;
     if (ok) {
-        m_resetCalled = true;
-        ok = m_callbacks.DeviceReset(*m_device, m_device->BackBuffer());
+        resetCalled_ = true;
+        ok = callbacks_.DeviceReset(*device_, device_->BackBuffer());
     }
-    m_ready = ok;
-    if (!m_ready) {
+    ready_ = ok;
+    if (!ready_) {
         Shutdown();
         return false;
     }
-    m_device->ApplyDefaultState();
-    m_frames = 0;
-    m_intervalFrames = 0;
-    m_intervalStart = m_clock.nsecsElapsed() / 1e9;
-    m_lastFrameTime = Now();
-    m_loop.setInterval(0);
-    m_loop.start();
+    device_->ApplyDefaultState();
+    frames_ = 0;
+    intervalFrames_ = 0;
+    intervalStart_ = clock_.nsecsElapsed() / 1e9;
+    lastFrameTime_ = Now();
+    loop_.setInterval(0);
+    loop_.start();
     return true;
 }
 
 void RenderKit::ShowWindow(bool windowed)
 {
     if (windowed)
-        m_window.ShowWindowed(m_settings.width, m_settings.height);
+        window_.ShowWindowed(settings_.width, settings_.height);
     else
-        m_window.ShowFullScreen();
+        window_.ShowFullScreen();
 }
 
 bool RenderKit::MakeCurrent()
 {
-    if (!m_context)
+    if (!context_)
         return false;
-    if (m_window.handle())
-        return m_context->makeCurrent(&m_window);
-    return m_probeSurface && m_context->makeCurrent(m_probeSurface.get());
+    if (window_.handle())
+        return context_->makeCurrent(&window_);
+    return probeSurface_ && context_->makeCurrent(probeSurface_.get());
 }
 
 double RenderKit::Now() const
 {
-    const double wall = m_clock.nsecsElapsed() / 1e9;
-    return (m_pauseTime > 0 ? m_pausedAt : wall) - m_pausedTotal;
+    const double wall = clock_.nsecsElapsed() / 1e9;
+    return (pauseTime_ > 0 ? pausedAt_ : wall) - pausedTotal_;
 }
 
 void RenderKit::Pause(bool pauseTime, bool pauseRendering)
 {
-    const double wall = m_clock.nsecsElapsed() / 1e9;
+    const double wall = clock_.nsecsElapsed() / 1e9;
     if (pauseTime) {
-        if (m_pauseTime++ == 0)
-            m_pausedAt = wall;
-    } else if (m_pauseTime > 0) {
-        if (--m_pauseTime == 0)
-            m_pausedTotal += wall - m_pausedAt;
+        if (pauseTime_++ == 0)
+            pausedAt_ = wall;
+    } else if (pauseTime_ > 0) {
+        if (--pauseTime_ == 0)
+            pausedTotal_ += wall - pausedAt_;
     }
     if (pauseRendering)
-        ++m_pauseRendering;
-    else if (m_pauseRendering > 0)
-        --m_pauseRendering;
+        ++pauseRendering_;
+    else if (pauseRendering_ > 0)
+        --pauseRendering_;
 }
 
 void RenderKit::RenderFrame()
 {
-    if (!m_device || !m_ready || m_pauseRendering > 0)
+    if (!device_ || !ready_ || pauseRendering_ > 0)
         return;
     // Nothing to show on: look again a little later instead of spinning.
-    if (!m_window.isExposed()) {
-        m_loop.setInterval(kHiddenPollMs);
+    if (!window_.isExposed()) {
+        loop_.setInterval(kHiddenPollMs);
         return;
     }
-    m_loop.setInterval(0);
+    loop_.setInterval(0);
     if (!MakeCurrent())
         return;
     const double now = Now();
-    const auto elapsed = static_cast<float>(now - m_lastFrameTime);
-    m_lastFrameTime = now;
-    m_device->SetRenderTarget(nullptr);
-    m_callbacks.FrameMove(*m_device, now, elapsed);
-    m_callbacks.FrameRender(*m_device, now, elapsed);
+    const auto elapsed = static_cast<float>(now - lastFrameTime_);
+    lastFrameTime_ = now;
+    device_->SetRenderTarget(nullptr);
+    callbacks_.FrameMove(*device_, now, elapsed);
+    callbacks_.FrameRender(*device_, now, elapsed);
     Present();
-    ++m_frames;
+    ++frames_;
 
-    ++m_intervalFrames;
-    const double wall = m_clock.nsecsElapsed() / 1e9;
-    if (wall - m_intervalStart >= kStatsInterval) {
-        m_frameRate->Set(m_intervalFrames / (wall - m_intervalStart));
-        m_intervalStart = wall;
-        m_intervalFrames = 0;
-        m_device->SetFrameStats(FrameStats());
+    ++intervalFrames_;
+    const double wall = clock_.nsecsElapsed() / 1e9;
+    if (wall - intervalStart_ >= kStatsInterval) {
+        frameRate_->Set(intervalFrames_ / (wall - intervalStart_));
+        intervalStart_ = wall;
+        intervalFrames_ = 0;
+        device_->SetFrameStats(FrameStats());
     }
     emit frameRendered();
 }
 
 void RenderKit::Present()
 {
-    const qreal ratio = m_window.devicePixelRatio();
-    const int w = qRound(m_window.width() * ratio);
-    const int h = qRound(m_window.height() * ratio);
-    m_gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backBuffer.Framebuffer());
-    m_gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->defaultFramebufferObject());
-    m_gl->glDisable(GL_SCISSOR_TEST);
-    m_gl->glBlitFramebuffer(0, 0, m_backBuffer.Width(), m_backBuffer.Height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+    const qreal ratio = window_.devicePixelRatio();
+    const int w = qRound(window_.width() * ratio);
+    const int h = qRound(window_.height() * ratio);
+    gl_->glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_.Framebuffer());
+    gl_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->defaultFramebufferObject());
+    gl_->glDisable(GL_SCISSOR_TEST);
+    gl_->glBlitFramebuffer(0, 0, backBuffer_.Width(), backBuffer_.Height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                             GL_LINEAR);
-    m_context->swapBuffers(&m_window);
-    m_gl->glBindFramebuffer(GL_FRAMEBUFFER, m_backBuffer.Framebuffer());
+    context_->swapBuffers(&window_);
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_.Framebuffer());
 }
 
 QString RenderKit::FrameStats() const
 {
-    return QStringLiteral("%1 fps %2").arg(m_frameRate->Get(), 0, 'f', 2).arg(m_statsSuffix);
+    return QStringLiteral("%1 fps %2").arg(frameRate_->Get(), 0, 'f', 2).arg(statsSuffix_);
 }
 
 void RenderKit::ToggleFullScreen()
 {
-    if (!m_device || !m_created || !MakeCurrent())
+    if (!device_ || !created_ || !MakeCurrent())
         return;
-    if (m_resetCalled)
-        m_callbacks.DeviceLost();
-    m_resetCalled = false;
-    m_ready = false;
-    m_settings.windowed = !m_settings.windowed;
-    ShowWindow(m_settings.windowed);
+    if (resetCalled_)
+        callbacks_.DeviceLost();
+    resetCalled_ = false;
+    ready_ = false;
+    settings_.windowed = !settings_.windowed;
+    ShowWindow(settings_.windowed);
     if (!MakeCurrent())
         return;
-    m_device->SetRenderTarget(nullptr);
-    m_resetCalled = true;
-    m_ready = m_callbacks.DeviceReset(*m_device, m_device->BackBuffer());
-    if (m_ready)
-        m_device->ApplyDefaultState();
+    device_->SetRenderTarget(nullptr);
+    resetCalled_ = true;
+    ready_ = callbacks_.DeviceReset(*device_, device_->BackBuffer());
+    if (ready_)
+        device_->ApplyDefaultState();
 }
 
 void RenderKit::Shutdown()
 {
-    if (m_shuttingDown)
+    if (shuttingDown_)
         return;
-    m_shuttingDown = true;
-    m_loop.stop();
+    shuttingDown_ = true;
+    loop_.stop();
     // The window's owner hears of the close while the device still exists.
-    if (m_window.handle())
-        m_window.close();
-    if (m_device && MakeCurrent()) {
+    if (window_.handle())
+        window_.close();
+    if (device_ && MakeCurrent()) {
         // Also after a failed call: the scene releases what it made.
-        if (m_resetCalled)
-            m_callbacks.DeviceLost();
-        if (m_createCalled)
-            m_callbacks.DeviceDestroyed();
+        if (resetCalled_)
+            callbacks_.DeviceLost();
+        if (createCalled_)
+            callbacks_.DeviceDestroyed();
     }
-    m_resetCalled = m_createCalled = m_created = m_ready = false;
+    resetCalled_ = createCalled_ = created_ = ready_ = false;
     DestroyContext();
 }
 
 void RenderKit::DestroyContext()
 {
-    if (m_context && MakeCurrent())
-        m_backBuffer.Release();
-    m_device.reset();
-    if (m_context)
-        m_context->doneCurrent();
-    m_context.reset();
-    m_probeSurface.reset();
-    m_gl = nullptr;
+    if (context_ && MakeCurrent())
+        backBuffer_.Release();
+    device_.reset();
+    if (context_)
+        context_->doneCurrent();
+    context_.reset();
+    probeSurface_.reset();
+    gl_ = nullptr;
 }
 
 } // namespace kit

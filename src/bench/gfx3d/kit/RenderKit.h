@@ -47,7 +47,7 @@ public:
 
     // Changes the probed capabilities before the scene sees them (tests stand
     // for other hardware with it).
-    void SetCapsAdjuster(std::function<void(DeviceCaps&)> adjust) { m_adjustCaps = std::move(adjust); }
+    void SetCapsAdjuster(std::function<void(DeviceCaps&)> adjust) { adjustCaps_ = std::move(adjust); }
 
     // Makes the context, asks AcceptDevice and AdjustDeviceSettings, shows the
     // window as asked and runs DeviceCreated and DeviceReset. True when the
@@ -55,8 +55,8 @@ public:
     // made, the scene refused it or a callback failed (all undone then).
     bool CreateDevice(bool windowed, int width, int height);
     // What the last AcceptDevice call answered.
-    bool DeviceAccepted() const { return m_accepted; }
-    bool HasDevice() const { return m_device != nullptr; }
+    bool DeviceAccepted() const { return accepted_; }
+    bool HasDevice() const { return device_ != nullptr; }
 
     // Pausing time freezes the clock the callbacks see; pausing rendering
     // stops the loop. Counts nest like the calls.
@@ -67,15 +67,15 @@ public:
     // DeviceDestroyed, and the context goes. Safe to call more than once.
     void Shutdown();
 
-    std::shared_ptr<const FrameRate> FrameRateSource() const { return m_frameRate; }
-    double Fps() const { return m_frameRate->Get(); }
+    std::shared_ptr<const FrameRate> FrameRateSource() const { return frameRate_; }
+    double Fps() const { return frameRate_->Get(); }
     QString FrameStats() const;
-    const DeviceCaps& Caps() const { return m_caps; }
-    const DeviceSettings& Settings() const { return m_settings; }
+    const DeviceCaps& Caps() const { return caps_; }
+    const DeviceSettings& Settings() const { return settings_; }
     // Valid while HasDevice().
-    RenderDevice* Device() const { return m_device.get(); }
-    int FramesRendered() const { return m_frames; }
-    RenderWindow& Window() const { return m_window; }
+    RenderDevice* Device() const { return device_.get(); }
+    int FramesRendered() const { return frames_; }
+    RenderWindow& Window() const { return window_; }
 
     // One frame now; the loop calls it.
     void RenderFrame();
@@ -91,36 +91,36 @@ private:
     void DestroyContext();
     double Now() const;
 
-    RenderWindow& m_window;
-    DeviceCallbacks& m_callbacks;
-    std::function<void(DeviceCaps&)> m_adjustCaps;
-    std::unique_ptr<QOpenGLContext> m_context;
-    std::unique_ptr<QOffscreenSurface> m_probeSurface;
-    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
-    DeviceCaps m_caps;
-    DeviceSettings m_settings;
-    RenderTarget m_backBuffer;
-    std::unique_ptr<RenderDevice> m_device;
-    bool m_accepted = false;
-    bool m_createCalled = false; // DeviceDestroyed is owed
-    bool m_resetCalled = false;  // DeviceLost is owed
-    bool m_created = false;      // DeviceCreated succeeded: resets may follow
-    bool m_ready = false;        // created and reset: frames are drawn
-    bool m_shuttingDown = false;
+    RenderWindow& window_;
+    DeviceCallbacks& callbacks_;
+    std::function<void(DeviceCaps&)> adjustCaps_;
+    std::unique_ptr<QOpenGLContext> context_;
+    std::unique_ptr<QOffscreenSurface> probeSurface_;
+    QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+    DeviceCaps caps_;
+    DeviceSettings settings_;
+    RenderTarget backBuffer_;
+    std::unique_ptr<RenderDevice> device_;
+    bool accepted_ = false;
+    bool createCalled_ = false; // DeviceDestroyed is owed
+    bool resetCalled_ = false;  // DeviceLost is owed
+    bool created_ = false;      // DeviceCreated succeeded: resets may follow
+    bool ready_ = false;        // created and reset: frames are drawn
+    bool shuttingDown_ = false;
 
-    QTimer m_loop;
-    QElapsedTimer m_clock;
-    int m_pauseTime = 0;
-    int m_pauseRendering = 0;
-    double m_pausedAt = 0.0;
-    double m_pausedTotal = 0.0;
-    double m_lastFrameTime = 0.0;
-    int m_frames = 0;
+    QTimer loop_;
+    QElapsedTimer clock_;
+    int pauseTime_ = 0;
+    int pauseRendering_ = 0;
+    double pausedAt_ = 0.0;
+    double pausedTotal_ = 0.0;
+    double lastFrameTime_ = 0.0;
+    int frames_ = 0;
 
-    std::shared_ptr<FrameRate> m_frameRate = std::make_shared<FrameRate>();
-    double m_intervalStart = 0.0;
-    int m_intervalFrames = 0;
-    QString m_statsSuffix;
+    std::shared_ptr<FrameRate> frameRate_ = std::make_shared<FrameRate>();
+    double intervalStart_ = 0.0;
+    int intervalFrames_ = 0;
+    QString statsSuffix_;
 };
 
 } // namespace kit

@@ -14,11 +14,11 @@ bool RenderTarget::Create(QOpenGLFunctions_3_3_Core& gl, int width, int height, 
                           DepthStencilFormat depth)
 {
     Release();
-    m_gl = &gl;
-    m_width = width;
-    m_height = height;
-    gl.glGenTextures(1, &m_colour);
-    gl.glBindTexture(GL_TEXTURE_2D, m_colour);
+    gl_ = &gl;
+    width_ = width;
+    height_ = height;
+    gl.glGenTextures(1, &colour_);
+    gl.glBindTexture(GL_TEXTURE_2D, colour_);
     if (colour == Colour::R32F)
         gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, width, height, 0, GL_RED, GL_FLOAT, nullptr);
     else
@@ -29,17 +29,17 @@ bool RenderTarget::Create(QOpenGLFunctions_3_3_Core& gl, int width, int height, 
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
 
-    gl.glGenFramebuffers(1, &m_framebuffer);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colour, 0);
+    gl.glGenFramebuffers(1, &framebuffer_);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
     if (withDepth) {
-        m_hasStencil = kit::HasStencil(depth);
-        gl.glGenRenderbuffers(1, &m_depth);
-        gl.glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+        hasStencil_ = kit::HasStencil(depth);
+        gl.glGenRenderbuffers(1, &depth_);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, depth_);
         gl.glRenderbufferStorage(GL_RENDERBUFFER, DepthStencilGlFormat(depth), width, height);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                     GL_RENDERBUFFER, m_depth);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, hasStencil_ ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                     GL_RENDERBUFFER, depth_);
     }
     const bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -50,18 +50,18 @@ bool RenderTarget::Create(QOpenGLFunctions_3_3_Core& gl, int width, int height, 
 
 void RenderTarget::Release()
 {
-    if (!m_gl)
+    if (!gl_)
         return;
-    if (m_framebuffer)
-        m_gl->glDeleteFramebuffers(1, &m_framebuffer);
-    if (m_colour)
-        m_gl->glDeleteTextures(1, &m_colour);
-    if (m_depth)
-        m_gl->glDeleteRenderbuffers(1, &m_depth);
-    m_framebuffer = m_colour = m_depth = 0;
-    m_width = m_height = 0;
-    m_hasStencil = false;
-    m_gl = nullptr;
+    if (framebuffer_)
+        gl_->glDeleteFramebuffers(1, &framebuffer_);
+    if (colour_)
+        gl_->glDeleteTextures(1, &colour_);
+    if (depth_)
+        gl_->glDeleteRenderbuffers(1, &depth_);
+    framebuffer_ = colour_ = depth_ = 0;
+    width_ = height_ = 0;
+    hasStencil_ = false;
+    gl_ = nullptr;
 }
 
 } // namespace kit

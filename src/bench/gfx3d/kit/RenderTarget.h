@@ -25,22 +25,22 @@ public:
                 DepthStencilFormat depth = DepthStencilFormat::D24S8);
     void Release();
 
-    bool IsValid() const { return m_framebuffer != 0; }
-    unsigned Framebuffer() const { return m_framebuffer; }
+    bool IsValid() const { return framebuffer_ != 0; }
+    unsigned Framebuffer() const { return framebuffer_; }
     // The colour texture, for sampling in a later pass.
-    unsigned ColourTexture() const { return m_colour; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    bool HasStencil() const { return m_hasStencil; }
+    unsigned ColourTexture() const { return colour_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool HasStencil() const { return hasStencil_; }
 
 private:
-    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
-    unsigned m_framebuffer = 0;
-    unsigned m_colour = 0;
-    unsigned m_depth = 0;
-    int m_width = 0;
-    int m_height = 0;
-    bool m_hasStencil = false;
+    QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+    unsigned framebuffer_ = 0;
+    unsigned colour_ = 0;
+    unsigned depth_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool hasStencil_ = false;
 };
 
 } // namespace kit

@@ -22,7 +22,7 @@ void RenderWindow::ShowFullScreen()
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     if (primary)
         setGeometry(primary->geometry());
-    m_fullScreen = true;
+    fullScreen_ = true;
     show();
     raise();
     requestActivate();
@@ -37,7 +37,7 @@ void RenderWindow::ShowWindowed(int width, int height)
         frame.moveCenter(primary->availableGeometry().center());
         setPosition(frame.topLeft());
     }
-    m_fullScreen = false;
+    fullScreen_ = false;
     show();
 }
 

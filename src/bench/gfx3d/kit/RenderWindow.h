@@ -22,7 +22,7 @@ public:
 
     void ShowFullScreen();
     void ShowWindowed(int width, int height);
-    bool IsFullScreen() const { return m_fullScreen; }
+    bool IsFullScreen() const { return fullScreen_; }
 
 signals:
     void escapeReleased();
@@ -33,7 +33,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool m_fullScreen = false;
+    bool fullScreen_ = false;
 };
 
 } // namespace kit

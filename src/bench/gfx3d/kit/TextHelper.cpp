@@ -60,97 +60,97 @@ blend src_alpha inv_src_alpha
 bool TextHelper::Create(RenderDevice& device, const QFont& font, int lineHeight)
 {
     Release();
-    if (!m_effect.CreateFromText(device, QStringLiteral("TextHelper"), QString::fromLatin1(kSource)))
+    if (!effect_.CreateFromText(device, QStringLiteral("TextHelper"), QString::fromLatin1(kSource)))
         return false;
     MeshGeometry quad;
     quad.positions = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(1, 1, 0)};
     quad.texCoords = {Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)};
     quad.indices = {0, 1, 2, 2, 1, 3};
-    if (!m_quad.Upload(device.Gl(), quad))
+    if (!quad_.Upload(device.Gl(), quad))
         return false;
-    m_device = &device;
-    m_font = font;
-    m_lineHeight = lineHeight;
+    device_ = &device;
+    font_ = font;
+    lineHeight_ = lineHeight;
     return true;
 }
 
 void TextHelper::Release()
 {
-    m_cache.clear();
-    m_quad.Release();
-    m_effect.Release();
-    m_device = nullptr;
+    cache_.clear();
+    quad_.Release();
+    effect_.Release();
+    device_ = nullptr;
 }
 
 void TextHelper::Begin()
 {
-    m_x = 0;
-    m_y = 0;
+    x_ = 0;
+    y_ = 0;
 }
 
 void TextHelper::SetInsertionPos(int x, int y)
 {
-    m_x = x;
-    m_y = y;
+    x_ = x;
+    y_ = y;
 }
 
 void TextHelper::SetForegroundColor(const Vector4& rgba)
 {
-    m_colour = rgba;
+    colour_ = rgba;
 }
 
 TextHelper::Line& TextHelper::Rendered(const QString& text)
 {
-    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
         if (it->text == text) {
-            m_cache.splice(m_cache.begin(), m_cache, it);
-            return m_cache.front();
+            cache_.splice(cache_.begin(), cache_, it);
+            return cache_.front();
         }
     }
-    const QFontMetrics metrics(m_font);
+    const QFontMetrics metrics(font_);
     const int width = std::max(1, metrics.horizontalAdvance(text) + 2);
-    const int height = std::max(m_lineHeight, metrics.height());
+    const int height = std::max(lineHeight_, metrics.height());
     QImage image(width, height, QImage::Format_RGBA8888);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.setFont(m_font);
+        painter.setFont(font_);
         painter.setPen(Qt::white);
         painter.drawText(QRect(0, 0, width, height), Qt::AlignLeft | Qt::AlignTop, text);
     }
     Line line;
     line.text = text;
     line.texture = std::make_unique<Texture>();
-    line.texture->LoadFromImage(m_device->Gl(), image);
-    m_cache.push_front(std::move(line));
-    if (m_cache.size() > kCachedLines)
-        m_cache.pop_back();
-    return m_cache.front();
+    line.texture->LoadFromImage(device_->Gl(), image);
+    cache_.push_front(std::move(line));
+    if (cache_.size() > kCachedLines)
+        cache_.pop_back();
+    return cache_.front();
 }
 
 void TextHelper::DrawTextLine(const QString& text)
 {
-    if (!m_device || text.isEmpty()) {
-        m_y += m_lineHeight;
+    if (!device_ || text.isEmpty()) {
+        y_ += lineHeight_;
         return;
     }
     Line& line = Rendered(text);
-    RenderTarget* target = m_device->CurrentRenderTarget();
-    const BackBufferDesc back = m_device->BackBuffer();
+    RenderTarget* target = device_->CurrentRenderTarget();
+    const BackBufferDesc back = device_->BackBuffer();
     const float viewportW = static_cast<float>(target ? target->Width() : back.width);
     const float viewportH = static_cast<float>(target ? target->Height() : back.height);
-    m_effect.SetVector("g_vRect",
-                       Vector4(static_cast<float>(m_x), static_cast<float>(m_y),
+    effect_.SetVector("g_vRect",
+                       Vector4(static_cast<float>(x_), static_cast<float>(y_),
                                static_cast<float>(line.texture->Width()), static_cast<float>(line.texture->Height())));
-    m_effect.SetVector("g_vViewport", Vector4(viewportW, viewportH, 0, 0));
-    m_effect.SetVector("g_vColour", m_colour);
-    m_effect.SetTexture("g_txText", line.texture->Id());
-    m_effect.Begin();
-    m_effect.BeginPass(0);
-    m_quad.Draw(0, 2);
-    m_effect.EndPass();
-    m_effect.End();
-    m_y += m_lineHeight;
+    effect_.SetVector("g_vViewport", Vector4(viewportW, viewportH, 0, 0));
+    effect_.SetVector("g_vColour", colour_);
+    effect_.SetTexture("g_txText", line.texture->Id());
+    effect_.Begin();
+    effect_.BeginPass(0);
+    quad_.Draw(0, 2);
+    effect_.EndPass();
+    effect_.End();
+    y_ += lineHeight_;
 }
 
 } // namespace kit

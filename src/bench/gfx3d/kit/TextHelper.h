@@ -42,15 +42,15 @@ private:
     };
     Line& Rendered(const QString& text);
 
-    RenderDevice* m_device = nullptr;
-    Effect m_effect;
-    GpuMesh m_quad;
-    QFont m_font;
-    int m_lineHeight = 15;
-    int m_x = 0;
-    int m_y = 0;
-    Vector4 m_colour{1, 1, 1, 1};
-    std::list<Line> m_cache; // most recent first
+    RenderDevice* device_ = nullptr;
+    Effect effect_;
+    GpuMesh quad_;
+    QFont font_;
+    int lineHeight_ = 15;
+    int x_ = 0;
+    int y_ = 0;
+    Vector4 colour_{1, 1, 1, 1};
+    std::list<Line> cache_; // most recent first
 };
 
 } // namespace kit

@@ -80,14 +80,14 @@ bool Texture::LoadFromImage(QOpenGLFunctions_3_3_Core& gl, const QImage& image)
     if (image.isNull())
         return false;
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    m_gl = &gl;
-    m_width = rgba.width();
-    m_height = rgba.height();
-    gl.glGenTextures(1, &m_id);
-    gl.glBindTexture(GL_TEXTURE_2D, m_id);
+    gl_ = &gl;
+    width_ = rgba.width();
+    height_ = rgba.height();
+    gl.glGenTextures(1, &id_);
+    gl.glBindTexture(GL_TEXTURE_2D, id_);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rgba.bytesPerLine() / 4));
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     gl.glGenerateMipmap(GL_TEXTURE_2D);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -101,11 +101,11 @@ bool Texture::CreateSolid(QOpenGLFunctions_3_3_Core& gl, int width, int height, 
     Release();
     if (width <= 0 || height <= 0)
         return false;
-    m_gl = &gl;
-    m_width = width;
-    m_height = height;
-    gl.glGenTextures(1, &m_id);
-    gl.glBindTexture(GL_TEXTURE_2D, m_id);
+    gl_ = &gl;
+    width_ = width;
+    height_ = height;
+    gl.glGenTextures(1, &id_);
+    gl.glBindTexture(GL_TEXTURE_2D, id_);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -116,26 +116,26 @@ bool Texture::CreateSolid(QOpenGLFunctions_3_3_Core& gl, int width, int height, 
 
 void Texture::Fill(std::uint32_t argb)
 {
-    if (!m_gl || !m_id)
+    if (!gl_ || !id_)
         return;
     const std::uint8_t texel[4] = {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
                                    static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(m_width) * m_height * 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * height_ * 4);
     for (std::size_t i = 0; i < pixels.size(); i += 4)
         std::copy(texel, texel + 4, pixels.begin() + static_cast<std::ptrdiff_t>(i));
-    m_gl->glBindTexture(GL_TEXTURE_2D, m_id);
-    m_gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    m_gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    m_gl->glBindTexture(GL_TEXTURE_2D, 0);
+    gl_->glBindTexture(GL_TEXTURE_2D, id_);
+    gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl_->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Texture::Release()
 {
-    if (m_gl && m_id)
-        m_gl->glDeleteTextures(1, &m_id);
-    m_id = 0;
-    m_width = m_height = 0;
-    m_gl = nullptr;
+    if (gl_ && id_)
+        gl_->glDeleteTextures(1, &id_);
+    id_ = 0;
+    width_ = height_ = 0;
+    gl_ = nullptr;
 }
 
 } // namespace kit

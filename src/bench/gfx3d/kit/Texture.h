@@ -40,15 +40,15 @@ public:
     void Fill(std::uint32_t argb);
     void Release();
 
-    unsigned Id() const { return m_id; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
+    unsigned Id() const { return id_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
 private:
-    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
-    unsigned m_id = 0;
-    int m_width = 0;
-    int m_height = 0;
+    QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+    unsigned id_ = 0;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 } // namespace kit

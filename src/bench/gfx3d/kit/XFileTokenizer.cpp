@@ -16,19 +16,19 @@ bool Separates(char c)
 
 } // namespace
 
-XFileTokenizer::XFileTokenizer(std::string_view text) : m_text(text) {}
+XFileTokenizer::XFileTokenizer(std::string_view text) : text_(text) {}
 
 void XFileTokenizer::SkipSeparators()
 {
-    while (m_pos < m_text.size()) {
-        const char c = m_text[m_pos];
-        if (c == '#' || (c == '/' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/')) {
-            while (m_pos < m_text.size() && m_text[m_pos] != '\n')
-                ++m_pos;
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c == '#' || (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/')) {
+            while (pos_ < text_.size() && text_[pos_] != '\n')
+                ++pos_;
         } else if (Separates(c)) {
             if (c == '\n')
-                ++m_line;
-            ++m_pos;
+                ++line_;
+            ++pos_;
         } else {
             return;
         }
@@ -38,60 +38,60 @@ void XFileTokenizer::SkipSeparators()
 XFileTokenizer::Token XFileTokenizer::Scan()
 {
     SkipSeparators();
-    m_scanLine = m_line; // where the token starts
-    if (m_pos >= m_text.size())
+    scanLine_ = line_; // where the token starts
+    if (pos_ >= text_.size())
         return {Kind::End, {}};
-    const char c = m_text[m_pos];
+    const char c = text_[pos_];
     if (c == '{' || c == '}') {
-        ++m_pos;
-        return {c == '{' ? Kind::Open : Kind::Close, m_text.substr(m_pos - 1, 1)};
+        ++pos_;
+        return {c == '{' ? Kind::Open : Kind::Close, text_.substr(pos_ - 1, 1)};
     }
     if (c == '"') {
-        const std::size_t start = ++m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != '"') {
-            if (m_text[m_pos] == '\n')
-                ++m_line;
-            ++m_pos;
+        const std::size_t start = ++pos_;
+        while (pos_ < text_.size() && text_[pos_] != '"') {
+            if (text_[pos_] == '\n')
+                ++line_;
+            ++pos_;
         }
-        if (m_pos >= m_text.size()) {
-            m_tokenLine = m_scanLine;
+        if (pos_ >= text_.size()) {
+            tokenLine_ = scanLine_;
             Fail(QStringLiteral("a string is not closed"));
         }
-        ++m_pos;
-        return {Kind::String, m_text.substr(start, m_pos - 1 - start)};
+        ++pos_;
+        return {Kind::String, text_.substr(start, pos_ - 1 - start)};
     }
-    const std::size_t start = m_pos;
-    while (m_pos < m_text.size()) {
-        const char w = m_text[m_pos];
+    const std::size_t start = pos_;
+    while (pos_ < text_.size()) {
+        const char w = text_[pos_];
         // "#" opens a comment only where a word could start: inside one it is
         // a character, so "1.#QNAN" is refused as a number, not read as "1.".
         if (Separates(w) || w == '{' || w == '}' || w == '"' ||
-            (w == '/' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/'))
+            (w == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/'))
             break;
-        ++m_pos;
+        ++pos_;
     }
-    return {Kind::Word, m_text.substr(start, m_pos - start)};
+    return {Kind::Word, text_.substr(start, pos_ - start)};
 }
 
 const XFileTokenizer::Token& XFileTokenizer::Peek()
 {
-    if (!m_hasPeeked) {
-        m_peeked = Scan();
-        m_peekedLine = m_scanLine;
-        m_hasPeeked = true;
+    if (!hasPeeked_) {
+        peeked_ = Scan();
+        peekedLine_ = scanLine_;
+        hasPeeked_ = true;
     }
-    return m_peeked;
+    return peeked_;
 }
 
 XFileTokenizer::Token XFileTokenizer::Next()
 {
-    if (m_hasPeeked) {
-        m_hasPeeked = false;
-        m_tokenLine = m_peekedLine;
-        return m_peeked;
+    if (hasPeeked_) {
+        hasPeeked_ = false;
+        tokenLine_ = peekedLine_;
+        return peeked_;
     }
     Token token = Scan();
-    m_tokenLine = m_scanLine;
+    tokenLine_ = scanLine_;
     return token;
 }
 
@@ -132,7 +132,7 @@ std::uint32_t XFileTokenizer::Count(std::size_t wordsPerItem)
 {
     const std::uint32_t count = UInt();
     // Words are at least one character with a separator between them.
-    const std::size_t left = m_text.size() - m_pos; // nothing is peeked after UInt()
+    const std::size_t left = text_.size() - pos_; // nothing is peeked after UInt()
     if (static_cast<std::uint64_t>(count) * wordsPerItem * 2 > left + 1)
         Fail(QStringLiteral("a count of %1 is more than the rest of the file holds").arg(count));
     return count;
@@ -164,7 +164,7 @@ void XFileTokenizer::SkipBody()
 
 void XFileTokenizer::Fail(const QString& reason) const
 {
-    throw Error{QStringLiteral("%1 (line %2)").arg(reason).arg(m_tokenLine)};
+    throw Error{QStringLiteral("%1 (line %2)").arg(reason).arg(tokenLine_)};
 }
 
 } // namespace kit

@@ -48,14 +48,14 @@ private:
     Token Scan();
     void SkipSeparators();
 
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-    int m_line = 1;
-    Token m_peeked;
-    bool m_hasPeeked = false;
-    int m_peekedLine = 1;
-    int m_scanLine = 1;  // line where the last token scanned starts
-    int m_tokenLine = 1; // line of the last token taken
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    Token peeked_;
+    bool hasPeeked_ = false;
+    int peekedLine_ = 1;
+    int scanLine_ = 1;  // line where the last token scanned starts
+    int tokenLine_ = 1; // line of the last token taken
 };
 
 } // namespace kit
