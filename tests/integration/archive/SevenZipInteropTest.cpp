@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +106,30 @@ TEST_F(SevenZipInterop, SevenZipAcceptsOurArchives)
     Write(At("data/a4.txt"), Lines(4000, 1));
     Write(At("data/b4.txt"), Lines(4800, 2));
     Write(At("data/empty.txt"), {});
+    Write(At("data/empty2.txt"), {});
+    // Ten entries, so the list of empty ones runs into a second byte; each
+    // with its own time and owner bits, so a mixed-up entry shows.
+    QStringList many;
+    QStringList manyNames;
+    const QFileDevice::Permissions owner[] = {
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
+        QFileDevice::ReadOwner,
+    };
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i);
+        const QString path = At("data/" + name);
+        const bool empty = i == 1 || i == 2 || i == 5 || i == 8;
+        Write(path, empty ? QByteArray() : Lines(50 * (i + 1), 10 + i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2001, 2, 3 + i), QTime(4, 5, 6, 789), Qt::UTC),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        ASSERT_TRUE(QFile::setPermissions(path, owner[i % 3] | QFileDevice::ReadGroup));
+        many << "data/" + name;
+        manyNames << name;
+    }
 
     struct Case {
         const char* archive;
@@ -115,6 +140,8 @@ TEST_F(SevenZipInterop, SevenZipAcceptsOurArchives)
         {"gfx4.7z", {"data/logo4.png"}, {"logo4.png"}},
         {"txt4.7z", {"data/a4.txt", "data/b4.txt"}, {"a4.txt", "b4.txt"}},
         {"mixed.7z", {"data/b4.txt", "data/empty.txt", "data/a4.txt"}, {"b4.txt", "empty.txt", "a4.txt"}},
+        {"empty.7z", {"data/empty.txt", "data/empty2.txt"}, {"empty.txt", "empty2.txt"}},
+        {"many.7z", many, manyNames},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.archive);
@@ -144,8 +171,17 @@ TEST_F(SevenZipInterop, SevenZipAcceptsOurArchives)
         const QString out = QStringLiteral("x-") + c.archive;
         const ToolRun extract = SevenZip({"x", "-o" + out, c.archive}, dir_.path());
         ASSERT_EQ(extract.exitCode, 0) << extract.output.toStdString();
-        for (int i = 0; i < c.files.size(); ++i)
-            EXPECT_EQ(Read(At(out + "/" + c.names[i])), Read(At(c.files[i]))) << c.names[i].toStdString();
+        const QFileDevice::Permissions ownerBits =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        for (int i = 0; i < c.files.size(); ++i) {
+            SCOPED_TRACE(c.names[i].toStdString());
+            const QFileInfo extracted(At(out + "/" + c.names[i]));
+            const QFileInfo source(At(c.files[i]));
+            EXPECT_EQ(Read(extracted.filePath()), Read(source.filePath()));
+            EXPECT_EQ(extracted.lastModified().toMSecsSinceEpoch(), source.lastModified().toMSecsSinceEpoch());
+            // 7zz applies the umask, which leaves the owner's bits alone.
+            EXPECT_EQ(extracted.permissions() & ownerBits, source.permissions() & ownerBits);
+        }
     }
 }
 
