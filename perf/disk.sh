@@ -20,8 +20,12 @@ for tool in fio jq sqlite3; do
   command -v "$tool" >/dev/null || { echo "disk.sh: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target hdd hdd_trial -j2 >/dev/null
+# Another size takes the test build of hdd (tests/integration/hdd), which
+# reports into a key of its own; only a build with the tests has it.
+program=hdd tests=OFF args=()
+[ "$size" -ne 1024 ] && program=hdd_trial tests=ON args=(--size "$size")
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=$tests >/dev/null
+cmake --build "$build" --target "$program" -j2 >/dev/null
 
 base=${DIR:-$build/disk-bench}
 mkdir -p "$base"
@@ -29,10 +33,6 @@ work=$(mktemp -d "$base/disk.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/prog/data/hdd" "$work/fio" "$work/cfg" "$work/runtime"
 chmod 700 "$work/runtime"
-# Another size takes the test build of hdd (tests/integration/hdd), which
-# reports into a key of its own.
-program=hdd args=()
-[ "$size" -ne 1024 ] && program=hdd_trial args=(--size "$size")
 cp "$build/bin/$program" "$work/prog/hdd"
 db=$work/cfg/KestrovaTest/registry.sqlite3
 

@@ -5,6 +5,7 @@
 #include "hdd/DataFile.h"
 #include "hdd/RandomBlockSource.h"
 #include "platform/FileSystemSpace.h"
+#include "platform/FolderHandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <random>
-#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -23,11 +23,8 @@ constexpr int kWriteFrom = 0, kReadFrom = 40, kPrepareFrom = 70, kSeekFrom = 90,
 
 std::uint64_t AllocatedBytes(const QString& path)
 {
-    struct stat st {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
-    return static_cast<std::uint64_t>(st.st_blocks) * 512u;
+    const std::optional<FileEntry> entry = FolderHandle::LookPathItself(QFile::encodeName(path));
+    return entry && entry->kind == FileEntry::Kind::Regular ? entry->allocatedBytes : 0;
 }
 
 } // namespace

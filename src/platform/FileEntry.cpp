@@ -13,5 +13,6 @@ FileEntry FileEntry::Of(const struct stat& info)
         entry.kind = Kind::Link;
     entry.writable = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     entry.links = static_cast<std::uint64_t>(info.st_nlink);
+    entry.allocatedBytes = static_cast<std::uint64_t>(info.st_blocks) * 512u; // st_blocks counts 512-byte units
     return entry;
 }

@@ -62,6 +62,15 @@ std::optional<FileEntry> FolderHandle::LookPath(const QByteArray& path)
     return FileEntry::Of(info);
 }
 
+std::optional<FileEntry> FolderHandle::LookPathItself(const QByteArray& path)
+{
+    struct stat info {
+    };
+    if (::lstat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return FileEntry::Of(info);
+}
+
 bool FolderHandle::MakePath(const QByteArray& path)
 {
     return ::mkdir(path.constData(), 0755) == 0;

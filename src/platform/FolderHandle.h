@@ -23,6 +23,8 @@ public:
     static FolderHandle OpenPath(const QByteArray& path);
     // The path, links followed; nullopt when it cannot be looked at.
     static std::optional<FileEntry> LookPath(const QByteArray& path);
+    // The path's last name itself, a link not followed.
+    static std::optional<FileEntry> LookPathItself(const QByteArray& path);
     // mkdir with mode 0755.
     static bool MakePath(const QByteArray& path);
 

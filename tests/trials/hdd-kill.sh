@@ -11,7 +11,8 @@ cd "$(dirname "$0")/../.."
 build=${KESTROVA_BUILD_DIR:-build}
 iterations=${1:-100}
 size=${2:-8}
-cmake -S . -B "$build" -G Ninja >/dev/null
+# The test build of hdd is part of the tests.
+cmake -S . -B "$build" -G Ninja -DKESTROVA_TESTS=ON >/dev/null
 cmake --build "$build" --target hdd_trial >/dev/null
 
 scratch=$(mktemp -d)

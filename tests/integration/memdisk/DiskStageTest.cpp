@@ -98,7 +98,7 @@ TEST_F(DiskStageTest, RealRunFillsTheThreeSlotsAndConsumesTheResults)
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(expected[i].slot);
         EXPECT_EQ(context.reports[i].slot, expected[i].slot);
-        EXPECT_EQ(context.reports[i].detail, QString::fromLatin1(expected[i].detail));
+        EXPECT_EQ(context.reports[i].detail.toStdString(), expected[i].detail);
         EXPECT_EQ(context.reports[i].score, expected[i].score);
     }
     // (2 × 7314 + 2 × 6400 + 2500) / 5, rounded down.

@@ -11,7 +11,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +34,25 @@ QByteArray Get(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The descriptors the process holds, apart from the listing's own.
+std::set<int> OpenDescriptors()
+{
+    const std::filesystem::path listing = "/proc/" + std::to_string(::getpid()) + "/fd";
+    std::set<int> open;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) != listing)
+            open.insert(std::stoi(entry.path().filename().string()));
+    }
+    return open;
+}
+
+bool ClosesOnExec(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFD);
+    return flags >= 0 && (flags & FD_CLOEXEC) != 0;
 }
 
 // A program folder with data/hdd, and a folder elsewhere holding a file that
@@ -159,6 +181,67 @@ TEST_F(DataFolderTest, ReplacingTakesTheLinksPlaceAndStaysInsideTheProgramFolder
     EXPECT_FALSE(DataFolder(program_.path()).Remove(Outside()));
     EXPECT_FALSE(DataFolder(program_.path()).Remove(program_.filePath(QStringLiteral("data/../../x"))));
     EXPECT_EQ(Get(Outside()), QByteArray("precious"));
+}
+
+// The walk holds a descriptor for every folder on the way: each refusal
+// closes all it opened, and what it hands out is not inherited by the
+// programs it starts.
+TEST_F(DataFolderTest, RefusalsCloseWhatTheyOpenedAndHandedOutFilesCloseOnExec)
+{
+    LinkFolderElsewhere(QStringLiteral("gfx"));
+    ASSERT_TRUE(Put(Data(QStringLiteral("txt")), "a file where a folder belongs"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Data(QStringLiteral("hdd/testdata2.dat"))).constData(), 0644), 0);
+    ASSERT_TRUE(Put(Data(QStringLiteral("hdd/testdata1.dat")), "left"));
+    ASSERT_EQ(::chmod(QFile::encodeName(Data(QStringLiteral("hdd/testdata1.dat"))).constData(), 0444), 0);
+    ASSERT_EQ(::link(QFile::encodeName(Outside()).constData(),
+                     QFile::encodeName(Data(QStringLiteral("hdd/second.dat"))).constData()),
+              0);
+
+    const std::set<int> before = OpenDescriptors();
+    const QStringList files = {QStringLiteral("gfx/a.png"),         QStringLiteral("txt/a0.txt"),
+                               QStringLiteral("hdd/testdata2.dat"), QStringLiteral("hdd/second.dat"),
+                               QStringLiteral("missing/deeper/x"),  QStringLiteral("hdd")};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(folder_.Open(Data(file), O_WRONLY | O_CREAT | O_TRUNC), -1);
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+    // A FIFO or a second name at the target would be replaced, not refused.
+    for (const QString& file : {QStringLiteral("gfx/a.png"), QStringLiteral("txt/a0.txt"),
+                                QStringLiteral("missing/deeper/x"), QStringLiteral("hdd")}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(folder_.Replace(Data(file), [](QFile& out) { return out.write("x") == 1; }));
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+    for (const QString& file : {QStringLiteral("gfx/a.png"), QStringLiteral("hdd/testdata1.dat"),
+                                QStringLiteral("hdd/missing.dat"), QStringLiteral("hdd")}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(folder_.Remove(Data(file)));
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+    for (const QString& path : {QStringLiteral("gfx/more/"), QStringLiteral("txt/more/")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(folder_.MakeFolders(Data(path)));
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+
+    // What succeeds leaves only the descriptor handed out, and that one closes on exec.
+    ASSERT_TRUE(folder_.MakeFolders(Data(QStringLiteral("hdd/made/"))));
+    const int fd = folder_.Open(Data(QStringLiteral("hdd/made/new.dat")), O_WRONLY | O_CREAT | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(ClosesOnExec(fd));
+    std::set<int> expected = before;
+    expected.insert(fd);
+    EXPECT_EQ(OpenDescriptors(), expected);
+    ::close(fd);
+    {
+        DataFolder::NewFile file;
+        ASSERT_TRUE(file.Begin(folder_, Data(QStringLiteral("hdd/made/replaced.dat"))));
+        EXPECT_TRUE(ClosesOnExec(file.File().handle()));
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_TRUE(folder_.Remove(Data(QStringLiteral("hdd/made/new.dat"))));
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST(DataFolder, FolderThatCannotBeCreatedIsNamedWithTheReason)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <memory>
 #include <sys/stat.h>
@@ -40,6 +42,21 @@ long FileSystemType(const QString& path)
     struct statfs fs {
     };
     return ::statfs(QFile::encodeName(path).constData(), &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
+}
+
+// Whether folder's file system takes O_DIRECT at open and then refuses a
+// transfer that is not a whole number of sectors, as ext4 and XFS do.
+bool RefusesUnalignedDirectTransfers(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/probe"));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_DIRECT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    alignas(4096) static const char block[4096] = {};
+    const bool refused = ::write(fd, block, 1000) < 0 && errno == EINVAL;
+    ::close(fd);
+    ::unlink(path.constData());
+    return refused;
 }
 
 DiskMeasurement::FreeSpace Reporting(std::optional<std::uint64_t> bytes)
@@ -94,6 +111,42 @@ TEST(DiskMeasurement, MeasuresAllThreeDirectOrBuffered)
         EXPECT_EQ(steps.front().first, DiskMeasurement::Phase::Write);
         EXPECT_EQ(steps.back(), std::make_pair(DiskMeasurement::Phase::Seek, 100));
     }
+}
+
+// A file system may open a file for direct I/O and then refuse its first
+// transfer: each pass then runs again buffered, and only that run is timed.
+TEST(DiskMeasurement, DirectTransfersRefusedAtTheFirstBlockRunAgainBuffered)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    if (!RefusesUnalignedDirectTransfers(dir.path()))
+        GTEST_SKIP() << "the file system does not refuse unaligned direct transfers";
+    // Blocks of 65,000 and 1000 bytes are no whole number of 512-byte sectors.
+    HddConfig config = SmallConfig(dir.path());
+    config.blockBytes = 65000;
+    config.sequentialBytes = 65u * 65000u;
+    config.seekFileBytes = 65u * 65000u;
+    config.seekBytes = 1000;
+    // Reading k of the clock is k² ms. Each pass reads it once at the start of
+    // the refused direct run, then before and after the buffered one: write
+    // 2² - 1², read 5² - 4², (prepare 8² - 7²,) seek 11² - 10².
+    std::uint64_t readings = 0;
+    config.clock = [&readings] {
+        const std::uint64_t k = readings++;
+        return k * k * 1000000u;
+    };
+    const DiskMeasurement::Outcome outcome = DiskMeasurement(config).Run({});
+
+    ASSERT_EQ(outcome.status, DiskMeasurement::Status::Done) << outcome.error.toStdString();
+    EXPECT_FALSE(outcome.directWrite);
+    EXPECT_FALSE(outcome.directRead);
+    EXPECT_FALSE(outcome.directSeek);
+    EXPECT_EQ(outcome.writeMs, 3);
+    EXPECT_EQ(outcome.readMs, 9);
+    EXPECT_EQ(outcome.seekMs, 21);
+    EXPECT_EQ(readings, 12u);
+    EXPECT_EQ(QFileInfo(config.SequentialPath()).size(), qint64(65 * 65000));
+    EXPECT_EQ(QFileInfo(config.SeekPath()).size(), qint64(65 * 65000));
 }
 
 TEST(DiskMeasurement, WritesFreshDataThatDoesNotCompress)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -111,7 +112,10 @@ TEST(ServiceSettings, LongFilesAreReadWholeAndUnusableOnesAreRefusedAloud)
     }
     const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    for (const QString& path : {huge, fifo, dir.path()}) {
+    const QString tooLarge = QStringLiteral("is larger than 1048576 bytes.");
+    const QString notRegular = QStringLiteral("is not a regular file.");
+    const std::pair<QString, QString> cases[] = {{huge, tooLarge}, {fifo, notRegular}, {dir.path(), notRegular}};
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
         // A FIFO without a writer must not hold the test (or the program) up.
         auto pending = std::async(std::launch::async, [&] { return ServiceSettings::Overridden(base, path); });
@@ -121,7 +125,7 @@ TEST(ServiceSettings, LongFilesAreReadWholeAndUnusableOnesAreRefusedAloud)
             FAIL() << "reading the settings file blocked";
         }
         const ServiceSettings refused = pending.get();
-        EXPECT_TRUE(refused.Problem.startsWith(u'"' + path + u'"')) << refused.Problem.toStdString();
+        EXPECT_EQ(refused.Problem.toStdString(), (u'"' + path + QStringLiteral("\" ") + reason).toStdString());
         EXPECT_TRUE(refused.BaseAddress.isEmpty());
     }
 

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // What a name is, told without following it: the data folder's checks rest on it.
 TEST(FolderHandle, LooksAtNamesWithoutFollowingThem)
@@ -52,8 +53,11 @@ TEST(FolderHandle, LooksAtNamesWithoutFollowingThem)
     }
     EXPECT_EQ(folder.Look("folder")->kind, FileEntry::Kind::Folder);
     EXPECT_FALSE(folder.Look("missing").has_value());
-    // The path form follows the link.
+    // The path form follows the link, unless asked to look at the name itself.
     EXPECT_EQ(FolderHandle::LookPath(root + "link")->kind, FileEntry::Kind::Regular);
+    EXPECT_EQ(FolderHandle::LookPathItself(root + "link")->kind, FileEntry::Kind::Link);
+    EXPECT_EQ(FolderHandle::LookPathItself(root + "folder")->kind, FileEntry::Kind::Folder);
+    EXPECT_FALSE(FolderHandle::LookPathItself(root + "missing").has_value());
 
     // A link is never opened as a folder or a file.
     ASSERT_EQ(::symlink(root + "folder", root + "folderlink"), 0);
@@ -62,6 +66,29 @@ TEST(FolderHandle, LooksAtNamesWithoutFollowingThem)
     EXPECT_TRUE(folder.OpenFolder("folder").IsOpen());
     EXPECT_EQ(folder.OpenFile("link", O_RDONLY | O_NOFOLLOW), -1);
     EXPECT_EQ(errno, ELOOP);
+}
+
+// The room a file takes, not its length: a file with a hole takes none for
+// it, one written takes at least what was written.
+TEST(FolderHandle, TellsTheRoomAFileTakes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderHandle folder = FolderHandle::OpenPath(QFile::encodeName(dir.path()));
+    {
+        FileHandle sparse(folder.OpenFile("sparse", O_WRONLY | O_CREAT | O_EXCL));
+        ASSERT_TRUE(sparse.IsOpen());
+    }
+    ASSERT_EQ(::truncate(QFile::encodeName(dir.filePath(QStringLiteral("sparse"))).constData(), 1 << 20), 0);
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("sparse"))).size(), 1 << 20);
+    EXPECT_EQ(folder.Look("sparse")->allocatedBytes, 0u);
+
+    FileHandle written(folder.OpenFile("written", O_WRONLY | O_CREAT | O_EXCL));
+    ASSERT_TRUE(written.IsOpen());
+    const std::vector<std::byte> block(65536, std::byte{0x5A});
+    ASSERT_TRUE(written.Write(block.data(), block.size()));
+    ASSERT_TRUE(written.Sync());
+    EXPECT_GE(written.Look()->allocatedBytes, 65536u);
 }
 
 TEST(FolderHandle, MakesRenamesAndRemovesByName)
