@@ -13,8 +13,8 @@ size_t AccountRules::Characters(const std::string& utf8)
 
 bool AccountRules::AcceptableRegistration(const std::string& email, const std::string& password)
 {
-    return !email.empty() && Characters(email) <= MaxEmailCharacters && email.find('@') != std::string::npos &&
-           !password.empty() && Characters(password) <= MaxPasswordCharacters;
+    return !email.empty() && Characters(email) <= kMaxEmailCharacters && email.find('@') != std::string::npos &&
+           !password.empty() && Characters(password) <= kMaxPasswordCharacters;
 }
 
 std::string AccountRules::EmailKey(const std::string& email)

@@ -8,8 +8,8 @@
 class AccountRules
 {
 public:
-    static constexpr size_t MaxEmailCharacters = 66;
-    static constexpr size_t MaxPasswordCharacters = 32;
+    static constexpr size_t kMaxEmailCharacters = 66;
+    static constexpr size_t kMaxPasswordCharacters = 32;
 
     // Code points of UTF-8 text.
     static size_t Characters(const std::string& utf8);

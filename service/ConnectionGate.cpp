@@ -17,8 +17,8 @@
 
 namespace
 {
-constexpr size_t BufferBytes = 64 * 1024;
-constexpr size_t TlsHeaderBytes = 5;
+constexpr size_t kBufferBytes = 64 * 1024;
+constexpr size_t kTlsHeaderBytes = 5;
 
 void NonBlocking(int fd)
 {
@@ -39,8 +39,8 @@ std::string AddressText(const sockaddr_storage& address)
 bool Fill(int fd, std::string& buffer)
 {
     char chunk[16 * 1024];
-    while (buffer.size() < BufferBytes) {
-        const ssize_t n = ::recv(fd, chunk, std::min(sizeof chunk, BufferBytes - buffer.size()), 0);
+    while (buffer.size() < kBufferBytes) {
+        const ssize_t n = ::recv(fd, chunk, std::min(sizeof chunk, kBufferBytes - buffer.size()), 0);
         if (n > 0) {
             buffer.append(chunk, static_cast<size_t>(n));
             continue;
@@ -90,7 +90,7 @@ struct ConnectionGate::Link {
 };
 
 ConnectionGate::ConnectionGate(int maxPerAddress)
-    : maxPerAddress_(maxPerAddress), capacity_(DescriptorCapacity(MaxConnections, ReservedDescriptors))
+    : maxPerAddress_(maxPerAddress), capacity_(DescriptorCapacity(kMaxConnections, kReservedDescriptors))
 {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_[0] = wake_[1] = -1;
@@ -228,9 +228,9 @@ bool ConnectionGate::Pump(Link& link, short clientEvents, short backendEvents)
     if (link.Up.size() > upBefore && !link.PendingSince)
         link.PendingSince = now;
     // Nothing reaches the server before a whole first record (the TLS ClientHello) is here.
-    if (link.Backend < 0 && link.Up.size() >= TlsHeaderBytes) {
+    if (link.Backend < 0 && link.Up.size() >= kTlsHeaderBytes) {
         const size_t record =
-            TlsHeaderBytes + ((static_cast<unsigned char>(link.Up[3]) << 8) | static_cast<unsigned char>(link.Up[4]));
+            kTlsHeaderBytes + ((static_cast<unsigned char>(link.Up[3]) << 8) | static_cast<unsigned char>(link.Up[4]));
         if (link.Up.size() >= record && !ConnectBackend(link))
             return false;
     }
@@ -251,9 +251,9 @@ bool ConnectionGate::Pump(Link& link, short clientEvents, short backendEvents)
         return false;
     if (link.ClientDone && link.Backend < 0)
         return false;
-    if (link.PendingSince && now - *link.PendingSince >= std::chrono::seconds(RequestSeconds))
+    if (link.PendingSince && now - *link.PendingSince >= std::chrono::seconds(kRequestSeconds))
         return false;
-    return now - link.LastActivity < std::chrono::seconds(IdleSeconds);
+    return now - link.LastActivity < std::chrono::seconds(kIdleSeconds);
 }
 
 void ConnectionGate::Close(Link& link)
@@ -282,10 +282,10 @@ void ConnectionGate::Run(int backendPort)
         const bool accepting = static_cast<int>(links_.size()) < capacity_ && Clock::now() >= acceptPausedUntil_;
         fds.push_back({listener_, static_cast<short>(accepting ? POLLIN : 0), 0});
         for (const auto& link : links_) {
-            short client = link->Up.size() < BufferBytes && !link->ClientDone ? POLLIN : 0;
+            short client = link->Up.size() < kBufferBytes && !link->ClientDone ? POLLIN : 0;
             if (!link->Down.empty())
                 client |= POLLOUT;
-            short backend = link->Down.size() < BufferBytes && !link->BackendDone ? POLLIN : 0;
+            short backend = link->Down.size() < kBufferBytes && !link->BackendDone ? POLLIN : 0;
             if (!link->Up.empty())
                 backend |= POLLOUT;
             fds.push_back({link->Client, client, 0});

@@ -12,19 +12,19 @@
 // so that slow or silent clients cost a few buffers here instead of a server
 // thread: a connection reaches the server only once its first TLS record is
 // complete, every request (the handshake included) must arrive whole within
-// RequestSeconds, a connection that moves nothing for IdleSeconds is closed,
+// kRequestSeconds, a connection that moves nothing for kIdleSeconds is closed,
 // and one client address may hold at most a set number of connections.
 class ConnectionGate
 {
 public:
-    static constexpr int RequestSeconds = 10;
-    static constexpr int IdleSeconds = 30;
-    static constexpr int MaxConnections = 512;
-    static constexpr int DefaultMaxPerAddress = 32;
+    static constexpr int kRequestSeconds = 10;
+    static constexpr int kIdleSeconds = 30;
+    static constexpr int kMaxConnections = 512;
+    static constexpr int kDefaultMaxPerAddress = 32;
     // Descriptors kept for the database, the listeners and the files the server opens.
-    static constexpr int ReservedDescriptors = 64;
+    static constexpr int kReservedDescriptors = 64;
 
-    explicit ConnectionGate(int maxPerAddress = DefaultMaxPerAddress);
+    explicit ConnectionGate(int maxPerAddress = kDefaultMaxPerAddress);
     ~ConnectionGate();
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
@@ -52,7 +52,7 @@ private:
     void Close(Link& link);
 
     int maxPerAddress_;
-    int capacity_ = MaxConnections;
+    int capacity_ = kMaxConnections;
     Clock::time_point acceptPausedUntil_;
     int listener_ = -1;
     int wake_[2] = {-1, -1};

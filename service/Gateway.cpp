@@ -24,7 +24,7 @@ std::string Gateway::Handle(const std::multimap<std::string, std::string>& field
     if (userAgent != token_)
         return "ERROR";
     for (const auto& [name, value] : fields)
-        if (AccountRules::Characters(value) > MaxFieldCharacters)
+        if (AccountRules::Characters(value) > kMaxFieldCharacters)
             return "ERROR";
     const std::string action = Field(fields, "action");
     if (action == "ping")

@@ -11,7 +11,7 @@
 class Gateway
 {
 public:
-    static constexpr size_t MaxFieldCharacters = 512;
+    static constexpr size_t kMaxFieldCharacters = 512;
 
     Gateway(ServiceStorage& database, std::string token, std::string version,
             LoginThrottle::Clock clock = std::chrono::steady_clock::now);

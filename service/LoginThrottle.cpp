@@ -10,7 +10,7 @@ bool LoginThrottle::Over(Failures& failures, const std::string& key, int limit,
     const auto it = failures.find(key);
     if (it == failures.end())
         return false;
-    while (!it->second.empty() && now - it->second.front() >= Window)
+    while (!it->second.empty() && now - it->second.front() >= kWindow)
         it->second.pop_front();
     if (it->second.empty()) {
         failures.erase(it);
@@ -22,7 +22,7 @@ bool LoginThrottle::Over(Failures& failures, const std::string& key, int limit,
 void LoginThrottle::Sweep(Failures& failures, std::chrono::steady_clock::time_point now)
 {
     for (auto it = failures.begin(); it != failures.end();)
-        it = !it->second.empty() && now - it->second.back() < Window ? std::next(it) : failures.erase(it);
+        it = !it->second.empty() && now - it->second.back() < kWindow ? std::next(it) : failures.erase(it);
 }
 
 bool LoginThrottle::Allowed(const std::string& account, const std::string& source)
@@ -30,12 +30,13 @@ bool LoginThrottle::Allowed(const std::string& account, const std::string& sourc
     const auto now = clock_();
     std::lock_guard lock(mutex_);
     // Keeps the memory bounded by what failed within one window.
-    if (now - lastSweep_ >= Window) {
+    if (now - lastSweep_ >= kWindow) {
         Sweep(accounts_, now);
         Sweep(sources_, now);
         lastSweep_ = now;
     }
-    return !Over(accounts_, account, MaxFailuresPerAccount, now) && !Over(sources_, source, MaxFailuresPerSource, now);
+    return !Over(accounts_, account, kMaxFailuresPerAccount, now) &&
+           !Over(sources_, source, kMaxFailuresPerSource, now);
 }
 
 void LoginThrottle::Failed(const std::string& account, const std::string& source)

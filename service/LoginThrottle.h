@@ -15,9 +15,9 @@ class LoginThrottle
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    static constexpr int MaxFailuresPerAccount = 10;
-    static constexpr int MaxFailuresPerSource = 50;
-    static constexpr std::chrono::minutes Window{15};
+    static constexpr int kMaxFailuresPerAccount = 10;
+    static constexpr int kMaxFailuresPerSource = 50;
+    static constexpr std::chrono::minutes kWindow{15};
 
     explicit LoginThrottle(Clock clock = std::chrono::steady_clock::now);
 

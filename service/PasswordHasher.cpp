@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr int SaltBytes = 16;
-constexpr int HashBytes = 32;
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
 
 std::string ToHex(const unsigned char* data, size_t size)
 {
@@ -56,13 +56,13 @@ enum class Derived { Done, Failed, Busy };
 // One core's worth of work per hash: without a bound a flood of logins would take every core.
 Derived Derive(const std::string& secret, const unsigned char* salt, int saltSize, int iterations, unsigned char* out)
 {
-    if (!Turns().try_acquire_for(std::chrono::seconds(PasswordHasher::WaitSeconds)))
+    if (!Turns().try_acquire_for(std::chrono::seconds(PasswordHasher::kWaitSeconds)))
         return Derived::Busy;
     const int now = ++running;
     for (int seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {
     }
     const bool ok = PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt, saltSize, iterations,
-                                      EVP_sha256(), HashBytes, out) == 1;
+                                      EVP_sha256(), kHashBytes, out) == 1;
     --running;
     Turns().release();
     return ok ? Derived::Done : Derived::Failed;
@@ -82,11 +82,12 @@ int PasswordHasher::PeakConcurrent()
 
 std::string PasswordHasher::Hash(const std::string& secret)
 {
-    unsigned char salt[SaltBytes];
-    unsigned char hash[HashBytes];
-    if (RAND_bytes(salt, SaltBytes) != 1 || Derive(secret, salt, SaltBytes, Iterations, hash) != Derived::Done)
+    unsigned char salt[kSaltBytes];
+    unsigned char hash[kHashBytes];
+    if (RAND_bytes(salt, kSaltBytes) != 1 || Derive(secret, salt, kSaltBytes, kIterations, hash) != Derived::Done)
         return {};
-    return "pbkdf2-sha256$" + std::to_string(Iterations) + "$" + ToHex(salt, SaltBytes) + "$" + ToHex(hash, HashBytes);
+    return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + ToHex(salt, kSaltBytes) + "$" +
+           ToHex(hash, kHashBytes);
 }
 
 PasswordHasher::Check PasswordHasher::Verify(const std::string& secret, const std::string& stored)
@@ -103,9 +104,9 @@ PasswordHasher::Check PasswordHasher::Verify(const std::string& secret, const st
     std::vector<unsigned char> salt;
     std::vector<unsigned char> expected;
     if (!iterations || *iterations < 1 || *iterations > 10000000 || !FromHex(stored.substr(b + 1, c - b - 1), salt) ||
-        !FromHex(stored.substr(c + 1), expected) || expected.size() != HashBytes)
+        !FromHex(stored.substr(c + 1), expected) || expected.size() != kHashBytes)
         return Check::Mismatch;
-    unsigned char hash[HashBytes];
+    unsigned char hash[kHashBytes];
     switch (Derive(secret, salt.data(), static_cast<int>(salt.size()), *iterations, hash)) {
     case Derived::Busy:
         return Check::Busy;
@@ -114,5 +115,5 @@ PasswordHasher::Check PasswordHasher::Verify(const std::string& secret, const st
     case Derived::Done:
         break;
     }
-    return CRYPTO_memcmp(hash, expected.data(), HashBytes) == 0 ? Check::Match : Check::Mismatch;
+    return CRYPTO_memcmp(hash, expected.data(), kHashBytes) == 0 ? Check::Match : Check::Mismatch;
 }

@@ -7,9 +7,9 @@
 class PasswordHasher
 {
 public:
-    static constexpr int Iterations = 100000;
+    static constexpr int kIterations = 100000;
     // A hash waits at most this long for its turn before giving up.
-    static constexpr int WaitSeconds = 10;
+    static constexpr int kWaitSeconds = 10;
 
     enum class Check { Match, Mismatch, Busy };
 

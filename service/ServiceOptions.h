@@ -17,7 +17,7 @@ struct ServiceOptions {
     std::string Token;
     std::string Version;
     std::string Archive;
-    int MaxPerAddress = ConnectionGate::DefaultMaxPerAddress;
+    int MaxPerAddress = ConnectionGate::kDefaultMaxPerAddress;
     bool Help = false;
     bool AddUser = false;
     std::string AddUserEmail;

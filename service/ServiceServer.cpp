@@ -51,7 +51,7 @@ bool ServiceServer::Bind(std::string& error)
         return false;
     }
     server_->new_task_queue = [] { return new ConnectionThreads; };
-    server_->set_payload_max_length(MaxBodyBytes);
+    server_->set_payload_max_length(kMaxBodyBytes);
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
     Routes();

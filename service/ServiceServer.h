@@ -20,7 +20,7 @@ struct Response;
 class ServiceServer
 {
 public:
-    static constexpr size_t MaxBodyBytes = 16 * 1024;
+    static constexpr size_t kMaxBodyBytes = 16 * 1024;
 
     explicit ServiceServer(const ServiceOptions& options);
     ~ServiceServer();

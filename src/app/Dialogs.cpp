@@ -64,7 +64,7 @@ QString Dialogs::NoBrowserText(const QString& address)
 
 void Dialogs::ShowAddress(QWidget* owner, const QString& address)
 {
-    const QString caption = QString::fromLatin1(ProgramNames::Product);
+    const QString caption = QString::fromLatin1(ProgramNames::kProduct);
     if (g_unattended) {
         ToStandardError(caption, NoBrowserText(address));
         return;
@@ -82,7 +82,7 @@ void Dialogs::ShowAddress(QWidget* owner, const QString& address)
 
 void Dialogs::Error(QWidget* owner, const QString& text)
 {
-    Tell(owner, QString::fromLatin1(ProgramNames::Product), text, QMessageBox::Critical);
+    Tell(owner, QString::fromLatin1(ProgramNames::kProduct), text, QMessageBox::Critical);
 }
 
 int Dialogs::CaptionWidth(const QString& caption)

@@ -99,7 +99,7 @@ std::optional<int> AnswerWithoutWindows(const CommandLine& options, int argc, ch
         return 0;
     }
     if (options.version) {
-        Print(stdout, QStringLiteral("%1 %2\n").arg(QString::fromLatin1(ProgramNames::Product), GetVersionString()));
+        Print(stdout, QStringLiteral("%1 %2\n").arg(QString::fromLatin1(ProgramNames::kProduct), GetVersionString()));
         return 0;
     }
     if (options.report)
@@ -134,12 +134,12 @@ std::optional<int> RefusedInstance(SingleInstance& instance, bool autorun)
     case SingleInstance::Result::Acquired:
         return std::nullopt;
     case SingleInstance::Result::HeldElsewhere:
-        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product),
+        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::kProduct),
                       QStringLiteral("Kestrova Test jest już uruchomiony."));
         // Interactive users expect a quiet end; a script must not read it as a complete run.
         return autorun ? CommandLine::kExitAlreadyRunning : 0;
     case SingleInstance::Result::Unusable:
-        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product), instance.Error());
+        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::kProduct), instance.Error());
         return CommandLine::kExitNoLock;
     }
     return CommandLine::kExitNoLock;
@@ -221,7 +221,7 @@ int StartUp::Run(int argc, char** argv)
     PrepareApplication();
     Dialogs::SetUnattended(options.autorun);
 
-    SingleInstance instance(QString::fromLatin1(ProgramNames::Product));
+    SingleInstance instance(QString::fromLatin1(ProgramNames::kProduct));
     if (const std::optional<int> code = RefusedInstance(instance, options.autorun))
         return *code;
 
@@ -250,7 +250,7 @@ int StartUp::Run(int argc, char** argv)
 
 void StartUp::NameApplication()
 {
-    QApplication::setApplicationName(QString::fromLatin1(ProgramNames::Product));
+    QApplication::setApplicationName(QString::fromLatin1(ProgramNames::kProduct));
     // Ties the windows to the installed menu entry (its icon and name in task bars).
     QGuiApplication::setDesktopFileName(QStringLiteral("pl.kestrova.KestrovaTest"));
 }

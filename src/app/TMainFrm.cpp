@@ -42,7 +42,7 @@ UserPrompt WindowPrompt(QWidget* owner)
 {
     UserPrompt prompt;
     prompt.Inform = [owner](const QString& text) {
-        Dialogs::Tell(owner, QString::fromLatin1(ProgramNames::Product), text);
+        Dialogs::Tell(owner, QString::fromLatin1(ProgramNames::kProduct), text);
     };
     prompt.Ask = [owner](const QString& text) { return Dialogs::Ask(owner, QStringLiteral("Potwierdzenie"), text); };
     prompt.NoBrowser = [owner](const QString& address) { Dialogs::ShowAddress(owner, address); };
@@ -55,7 +55,7 @@ TMainFrm::TMainFrm(const SkinSource& skin, Options options)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window), skin_(skin), options_(std::move(options))
 {
     setObjectName(QStringLiteral("MainFrm"));
-    setWindowTitle(QString::fromLatin1(ProgramNames::Product));
+    setWindowTitle(QString::fromLatin1(ProgramNames::kProduct));
     setFixedSize(844, 577);
 
     survey_ = std::make_unique<SystemSurvey>();
@@ -64,7 +64,7 @@ TMainFrm::TMainFrm(const SkinSource& skin, Options options)
     // A settings file that cannot be used is said so; the service it would
     // have named is not swapped silently for the built-in one.
     if (!settings.Problem.isEmpty())
-        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::Product),
+        Dialogs::Tell(nullptr, QString::fromLatin1(ProgramNames::kProduct),
                       QStringLiteral("Nie można użyć pliku ustawień: %1 Połączenie z serwisem jest wyłączone.")
                           .arg(settings.Problem));
     online_ = std::make_unique<OnlineSession>(settings, *keys_, UserRegistry::DefaultPath(), WindowPrompt(this));

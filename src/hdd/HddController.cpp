@@ -46,8 +46,8 @@ QString HddController::PhaseText(DiskMeasurement::Phase phase, const HddConfig& 
 void HddController::ClearResults(const QString& key)
 {
     UserRegistry store;
-    for (const char* name : {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek,
-                             DiskResultNames::Reason, DiskResultNames::Token})
+    for (const char* name : {DiskResultNames::kWrite, DiskResultNames::kRead, DiskResultNames::kSeek,
+                             DiskResultNames::kReason, DiskResultNames::kToken})
         store.DeleteValue(key, QString::fromLatin1(name));
 }
 
@@ -57,10 +57,10 @@ bool HddController::StoreResults(const QString& key, const DiskMeasurement::Outc
     // The token is written also when empty: a token another run left must
     // never end up beside these results.
     return store.WriteAll(key,
-                          {{QString::fromLatin1(DiskResultNames::Write), RegistryValue::OfInteger(outcome.writeMs)},
-                           {QString::fromLatin1(DiskResultNames::Read), RegistryValue::OfInteger(outcome.readMs)},
-                           {QString::fromLatin1(DiskResultNames::Seek), RegistryValue::OfInteger(outcome.seekMs)},
-                           {QString::fromLatin1(DiskResultNames::Token), RegistryValue::OfString(token)}});
+                          {{QString::fromLatin1(DiskResultNames::kWrite), RegistryValue::OfInteger(outcome.writeMs)},
+                           {QString::fromLatin1(DiskResultNames::kRead), RegistryValue::OfInteger(outcome.readMs)},
+                           {QString::fromLatin1(DiskResultNames::kSeek), RegistryValue::OfInteger(outcome.seekMs)},
+                           {QString::fromLatin1(DiskResultNames::kToken), RegistryValue::OfString(token)}});
 }
 
 void HddController::RemoveFiles(const HddConfig& config)
@@ -132,8 +132,8 @@ void HddController::EndAfterMessage(const QString& text, int code)
     exitCode_ = code;
     // Benchmark shows the reason with its own message about the missing results.
     UserRegistry().WriteAll(resultKey_,
-                            {{QString::fromLatin1(DiskResultNames::Reason), RegistryValue::OfString(text)},
-                             {QString::fromLatin1(DiskResultNames::Token), RegistryValue::OfString(token_)}});
+                            {{QString::fromLatin1(DiskResultNames::kReason), RegistryValue::OfString(text)},
+                             {QString::fromLatin1(DiskResultNames::kToken), RegistryValue::OfString(token_)}});
     // Also where the window is not seen (no display).
     std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
     window_.ShowMessage(text);

@@ -23,7 +23,7 @@ public:
         Success = 0,
         Failed = 1,
         NoSpace = 3,
-        Busy = DiskResultNames::BusyExitCode,
+        Busy = DiskResultNames::kBusyExitCode,
         StoreUnusable = 5,
         Terminated = 143
     };

@@ -34,7 +34,7 @@ void UseOffscreenWithoutDisplay()
 } // namespace
 
 HddProgram::HddProgram()
-    : HddProgram(HddConfig::ForSize(DataFolder(), HddConfig::kFullSizeMiB), QString::fromLatin1(DiskResultNames::Key))
+    : HddProgram(HddConfig::ForSize(DataFolder(), HddConfig::kFullSizeMiB), QString::fromLatin1(DiskResultNames::kKey))
 {
 }
 
@@ -58,14 +58,14 @@ int HddProgram::Run(int& argc, char** argv, const std::function<void()>& withApp
     UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hdd"));
-    const StarterWatch starter(qEnvironmentVariableIntValue(DiskResultNames::StarterVariable));
+    const StarterWatch starter(qEnvironmentVariableIntValue(DiskResultNames::kStarterVariable));
     if (!starter.StarterRunning())
         return HddController::Terminated; // nobody is left to read the results
     if (withApplication)
         withApplication();
     TerminationSignal termination;
     HddWindow window;
-    HddController controller(config_, window, resultKey_, qEnvironmentVariable(DiskResultNames::TokenVariable));
+    HddController controller(config_, window, resultKey_, qEnvironmentVariable(DiskResultNames::kTokenVariable));
     // The main program's stop, or its end: close at once, leave no results
     // and no files. The measuring thread may sit in a long fdatasync, so the
     // process ends without waiting; its open file goes with it.

@@ -10,14 +10,14 @@
 
 namespace
 {
-constexpr int LogInPicture = 15;
-constexpr int LogOutPicture = 16;
-constexpr int LogInHovered = 17;
-constexpr int LogOutHovered = 18;
-constexpr int ButtonTopLoggedIn = 146;
-constexpr int ButtonTopLoggedOut = 304;
-constexpr int EditWidth = 300;
-constexpr int EditHeight = 24;
+constexpr int kLogInPicture = 15;
+constexpr int kLogOutPicture = 16;
+constexpr int kLogInHovered = 17;
+constexpr int kLogOutHovered = 18;
+constexpr int kButtonTopLoggedIn = 146;
+constexpr int kButtonTopLoggedOut = 304;
+constexpr int kEditWidth = 300;
+constexpr int kEditHeight = 24;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pointSize, bool bold)
 {
@@ -36,7 +36,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int top, int maxLength)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setGeometry((AccountPage::PageWidth - EditWidth) / 2, top, EditWidth, EditHeight);
+    edit->setGeometry((AccountPage::kPageWidth - kEditWidth) / 2, top, kEditWidth, kEditHeight);
     edit->setAlignment(Qt::AlignCenter);
     edit->setMaxLength(maxLength);
     edit->setFrame(false);
@@ -60,20 +60,20 @@ AccountPage::AccountPage(OnlineSession& session, std::function<QPixmap(int entry
     : QWidget(parent), session_(session), picture_(std::move(picture))
 {
     setObjectName(QStringLiteral("MojeKontoTab"));
-    setFixedSize(PageWidth, PageHeight);
+    setFixedSize(kPageWidth, kPageHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x0E, 0x76, 0xCD));
     setPalette(pal);
     setMouseTracking(true);
 
-    line1_ = MakeLabel(this, "MojeKontoLbl1", QRect(0, 40, PageWidth, 24), 11, false);
-    line2_ = MakeLabel(this, "MojeKontoLbl2", QRect(0, 70, PageWidth, 32), 15, true);
-    line3_ = MakeLabel(this, "MojeKontoLbl3", QRect(0, 108, PageWidth, 24), 11, false);
-    loginLabel_ = MakeLabel(this, "LoginLbl", QRect(0, 156, PageWidth, 20), 10, false);
+    line1_ = MakeLabel(this, "MojeKontoLbl1", QRect(0, 40, kPageWidth, 24), 11, false);
+    line2_ = MakeLabel(this, "MojeKontoLbl2", QRect(0, 70, kPageWidth, 32), 15, true);
+    line3_ = MakeLabel(this, "MojeKontoLbl3", QRect(0, 108, kPageWidth, 24), 11, false);
+    loginLabel_ = MakeLabel(this, "LoginLbl", QRect(0, 156, kPageWidth, 20), 10, false);
     loginLabel_->setText(QStringLiteral("adres e-mail"));
     loginEdit_ = MakeEdit(this, "LoginEdt", 182, 66);
-    passwordLabel_ = MakeLabel(this, "HasloLbl", QRect(0, 226, PageWidth, 20), 10, false);
+    passwordLabel_ = MakeLabel(this, "HasloLbl", QRect(0, 226, kPageWidth, 20), 10, false);
     passwordLabel_->setText(QStringLiteral("hasło użytkownika"));
     passwordEdit_ = MakeEdit(this, "HasloEdt", 252, 32);
     passwordEdit_->setEchoMode(QLineEdit::Password);
@@ -129,8 +129,8 @@ void AccountPage::SetButtonPicture(int entry)
     const QPixmap pixmap = picture_ ? picture_(entry) : QPixmap();
     button_->setPixmap(pixmap);
     const QSize size = pixmap.isNull() ? QSize(191, 48) : pixmap.size();
-    const int top = session_.LoggedIn() ? ButtonTopLoggedIn : ButtonTopLoggedOut;
-    button_->setGeometry((PageWidth - size.width()) / 2, top, size.width(), size.height());
+    const int top = session_.LoggedIn() ? kButtonTopLoggedIn : kButtonTopLoggedOut;
+    button_->setGeometry((kPageWidth - size.width()) / 2, top, size.width(), size.height());
 }
 
 void AccountPage::MojeKontoBtnClick()
@@ -151,7 +151,7 @@ void AccountPage::MojeKontoBtnClick()
           static_cast<QWidget*>(passwordEdit_), static_cast<QWidget*>(frame1_), static_cast<QWidget*>(frame2_)})
         w->setVisible(!in);
     hoverLatch_ = false;
-    SetButtonPicture(in ? LogOutPicture : LogInPicture);
+    SetButtonPicture(in ? kLogOutPicture : kLogInPicture);
 }
 
 void AccountPage::ZalogujBtnClick()
@@ -173,14 +173,14 @@ void AccountPage::ResetHover()
     if (!hoverLatch_)
         return;
     hoverLatch_ = false;
-    SetButtonPicture(session_.LoggedIn() ? LogOutPicture : LogInPicture);
+    SetButtonPicture(session_.LoggedIn() ? kLogOutPicture : kLogInPicture);
 }
 
 bool AccountPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == button_) {
         if (event->type() == QEvent::MouseMove && !hoverLatch_) {
-            SetButtonPicture(session_.LoggedIn() ? LogOutHovered : LogInHovered);
+            SetButtonPicture(session_.LoggedIn() ? kLogOutHovered : kLogInHovered);
             hoverLatch_ = true;
         } else if (event->type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&

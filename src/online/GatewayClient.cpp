@@ -104,7 +104,7 @@ std::optional<QString> GatewayClient::Post(const QStringList& fields)
         if (!hop.Answered)
             return std::nullopt;
         if (IsRedirect(hop.Status)) {
-            if (redirects == MaxRedirects || !hop.Location.isValid() || !SameService(gateway, hop.Location))
+            if (redirects == kMaxRedirects || !hop.Location.isValid() || !SameService(gateway, hop.Location))
                 return std::nullopt;
             // As browsers do: 307 and 308 repeat the POST, the others fetch the new address.
             post = post && (hop.Status == 307 || hop.Status == 308);
@@ -135,7 +135,7 @@ GatewayClient::Hop GatewayClient::Send(const QUrl& url, const QByteArray* body, 
     }
     bool tooLarge = false;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64 expected) {
-        if (received > MaxReplyBytes || expected > MaxReplyBytes) {
+        if (received > kMaxReplyBytes || expected > kMaxReplyBytes) {
             tooLarge = true;
             reply->abort();
         }
@@ -152,7 +152,7 @@ GatewayClient::Hop GatewayClient::Send(const QUrl& url, const QByteArray* body, 
         hop.Location = url.resolved(target);
     if (hop.Answered) {
         hop.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        hop.Body = reply->read(MaxReplyBytes + 1);
+        hop.Body = reply->read(kMaxReplyBytes + 1);
     }
     reply->disconnect();
     reply->deleteLater();

@@ -18,17 +18,17 @@
 // redirect limit, a redirect to another address, time-out, oversized reply). Synchronous for the caller: a
 // local event loop runs meanwhile that lets timers and painting through but
 // no user input, under the wait cursor. Cookies are kept in memory for the client's life.
-// Redirects within the service are followed here, not by Qt, at most MaxRedirects per call.
+// Redirects within the service are followed here, not by Qt, at most kMaxRedirects per call.
 class GatewayClient : public QObject
 {
     Q_OBJECT
 public:
     // No data for this long (connecting included) fails the request.
-    static constexpr int DefaultStallTimeoutMs = 10000;
+    static constexpr int kDefaultStallTimeoutMs = 10000;
     // The whole request may take at most this long.
-    static constexpr int DefaultTotalTimeoutMs = 15000;
-    static constexpr qint64 MaxReplyBytes = GatewayReply::MaxBytes;
-    static constexpr int MaxRedirects = 15;
+    static constexpr int kDefaultTotalTimeoutMs = 15000;
+    static constexpr qint64 kMaxReplyBytes = GatewayReply::kMaxBytes;
+    static constexpr int kMaxRedirects = 15;
 
     explicit GatewayClient(const ServiceSettings& settings, QObject* parent = nullptr);
 
@@ -59,8 +59,8 @@ private:
     ServiceSettings settings_;
     QNetworkAccessManager manager_;
     QSslConfiguration ssl_;
-    int stallMs_ = DefaultStallTimeoutMs;
-    int totalMs_ = DefaultTotalTimeoutMs;
+    int stallMs_ = kDefaultStallTimeoutMs;
+    int totalMs_ = kDefaultTotalTimeoutMs;
     QByteArray accept_ = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
     bool busy_ = false;
 };

@@ -13,7 +13,7 @@ QByteArray GatewayReply::Charset(const QByteArray& contentType)
 
 std::optional<QString> GatewayReply::Decode(const QByteArray& contentType, const QByteArray& body)
 {
-    if (body.size() > MaxBytes)
+    if (body.size() > kMaxBytes)
         return std::nullopt;
     const QByteArray charset = Charset(contentType);
     QStringDecoder decoder(charset.constData());

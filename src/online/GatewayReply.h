@@ -11,7 +11,7 @@
 class GatewayReply
 {
 public:
-    static constexpr qint64 MaxBytes = 64 * 1024;
+    static constexpr qint64 kMaxBytes = 64 * 1024;
 
     static std::optional<QString> Decode(const QByteArray& contentType, const QByteArray& body);
     // The charset parameter of a Content-Type value, without quotes; "UTF-8" when absent.

@@ -23,7 +23,7 @@ bool RunJob(std::unique_ptr<QKeychain::Job>& job)
         done = true;
         loop.quit();
     });
-    QTimer::singleShot(KeychainKeyStore::TimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(KeychainKeyStore::kTimeoutMs, &loop, &QEventLoop::quit);
     job->start();
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -48,7 +48,7 @@ std::optional<QByteArray> KeychainKeyStore::Key(bool create)
         std::unique_ptr<QKeychain::Job> job = std::make_unique<QKeychain::ReadPasswordJob>(service_);
         auto* read = static_cast<QKeychain::ReadPasswordJob*>(job.get());
         read->setKey(entry_);
-        if (RunJob(job) && read->binaryData().size() == PasswordSealer::KeyBytes)
+        if (RunJob(job) && read->binaryData().size() == PasswordSealer::kKeyBytes)
             return read->binaryData();
     }
     if (!create)

@@ -9,7 +9,7 @@
 class KeychainKeyStore : public PasswordKeyStore
 {
 public:
-    static constexpr int TimeoutMs = 10000;
+    static constexpr int kTimeoutMs = 10000;
 
     explicit KeychainKeyStore(QString service = QStringLiteral("Kestrova Test"),
                               QString entry = QStringLiteral("password-key"));

@@ -10,7 +10,7 @@
 class PasswordSealer
 {
 public:
-    static constexpr int KeyBytes = 32;
+    static constexpr int kKeyBytes = 32;
 
     static QByteArray NewKey();
     // Empty on failure (wrong key size, no randomness).

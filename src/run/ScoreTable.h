@@ -23,10 +23,10 @@ public:
 
     std::array<std::int32_t, kScoreCount> Scores{};
     // Reference measurement of each test, in the unit of its measurement.
-    static constexpr std::array<std::int32_t, kReferenceCount> ScoreReferences = {
+    static constexpr std::array<std::int32_t, kReferenceCount> kScoreReferences = {
         17363, 14929, 15505, 15741, 12636, 14586, 15772, 13790, 13416, 15319, 15538,
         16801, 3448,  0,     14628, 12800, 22100, 35800, 943,   724,   218,   5000};
-    static constexpr std::array<std::int32_t, kReferenceCount> ScoreScales = {
+    static constexpr std::array<std::int32_t, kReferenceCount> kScoreScales = {
         5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000,
         5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000};
 

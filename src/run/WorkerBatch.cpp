@@ -68,9 +68,9 @@ std::uint32_t WorkerBatch::Run(const CpuTestDefinition& test, RunContext& contex
     }
 
     const std::int32_t measured = static_cast<std::int32_t>(elapsed);
-    const std::int32_t score = ScoreRules::TimeScore(measured, ScoreTable::ScoreReferences[test.slot],
-                                                     ScoreTable::ScoreScales[test.slot], ScoreRules::Cpu,
-                                                     context.OptimizerFlag());
+    const std::int32_t score =
+        ScoreRules::TimeScore(measured, ScoreTable::kScoreReferences[test.slot], ScoreTable::kScoreScales[test.slot],
+                              ScoreRules::Cpu, context.OptimizerFlag());
     context.ReportResult(test.slot, score, QString::number(elapsed) + QStringLiteral(" ms"), elapsed);
     return elapsed;
 }

@@ -8,9 +8,9 @@
 namespace
 {
 
-constexpr int W = TestPicture::kWidth;
-constexpr int H = TestPicture::kHeight;
-constexpr int32_t One = 1 << 16; // fixed-point 1.0
+constexpr int kW = TestPicture::kWidth;
+constexpr int kH = TestPicture::kHeight;
+constexpr int32_t kOne = 1 << 16; // fixed-point 1.0
 
 uint32_t Hash(int32_t x, int32_t y, uint32_t seed)
 {
@@ -26,7 +26,7 @@ uint32_t Hash(int32_t x, int32_t y, uint32_t seed)
 // Smoothstep of a 16-bit fraction.
 int64_t Fade(int64_t t)
 {
-    return ((t * t) >> 16) * (3 * One - 2 * t) >> 16;
+    return ((t * t) >> 16) * (3 * kOne - 2 * t) >> 16;
 }
 
 // Value noise at a 16.16 lattice position, 0 .. 65535.
@@ -51,7 +51,7 @@ int32_t Fbm(int64_t fx, int64_t fy, uint32_t seed, int octaves)
 {
     int64_t sum = 0;
     int64_t weight = 0;
-    int64_t amp = One / 2;
+    int64_t amp = kOne / 2;
     for (int i = 0; i < octaves; ++i) {
         sum += Noise(fx, fy, seed + static_cast<uint32_t>(i) * 0x51ED27u) * amp;
         weight += amp;
@@ -64,13 +64,13 @@ int32_t Fbm(int64_t fx, int64_t fy, uint32_t seed, int octaves)
     return static_cast<int32_t>(sum / weight);
 }
 
-// Maps v from [lo, hi] onto 0 .. One, clamped.
+// Maps v from [lo, hi] onto 0 .. kOne, clamped.
 int32_t Ramp(int32_t v, int32_t lo, int32_t hi)
 {
     if (v <= lo)
         return 0;
     if (v >= hi)
-        return One;
+        return kOne;
     return static_cast<int32_t>((int64_t(v - lo) << 16) / (hi - lo));
 }
 
@@ -95,33 +95,33 @@ Rgb Mix(const Rgb& a, const Rgb& b, int32_t t)
 
 // The cloud field is low-frequency, so its warp is sampled on a coarse grid
 // and interpolated.
-constexpr int Step = 4;
-constexpr int GW = W / Step + 2;
-constexpr int GH = H / Step + 2;
+constexpr int kStep = 4;
+constexpr int kGW = kW / kStep + 2;
+constexpr int kGH = kH / kStep + 2;
 
 struct Warp {
-    std::vector<int32_t> qx = std::vector<int32_t>(GW * GH);
-    std::vector<int32_t> qy = std::vector<int32_t>(GW * GH);
+    std::vector<int32_t> qx = std::vector<int32_t>(kGW * kGH);
+    std::vector<int32_t> qy = std::vector<int32_t>(kGW * kGH);
 };
 
 void ComputeWarp(Warp& warp, int rowBegin, int rowEnd)
 {
     for (int gy = rowBegin; gy < rowEnd; ++gy) {
-        for (int gx = 0; gx < GW; ++gx) {
-            const int64_t fx = int64_t(gx * Step) << 8; // one lattice cell per 256 pixels
-            const int64_t fy = int64_t(gy * Step) << 8;
-            warp.qx[gy * GW + gx] = Fbm(fx, fy, 101, 5);
-            warp.qy[gy * GW + gx] = Fbm(fx + (int64_t(52) << 14), fy + (int64_t(13) << 15), 202, 5);
+        for (int gx = 0; gx < kGW; ++gx) {
+            const int64_t fx = int64_t(gx * kStep) << 8; // one lattice cell per 256 pixels
+            const int64_t fy = int64_t(gy * kStep) << 8;
+            warp.qx[gy * kGW + gx] = Fbm(fx, fy, 101, 5);
+            warp.qy[gy * kGW + gx] = Fbm(fx + (int64_t(52) << 14), fy + (int64_t(13) << 15), 202, 5);
         }
     }
 }
 
 int32_t Sample(const std::vector<int32_t>& grid, int x, int y)
 {
-    const int gx = x / Step, gy = y / Step;
-    const int32_t tx = ((x % Step) << 16) / Step, ty = ((y % Step) << 16) / Step;
-    const int32_t top = Lerp(grid[gy * GW + gx], grid[gy * GW + gx + 1], tx);
-    const int32_t bottom = Lerp(grid[(gy + 1) * GW + gx], grid[(gy + 1) * GW + gx + 1], tx);
+    const int gx = x / kStep, gy = y / kStep;
+    const int32_t tx = ((x % kStep) << 16) / kStep, ty = ((y % kStep) << 16) / kStep;
+    const int32_t top = Lerp(grid[gy * kGW + gx], grid[gy * kGW + gx + 1], tx);
+    const int32_t bottom = Lerp(grid[(gy + 1) * kGW + gx], grid[(gy + 1) * kGW + gx + 1], tx);
     return Lerp(top, bottom, ty);
 }
 
@@ -135,7 +135,7 @@ void Clouds(const Warp& warp, std::vector<Rgb>& light, int rowBegin, int rowEnd)
     const Rgb gold{255 << 8, 190 << 8, 110 << 8};
     const Rgb teal{40 << 8, 200 << 8, 190 << 8};
     for (int y = rowBegin; y < rowEnd; ++y) {
-        for (int x = 0; x < W; ++x) {
+        for (int x = 0; x < kW; ++x) {
             const int32_t qx = Sample(warp.qx, x, y);
             const int32_t qy = Sample(warp.qy, x, y);
             const int64_t px = (int64_t(x) << 8) + int64_t(qx - 32768) * 4;
@@ -144,23 +144,23 @@ void Clouds(const Warp& warp, std::vector<Rgb>& light, int rowBegin, int rowEnd)
             const int32_t dust = Fbm(px * 2 + (int64_t(9) << 16), py * 2, 404, 5);
 
             // A diagonal band keeps the clouds in the middle and the corners dark.
-            const int32_t band = One - std::min(One, std::abs(x * 3 - y * 4 - 400) * 64);
-            const int32_t glow = Mul(Ramp(density, 19000, 42000), std::max(band, One / 5));
-            const int32_t emission = Mul(glow, (glow + One) / 2);
+            const int32_t band = kOne - std::min(kOne, std::abs(x * 3 - y * 4 - 400) * 64);
+            const int32_t glow = Mul(Ramp(density, 19000, 42000), std::max(band, kOne / 5));
+            const int32_t emission = Mul(glow, (glow + kOne) / 2);
             Rgb hue = Mix(blue, violet, Ramp(qx, 24000, 44000));
             hue = Mix(hue, rose, Ramp(qy, 33000, 45000));
-            hue = Mix(hue, teal, Mul(Ramp(qx, 36000, 46000), One - Ramp(qy, 30000, 38000)));
+            hue = Mix(hue, teal, Mul(Ramp(qx, 36000, 46000), kOne - Ramp(qy, 30000, 38000)));
             const int32_t core = Ramp(density, 37000, 52000);
             hue = Mix(hue, gold, Mul(core, Ramp(qy, 28000, 40000)));
             // Dark dust lanes eat into the brighter gas.
-            const int32_t shade = One - Mul(Ramp(dust, 33000, 42000), One * 3 / 4);
+            const int32_t shade = kOne - Mul(Ramp(dust, 33000, 42000), kOne * 3 / 4);
             const int32_t amount = Mul(emission, shade);
 
             // Faint vignette, as through a lens.
-            const int32_t dx = x - W / 2, dy = y - H / 2;
-            const int32_t vignette = One - static_cast<int32_t>((int64_t(dx * dx + dy * dy) << 16) / (W * W));
+            const int32_t dx = x - kW / 2, dy = y - kH / 2;
+            const int32_t vignette = kOne - static_cast<int32_t>((int64_t(dx * dx + dy * dy) << 16) / (kW * kW));
 
-            Rgb& out = light[y * W + x];
+            Rgb& out = light[y * kW + x];
             // A faint milky glow along the band itself.
             const int32_t haze = Mul(band, Mul(shade, Ramp(density, 12000, 36000)));
             out.r = Mul(sky.r + Mul(haze, 16 << 8) + Mul(hue.r, amount) + Mul(core, Mul(core, 60 << 8)), vignette);
@@ -177,8 +177,8 @@ void Stars(std::vector<Rgb>& light)
     for (uint32_t i = 0; i < 6000; ++i) {
         const uint32_t h = Hash(static_cast<int32_t>(i), 77, 909);
         uint32_t h2 = Hash(static_cast<int32_t>(i), 78, 909);
-        int cx = static_cast<int>(h % W);
-        int cy = static_cast<int>((h >> 12) % H);
+        int cx = static_cast<int>(h % kW);
+        int cy = static_cast<int>((h >> 12) % kH);
         if (i >= 2600) {
             // The rest crowd along the band: a point on its centre line, pushed
             // sideways by a triangular amount, and kept faint.
@@ -209,7 +209,7 @@ void Stars(std::vector<Rgb>& light)
         for (int dy = -radius; dy <= radius; ++dy) {
             for (int dx = -radius; dx <= radius; ++dx) {
                 const int x = cx + dx, y = cy + dy;
-                if (x < 0 || x >= W || y < 0 || y >= H)
+                if (x < 0 || x >= kW || y < 0 || y >= kH)
                     continue;
                 const int32_t d2 = (dx * dx + dy * dy) * 256;
                 // Lorentzian profile: peak * spread / (spread + d2 * k).
@@ -218,7 +218,7 @@ void Stars(std::vector<Rgb>& light)
                 int32_t level = std::max(0, peak * spread / (spread + d2 / 2) - edge);
                 if (rank < 2 && (dx == 0 || dy == 0))
                     level += 255 * 6 / (6 + std::abs(dx + dy)) - 255 * 6 / (6 + radius); // spikes along the axes
-                Rgb& out = light[y * W + x];
+                Rgb& out = light[y * kW + x];
                 out.r += level * tint.r;
                 out.g += level * tint.g;
                 out.b += level * tint.b;
@@ -237,22 +237,22 @@ uint8_t ToByte(int32_t v)
 QImage TestPicture::Generate()
 {
     Warp warp;
-    std::vector<Rgb> light(size_t(W) * H);
+    std::vector<Rgb> light(size_t(kW) * kH);
     // Two halves on two threads: each pixel depends only on its own position,
     // so the split changes nothing in the result.
-    std::thread helper([&] { ComputeWarp(warp, GH / 2, GH); });
-    ComputeWarp(warp, 0, GH / 2);
+    std::thread helper([&] { ComputeWarp(warp, kGH / 2, kGH); });
+    ComputeWarp(warp, 0, kGH / 2);
     helper.join();
-    std::thread second([&] { Clouds(warp, light, H / 2, H); });
-    Clouds(warp, light, 0, H / 2);
+    std::thread second([&] { Clouds(warp, light, kH / 2, kH); });
+    Clouds(warp, light, 0, kH / 2);
     second.join();
     Stars(light);
 
-    QImage image(W, H, QImage::Format_ARGB32);
-    for (int y = 0; y < H; ++y) {
+    QImage image(kW, kH, QImage::Format_ARGB32);
+    for (int y = 0; y < kH; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < W; ++x) {
-            const Rgb& l = light[size_t(y) * W + x];
+        for (int x = 0; x < kW; ++x) {
+            const Rgb& l = light[size_t(y) * kW + x];
             // Sensor grain, stronger where there is more light.
             const uint32_t n = Hash(x, y, 5150);
             const int32_t lum = (l.r + 2 * l.g + l.b) >> 10;

@@ -226,7 +226,7 @@ void ReportPanel::ZapiszBtnClick()
     const QString path = dialog->selectedFiles().constFirst();
     QString error;
     if (!SaveTo(path, &error)) {
-        QMessageBox::critical(this, QString::fromLatin1(ProgramNames::Product),
+        QMessageBox::critical(this, QString::fromLatin1(ProgramNames::kProduct),
                               QStringLiteral("Nie można utworzyć pliku \"%1\".\n%2.").arg(path, error));
         return;
     }

@@ -43,7 +43,7 @@ bool ArchiveDownload::Start(const QString& path, const QString& target, const QB
     // The length sent must be the length of the file, not of a packed form.
     request.setRawHeader("Accept-Encoding", "identity");
     request.setRawHeader("User-Agent", userAgent);
-    request.setTransferTimeout(StallTimeoutMs);
+    request.setTransferTimeout(kStallTimeoutMs);
     reply_ = manager_.get(request);
     connect(reply_, &QNetworkReply::readyRead, this, &ArchiveDownload::Receive);
     connect(reply_, &QNetworkReply::finished, this, &ArchiveDownload::Finish);

@@ -22,7 +22,7 @@ class ArchiveDownload : public QObject
     Q_OBJECT
 public:
     // No data for this long (connecting included) fails the download.
-    static constexpr int StallTimeoutMs = 30000;
+    static constexpr int kStallTimeoutMs = 30000;
 
     ArchiveDownload(const ServiceSettings& settings, QObject* parent = nullptr);
 

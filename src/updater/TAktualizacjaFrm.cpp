@@ -27,7 +27,7 @@ namespace
 {
 
 // The agent string of the archive requests, as the service has always seen it.
-constexpr const char* ArchiveUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+constexpr const char* kArchiveUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
 // How long the ended main program may take to leave the process table, and
 // how often to look.
@@ -38,8 +38,8 @@ constexpr int kProgramGonePollMs = 20;
 // one request serves both: its window and every process of its name.
 void EndMainProgram()
 {
-    const QString name = QString::fromLatin1(ProgramNames::Benchmark);
-    ProcessTable::TerminateByName(name, TAktualizacjaFrm::CloseTimeoutMs);
+    const QString name = QString::fromLatin1(ProgramNames::kBenchmark);
+    ProcessTable::TerminateByName(name, TAktualizacjaFrm::kCloseTimeoutMs);
     // What was killed needs a moment to be gone; its successor would find
     // the single-instance lock still taken.
     pid_t pid = 0;
@@ -166,7 +166,7 @@ void TAktualizacjaFrm::AktualizujBtnClick()
     }
     const Archive archive = PostPing() ? CheckArchiveAvailable() : Archive::NoAnswer;
     if (archive == Archive::Available) {
-        if (!download_.Start(QString::fromLatin1(ArchivePath), LocalArchive(), ArchiveUserAgent))
+        if (!download_.Start(QString::fromLatin1(kArchivePath), LocalArchive(), kArchiveUserAgent))
             ProgramGetError();
         return;
     }
@@ -195,7 +195,7 @@ bool TAktualizacjaFrm::PostPing()
 
 TAktualizacjaFrm::Archive TAktualizacjaFrm::CheckArchiveAvailable()
 {
-    const std::optional<int> status = dataPoster_.Head(QString::fromLatin1(ArchivePath), ArchiveUserAgent);
+    const std::optional<int> status = dataPoster_.Head(QString::fromLatin1(kArchivePath), kArchiveUserAgent);
     if (!status)
         return Archive::NoAnswer;
     if (*status == 200)
@@ -259,7 +259,7 @@ void TAktualizacjaFrm::ProgramGetError()
 
 void TAktualizacjaFrm::StartMainProgram()
 {
-    Shell::StartProgram(options_.programFolder + QString::fromLatin1(ProgramNames::Benchmark));
+    Shell::StartProgram(options_.programFolder + QString::fromLatin1(ProgramNames::kBenchmark));
 }
 
 QString TAktualizacjaFrm::ReadOnlyFolderText(const QString& programFolder)
@@ -276,5 +276,5 @@ QString TAktualizacjaFrm::SettingsProblemText(const QString& problem)
 
 QString TAktualizacjaFrm::LocalArchive() const
 {
-    return options_.programFolder + QString::fromLatin1(ArchiveFileName);
+    return options_.programFolder + QString::fromLatin1(kArchiveFileName);
 }

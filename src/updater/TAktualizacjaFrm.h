@@ -33,10 +33,10 @@ public:
         std::function<void(const QString& text)> inform;
     };
 
-    static constexpr const char* ArchivePath = "/program/kestrova.7z";
-    static constexpr const char* ArchiveFileName = "kestrova.7z";
+    static constexpr const char* kArchivePath = "/program/kestrova.7z";
+    static constexpr const char* kArchiveFileName = "kestrova.7z";
     // How long the main program gets to end before it is killed.
-    static constexpr int CloseTimeoutMs = 5000;
+    static constexpr int kCloseTimeoutMs = 5000;
     // What the tool says instead of updating a read-only program folder.
     static QString ReadOnlyFolderText(const QString& programFolder);
     // What it says when the settings file cannot be used; problem names it.

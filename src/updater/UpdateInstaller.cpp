@@ -34,8 +34,8 @@ bool Rename(const QString& from, const QString& to)
     return std::rename(Native(from).constData(), Native(to).constData()) == 0;
 }
 
-const QString StagingRole = QStringLiteral("update");
-const QString BackupRole = QStringLiteral("previous");
+const QString kStagingRole = QStringLiteral("update");
+const QString kBackupRole = QStringLiteral("previous");
 
 // Where scratch folders may stand, in order of preference.
 QStringList ScratchParents(const QString& folder)
@@ -176,7 +176,7 @@ bool UpdateInstaller::Install(const QString& archive, const QString& programFold
     const qint64 declared = SevenZipExtractor::DeclaredSize(archive);
     if (declared < 0 || declared > maxUnpackedBytes)
         return false;
-    const std::unique_ptr<QTemporaryDir> staging = ScratchFolder(folder, StagingRole);
+    const std::unique_ptr<QTemporaryDir> staging = ScratchFolder(folder, kStagingRole);
     if (!staging)
         return false;
     std::function<void(qint64)> written;
@@ -185,7 +185,7 @@ bool UpdateInstaller::Install(const QString& archive, const QString& programFold
     if (!SevenZipExtractor::ExtractTree(archive, staging->path(), maxUnpackedBytes, written))
         return false;
     const QStringList files = FilesBelow(staging->path());
-    const std::unique_ptr<QTemporaryDir> backup = ScratchFolder(folder, BackupRole);
+    const std::unique_ptr<QTemporaryDir> backup = ScratchFolder(folder, kBackupRole);
     if (files.isEmpty() || !backup)
         return false;
     Transaction transaction(folder, staging->path(), backup->path());
@@ -202,7 +202,7 @@ void UpdateInstaller::RemoveLeftovers(const QString& programFolder)
 {
     const QString folder = QDir(programFolder).absolutePath();
     const QRegularExpression leftover(
-        QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(ScratchPrefix(folder, StagingRole))));
+        QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(ScratchPrefix(folder, kStagingRole))));
     for (const QString& parent : ScratchParents(folder)) {
         const QStringList names = QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString& name : names) {

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     // Two tools at once would end each other's newly started program and
     // unpack over each other. The lock goes with the process, so a killed
     // tool never blocks the next one.
-    SingleInstance instance(QString::fromLatin1(ProgramNames::Updater));
+    SingleInstance instance(QString::fromLatin1(ProgramNames::kUpdater));
     const SingleInstance::Result lock = instance.Acquire();
     if (lock != SingleInstance::Result::Acquired) {
         const QString text = lock == SingleInstance::Result::HeldElsewhere

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray contentType = end < 0 ? input : input.left(end);
     const QByteArray body = end < 0 ? QByteArray() : input.mid(end + 1);
     const std::optional<QString> text = GatewayReply::Decode(contentType, body);
-    fuzz::Require(text.has_value() == (body.size() <= GatewayReply::MaxBytes), "only oversized bodies are refused");
+    fuzz::Require(text.has_value() == (body.size() <= GatewayReply::kMaxBytes), "only oversized bodies are refused");
     if (text) {
         const QString address = ServiceSettings::Defaults().ResultsPageAddress(*text);
         fuzz::Require(address.startsWith(ServiceSettings::Defaults().BaseAddress), "the page stays on the service");

@@ -7,6 +7,6 @@
 // never taken for a real run's.
 namespace TrialHdd
 {
-inline constexpr const char* Program = "hdd_trial";
-inline constexpr const char* Key = "Software\\KestrovaTest\\hdd_trial";
+inline constexpr const char* kProgram = "hdd_trial";
+inline constexpr const char* kKey = "Software\\KestrovaTest\\hdd_trial";
 } // namespace TrialHdd

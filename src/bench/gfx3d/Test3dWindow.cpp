@@ -105,7 +105,7 @@ Test3dWindow::Result Test3dWindow::ScoreResult(double fpsSum, int samples, int s
     r.fps = samples > 0 ? static_cast<std::int32_t>(std::floor(fpsSum / samples)) : 0;
     const auto index = static_cast<std::size_t>(slot);
     r.score =
-        ScoreRules::RateScore(r.fps, ScoreTable::ScoreScales[index], ScoreTable::ScoreReferences[index], optimizer);
+        ScoreRules::RateScore(r.fps, ScoreTable::kScoreScales[index], ScoreTable::kScoreReferences[index], optimizer);
     // The measured rate, before any improvement by the score rule.
     r.detail = QString::number(r.fps) + QStringLiteral(" fps");
     return r;

@@ -305,6 +305,6 @@ bool Test2dWindow::eventFilter(QObject* watched, QEvent* event)
 std::int32_t Test2dWindow::TimeScore(int slot, std::uint32_t elapsed, bool optimizer)
 {
     const auto index = static_cast<std::size_t>(slot);
-    return ScoreRules::TimeScore(static_cast<std::int32_t>(elapsed), ScoreTable::ScoreReferences[index],
-                                 ScoreTable::ScoreScales[index], ScoreRules::Graphics2d, optimizer);
+    return ScoreRules::TimeScore(static_cast<std::int32_t>(elapsed), ScoreTable::kScoreReferences[index],
+                                 ScoreTable::kScoreScales[index], ScoreRules::Graphics2d, optimizer);
 }

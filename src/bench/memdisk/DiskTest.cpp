@@ -48,14 +48,14 @@ QString StartFailure(int error)
 QByteArray DefaultProgram()
 {
     const QByteArray folder = ChildProcess::ExecutableFolder();
-    return folder.isEmpty() ? QByteArray() : folder + ProgramNames::Hdd;
+    return folder.isEmpty() ? QByteArray() : folder + ProgramNames::kHdd;
 }
 
 } // namespace
 
 DiskTest::DiskTest(QString program, QStringList arguments, QString resultKey)
     : program_(program.isEmpty() ? DefaultProgram() : QFile::encodeName(program)), arguments_(std::move(arguments)),
-      resultKey_(resultKey.isEmpty() ? QString::fromLatin1(DiskResultNames::Key) : std::move(resultKey))
+      resultKey_(resultKey.isEmpty() ? QString::fromLatin1(DiskResultNames::kKey) : std::move(resultKey))
 {
 }
 
@@ -82,8 +82,8 @@ void DiskTest::Start()
             return;
         // Values left by a stopped run or a hand-started hdd would otherwise be
         // read as this run's when the program fails.
-        for (const char* name : {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek,
-                                 DiskResultNames::Reason, DiskResultNames::Token})
+        for (const char* name : {DiskResultNames::kWrite, DiskResultNames::kRead, DiskResultNames::kSeek,
+                                 DiskResultNames::kReason, DiskResultNames::kToken})
             store.DeleteValue(resultKey_, QString::fromLatin1(name));
     }
     // A new token for every run: only values stored with it are this run's.
@@ -97,8 +97,8 @@ void DiskTest::Start()
     // A program that does not start shows up as "not running" at the first
     // poll, and its missing results are reported then, with the reason.
     startError_ = child_.Start(program_, arguments,
-                               {QByteArray(DiskResultNames::TokenVariable) + '=' + token_.toLatin1(),
-                                QByteArray(DiskResultNames::StarterVariable) + '=' + QByteArray::number(::getpid())});
+                               {QByteArray(DiskResultNames::kTokenVariable) + '=' + token_.toLatin1(),
+                                QByteArray(DiskResultNames::kStarterVariable) + '=' + QByteArray::number(::getpid())});
 }
 
 bool DiskTest::IsRunning()
@@ -130,7 +130,7 @@ bool DiskTest::CarriesToken() const
 {
     UserRegistry store;
     return !token_.isEmpty() &&
-           store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::Token)) == std::optional<QString>(token_);
+           store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::kToken)) == std::optional<QString>(token_);
 }
 
 QString DiskTest::WhyNotOurs()
@@ -140,12 +140,12 @@ QString DiskTest::WhyNotOurs()
     if (startError_ != 0)
         why << QStringLiteral("Nie udało się uruchomić programu „%1”: %2.")
                    .arg(QFile::decodeName(program_), StartFailure(startError_));
-    else if (child_.ExitCode() == DiskResultNames::BusyExitCode)
+    else if (child_.ExitCode() == DiskResultNames::kBusyExitCode)
         why << QStringLiteral("Program hdd nie mierzył, bo w tym samym folderze danych mierzył już inny program hdd.");
     else if (child_.EndSignal() != 0)
         why << QStringLiteral("Program hdd został zakończony sygnałem %1.").arg(child_.EndSignal());
     UserRegistry store;
-    for (const char* name : {DiskResultNames::Write, DiskResultNames::Read, DiskResultNames::Seek}) {
+    for (const char* name : {DiskResultNames::kWrite, DiskResultNames::kRead, DiskResultNames::kSeek}) {
         if (store.Read(resultKey_, QString::fromLatin1(name))) {
             why << QStringLiteral("Wyniki w ustawieniach zapisał inny program hdd niż uruchomiony przez ten test, "
                                   "więc nie zostały użyte.");
@@ -160,21 +160,21 @@ void DiskTest::ReadResults(RunContext& context)
     if (context.StopRequested())
         return;
     if (!storeProblem_.isEmpty())
-        throw RunError(Missing(DiskResultNames::Write) + QStringLiteral("\n\n") + storeProblem_);
+        throw RunError(Missing(DiskResultNames::kWrite) + QStringLiteral("\n\n") + storeProblem_);
     // Values without this run's token are another hdd's, whatever they say.
     const auto notOurs = [this] {
         const QString why = WhyNotOurs();
-        return RunError(Missing(DiskResultNames::Write) + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
+        return RunError(Missing(DiskResultNames::kWrite) + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
     };
     if (!CarriesToken())
         throw notOurs();
-    const std::int32_t write = ReadDiskResult(QString::fromLatin1(DiskResultNames::Write));
-    const std::int32_t read = ReadDiskResult(QString::fromLatin1(DiskResultNames::Read));
-    const std::int32_t seek = ReadDiskResult(QString::fromLatin1(DiskResultNames::Seek));
+    const std::int32_t write = ReadDiskResult(QString::fromLatin1(DiskResultNames::kWrite));
+    const std::int32_t read = ReadDiskResult(QString::fromLatin1(DiskResultNames::kRead));
+    const std::int32_t seek = ReadDiskResult(QString::fromLatin1(DiskResultNames::kSeek));
     // Still this run's: another hdd may have stored between the readings.
     if (!CarriesToken())
         throw notOurs();
-    UserRegistry().DeleteValue(resultKey_, QString::fromLatin1(DiskResultNames::Token));
+    UserRegistry().DeleteValue(resultKey_, QString::fromLatin1(DiskResultNames::kToken));
     if (!context.StopRequested())
         writeTest(context, write);
     if (!context.StopRequested())
@@ -196,15 +196,15 @@ void DiskTest::readTest(RunContext& context, std::int32_t ms)
 void DiskTest::RateTest(RunContext& context, std::int32_t ms, int slot)
 {
     const std::int32_t score =
-        ScoreRules::TimeScore(ms, ScoreTable::ScoreReferences[slot], ScoreTable::ScoreScales[slot], ScoreRules::Disk,
+        ScoreRules::TimeScore(ms, ScoreTable::kScoreReferences[slot], ScoreTable::kScoreScales[slot], ScoreRules::Disk,
                               context.OptimizerFlag());
     context.ReportResult(slot, score, RateText(ms), MegabytesPerSecond(ms));
 }
 
 void DiskTest::seekTest(RunContext& context, std::int32_t totalMs)
 {
-    const std::int32_t score = ScoreRules::SeekScore(ScoreTable::ScoreScales[ScoreTable::kSeekReference],
-                                                     ScoreTable::ScoreReferences[ScoreTable::kSeekReference], totalMs);
+    const std::int32_t score = ScoreRules::SeekScore(ScoreTable::kScoreScales[ScoreTable::kSeekReference],
+                                                     ScoreTable::kScoreReferences[ScoreTable::kSeekReference], totalMs);
     context.ReportResult(kSeekSlot, score, SeekText(totalMs), SeekMilliseconds(totalMs));
 }
 
@@ -235,7 +235,7 @@ std::int32_t DiskTest::ReadDiskResult(const QString& name) const
         throw RunError(message + QStringLiteral("\n\n") + storeError);
     // hdd's own account of why it has no results (no space, a failed write).
     const QString reason =
-        store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::Reason)).value_or(QString());
+        store.ReadString(resultKey_, QString::fromLatin1(DiskResultNames::kReason)).value_or(QString());
     if (!reason.isEmpty())
         message += QStringLiteral("\n\n") + reason;
     throw RunError(message);

@@ -60,7 +60,7 @@ void* MemoryThread(void* argument)
 
 RamTest::RamTest(int passes, QString processName)
     : passes_(passes),
-      processName_(processName.isEmpty() ? QString::fromLatin1(ProgramNames::Benchmark) : std::move(processName))
+      processName_(processName.isEmpty() ? QString::fromLatin1(ProgramNames::kBenchmark) : std::move(processName))
 {
 }
 
@@ -121,6 +121,6 @@ QString RamTest::DetailText(std::int32_t ms)
 
 std::int32_t RamTest::Score(std::int32_t ms, bool optimizer)
 {
-    return ScoreRules::TimeScore(ms, ScoreTable::ScoreReferences[kSlot], ScoreTable::ScoreScales[kSlot],
+    return ScoreRules::TimeScore(ms, ScoreTable::kScoreReferences[kSlot], ScoreTable::kScoreScales[kSlot],
                                  ScoreRules::Ram, optimizer);
 }

@@ -21,7 +21,7 @@ namespace
 {
 
 const QString kKey = QStringLiteral("Software\\KestrovaTest");
-const QString kTrialKey = QString::fromLatin1(TrialHdd::Key);
+const QString kTrialKey = QString::fromLatin1(TrialHdd::kKey);
 const QStringList kResults{QStringLiteral("wynik1"), QStringLiteral("wynik2"), QStringLiteral("wynik3")};
 
 // The test hdd (or, where a test says so, the shipped one) copied as hdd into
@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(scratch.isValid());
         program = scratch.filePath(QStringLiteral("hdd"));
-        Install(TrialHdd::Program);
+        Install(TrialHdd::kProgram);
         ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("data/hdd"))));
         ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("runtime"))));
         QFile::setPermissions(scratch.filePath(QStringLiteral("runtime")),

@@ -55,5 +55,5 @@ int main(int argc, char** argv)
         stepNs = std::uint64_t(step) * 1000000u;
         config.clock = &SteppingClock;
     }
-    return HddProgram(std::move(config), QString::fromLatin1(TrialHdd::Key)).Run(argc, argv);
+    return HddProgram(std::move(config), QString::fromLatin1(TrialHdd::kKey)).Run(argc, argv);
 }

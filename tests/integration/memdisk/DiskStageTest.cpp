@@ -27,12 +27,12 @@ namespace
 {
 
 // Where the test hdd reports.
-const QString kKey = QString::fromLatin1(TrialHdd::Key);
+const QString kKey = QString::fromLatin1(TrialHdd::kKey);
 
 // The test hdd copied as target.
 bool CopyTrialHdd(const QString& target)
 {
-    return QFile::copy(ProgramFolder() + QString::fromLatin1(TrialHdd::Program), target);
+    return QFile::copy(ProgramFolder() + QString::fromLatin1(TrialHdd::kProgram), target);
 }
 
 // The disk stage against the test hdd, copied under a name of its own into a

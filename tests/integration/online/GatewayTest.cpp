@@ -195,7 +195,7 @@ TEST_F(GatewayTest, FailuresAreQuietAndKeepTheEventLoopRunning)
     ScriptedGateway looping(Certs());
     looping.SetReplies([](const std::string&) { return Reply{200, "", true, {}, {}}; });
     ScriptedGateway huge(Certs());
-    huge.ReplyAlways(std::string(GatewayClient::MaxReplyBytes + 1, 'x'));
+    huge.ReplyAlways(std::string(GatewayClient::kMaxReplyBytes + 1, 'x'));
 
     const std::pair<const char*, int> peers[] = {
         {"untrusted certificate", untrusted.Port()},
@@ -282,7 +282,7 @@ TEST_F(GatewayTest, RedirectsWithinTheServiceAreFollowedUpToTheLimit)
     gateway_->SetReplies([](const std::string&) { return Reply{200, "", true, {}, {}}; });
     gateway_->ClearRequests();
     EXPECT_FALSE(session_->Client().Post({QStringLiteral("action=version")}).has_value());
-    EXPECT_EQ(gateway_->Requests().size(), static_cast<size_t>(GatewayClient::MaxRedirects + 1));
+    EXPECT_EQ(gateway_->Requests().size(), static_cast<size_t>(GatewayClient::kMaxRedirects + 1));
 }
 
 TEST_F(GatewayTest, ARedirectWithoutAUsableLocationFails)

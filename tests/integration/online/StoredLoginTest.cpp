@@ -18,8 +18,8 @@ using namespace TestPeers;
 namespace
 {
 
-const QString Email = QStringLiteral("ewa@poczta.pl");
-const QString Password = QStringLiteral("Pąk-Róży-42");
+const QString kEmail = QStringLiteral("ewa@poczta.pl");
+const QString kPassword = QStringLiteral("Pąk-Róży-42");
 
 class StoredLoginTest : public CertificateSuite
 {
@@ -31,7 +31,7 @@ protected:
         const ServiceSettings base = SettingsFor(0, {});
         service_ = new ServiceProcess(Certs(), base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"));
         if (service_->Running())
-            service_->AddUser(Email, Password);
+            service_->AddUser(kEmail, kPassword);
     }
     static void TearDownTestSuite()
     {
@@ -81,20 +81,20 @@ TEST_F(StoredLoginTest, LoginRestartAndLogout)
         const auto empty = first->WczytajLogin();
         ASSERT_TRUE(empty.has_value());
         EXPECT_TRUE(empty->Login.isEmpty() && empty->Password.isEmpty());
-        ASSERT_TRUE(first->LogIn(Email, Password));
+        ASSERT_TRUE(first->LogIn(kEmail, kPassword));
     }
     UserRegistry registry(RegistryPath());
-    EXPECT_EQ(registry.ReadString(StoredLogin::Key, QStringLiteral("Login")), Email);
+    EXPECT_EQ(registry.ReadString(StoredLogin::Key, QStringLiteral("Login")), kEmail);
     const auto sealed = registry.ReadBinary(StoredLogin::Key, QStringLiteral("Hash"));
     ASSERT_TRUE(sealed.has_value());
     const QByteArray store = StoreBytes();
-    EXPECT_FALSE(store.contains(Password.toUtf8()));
+    EXPECT_FALSE(store.contains(kPassword.toUtf8()));
 
     auto second = Restart();
     const auto stored = second->WczytajLogin();
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->Login, Email);
-    EXPECT_EQ(stored->Password, Password);
+    EXPECT_EQ(stored->Login, kEmail);
+    EXPECT_EQ(stored->Password, kPassword);
     second->Start1(stored->Login, stored->Password);
     EXPECT_TRUE(second->LoggedIn());
     EXPECT_FALSE(second->UserId().isEmpty());
@@ -117,15 +117,15 @@ TEST_F(StoredLoginTest, ScrambledPasswordOfEarlierVersionsIsReadThenSealed)
     const ServiceSettings settings = SettingsFor(service_->Port(), Certs().CaFile());
     {
         UserRegistry registry(RegistryPath());
-        registry.Write(StoredLogin::Key, QStringLiteral("Login"), RegistryValue::OfString(Email));
+        registry.Write(StoredLogin::Key, QStringLiteral("Login"), RegistryValue::OfString(kEmail));
         registry.Write(
             StoredLogin::Key, QStringLiteral("Hash"),
-            RegistryValue::OfString(ShiftText::Apply(Password, settings.StoreKey, ShiftText::Direction::Encode)));
+            RegistryValue::OfString(ShiftText::Apply(kPassword, settings.StoreKey, ShiftText::Direction::Encode)));
     }
     auto session = Restart();
     const auto stored = session->WczytajLogin();
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->Password, Password);
+    EXPECT_EQ(stored->Password, kPassword);
     session->Start1(stored->Login, stored->Password);
     ASSERT_TRUE(session->LoggedIn());
     UserRegistry registry(RegistryPath());
@@ -141,17 +141,17 @@ TEST_F(StoredLoginTest, NoKeyringStoresNoPassword)
     if (!qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").contains(QLatin1String("nonexistent")))
         GTEST_SKIP() << "needs a session bus that leads nowhere";
     auto session = Restart();
-    ASSERT_TRUE(session->LogIn(Email, Password));
+    ASSERT_TRUE(session->LogIn(kEmail, kPassword));
     EXPECT_EQ(messages_, QStringList({QStringLiteral("Zalogowano pomyślnie."),
                                       QStringLiteral("Hasło nie zostanie zapamiętane, ponieważ w systemie nie działa "
                                                      "pęk kluczy (bezpieczny magazyn haseł).")}));
     UserRegistry registry(RegistryPath());
-    EXPECT_EQ(registry.ReadString(StoredLogin::Key, QStringLiteral("Login")), Email);
+    EXPECT_EQ(registry.ReadString(StoredLogin::Key, QStringLiteral("Login")), kEmail);
     EXPECT_FALSE(registry.Read(StoredLogin::Key, QStringLiteral("Hash")).has_value());
-    EXPECT_FALSE(StoreBytes().contains(Password.toUtf8()));
+    EXPECT_FALSE(StoreBytes().contains(kPassword.toUtf8()));
     const auto stored = Restart()->WczytajLogin();
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->Login, Email);
+    EXPECT_EQ(stored->Login, kEmail);
     EXPECT_TRUE(stored->Password.isEmpty());
 }
 

@@ -5,7 +5,7 @@
 TEST(PasswordSealer, OpensOnlyWithTheSameKeyAndUnalteredData)
 {
     const QByteArray key = PasswordSealer::NewKey();
-    ASSERT_EQ(key.size(), PasswordSealer::KeyBytes);
+    ASSERT_EQ(key.size(), PasswordSealer::kKeyBytes);
     for (const QString& password : {QString(), QStringLiteral("Pąk-Róży-42")}) {
         const QByteArray sealed = PasswordSealer::Seal(key, password);
         ASSERT_FALSE(sealed.isEmpty());

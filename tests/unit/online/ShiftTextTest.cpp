@@ -6,7 +6,7 @@
 
 namespace
 {
-const QByteArray Key = "K3y!of#twenty$chars.";
+const QByteArray kKey = "K3y!of#twenty$chars.";
 using Dir = ShiftText::Direction;
 } // namespace
 
@@ -16,9 +16,9 @@ TEST(ShiftText, RoundTripsAndLeavesEveryTwentiethByte)
         QByteArray text;
         for (int i = 0; i < length; ++i)
             text.append(static_cast<char>(0x20 + (i * 37) % 0xDF));
-        const QByteArray encoded = ShiftText::Apply(text, Key, Dir::Encode);
+        const QByteArray encoded = ShiftText::Apply(text, kKey, Dir::Encode);
         ASSERT_EQ(encoded.size(), text.size());
-        EXPECT_EQ(ShiftText::Apply(encoded, Key, Dir::Decode), text) << length;
+        EXPECT_EQ(ShiftText::Apply(encoded, kKey, Dir::Decode), text) << length;
         if (length >= 20) {
             EXPECT_EQ(encoded[19], text[19]) << "the 20th character is never shifted";
         }
@@ -41,19 +41,19 @@ TEST(ShiftText, KnownEncodings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toHex().constData());
-        EXPECT_EQ(ShiftText::Apply(c.text, Key, Dir::Encode), c.encoded);
-        EXPECT_EQ(ShiftText::Apply(c.encoded, Key, Dir::Decode), c.text);
+        EXPECT_EQ(ShiftText::Apply(c.text, kKey, Dir::Encode), c.encoded);
+        EXPECT_EQ(ShiftText::Apply(c.encoded, kKey, Dir::Decode), c.text);
     }
     // The text form works on the Windows-1250 bytes.
     const QString encoded =
-        ShiftText::Apply(QStringLiteral("zażółć gęślą jaźń"), QString::fromLatin1(Key), Dir::Encode);
+        ShiftText::Apply(QStringLiteral("zażółć gęślą jaźń"), QString::fromLatin1(kKey), Dir::Encode);
     EXPECT_EQ(Windows1250::Encode(encoded), cases[1].encoded);
 }
 
 TEST(ShiftText, ShiftsByKeyCharacterAtPositionModuloKeyLength)
 {
     // Position 1 uses key character 1, position 2 key character 2.
-    EXPECT_EQ(ShiftText::Apply(QByteArray("\x01\x01", 2), Key, Dir::Encode), QByteArray("L4"));
+    EXPECT_EQ(ShiftText::Apply(QByteArray("\x01\x01", 2), kKey, Dir::Encode), QByteArray("L4"));
 }
 
 TEST(ShiftText, WrapsModulo256)
@@ -66,7 +66,7 @@ TEST(ShiftText, WrapsModulo256)
 TEST(ShiftText, PolishTextRoundTripsThroughWindows1250)
 {
     const QString text = QStringLiteral("zażółć gęślą jaźń");
-    const QString key = QString::fromLatin1(Key);
+    const QString key = QString::fromLatin1(kKey);
     EXPECT_EQ(ShiftText::Apply(ShiftText::Apply(text, key, Dir::Encode), key, Dir::Decode), text);
     EXPECT_EQ(ShiftText::Apply(QByteArray("abc"), QByteArray(), Dir::Encode), QByteArray("abc"));
 }

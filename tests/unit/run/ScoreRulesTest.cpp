@@ -106,11 +106,11 @@ TEST(ScoreRules, RateScore)
 TEST(ScoreTable, ReferencesAndComponents)
 {
     ScoreTable t;
-    EXPECT_EQ(t.ScoreReferences[0], 17363);
-    EXPECT_EQ(t.ScoreReferences[12], 3448);
-    EXPECT_EQ(t.ScoreReferences[20], 218);
-    EXPECT_EQ(t.ScoreReferences[ScoreTable::kSeekReference], 5000);
-    for (auto s : t.ScoreScales)
+    EXPECT_EQ(t.kScoreReferences[0], 17363);
+    EXPECT_EQ(t.kScoreReferences[12], 3448);
+    EXPECT_EQ(t.kScoreReferences[20], 218);
+    EXPECT_EQ(t.kScoreReferences[ScoreTable::kSeekReference], 5000);
+    for (auto s : t.kScoreScales)
         EXPECT_EQ(s, 5000);
 
     // A different score in every slot, so that a slot summed into the wrong

@@ -19,16 +19,16 @@
 
 namespace
 {
-const std::string Token = "Tok";
+const std::string kToken = "Tok";
 
 class ServiceCoreTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir_;
     ServiceDatabase db_{dir_.filePath(QStringLiteral("s.sqlite3")).toStdString()};
-    Gateway gateway_{db_, Token, "1.2.0.0"};
+    Gateway gateway_{db_, kToken, "1.2.0.0"};
 
-    std::string Call(std::multimap<std::string, std::string> fields, const std::string& agent = Token)
+    std::string Call(std::multimap<std::string, std::string> fields, const std::string& agent = kToken)
     {
         return gateway_.Handle(fields, agent);
     }
@@ -122,9 +122,9 @@ TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
     for (int open = 0; open < 2; ++open) {
         ServiceDatabase db(path);
         ASSERT_TRUE(db.IsOpen()) << open;
-        Gateway gateway(db, Token, "1.2.0.0");
+        Gateway gateway(db, kToken, "1.2.0.0");
         const auto login = [&gateway](const std::string& email) {
-            return gateway.Handle({{"action", "login"}, {"email", email}, {"password", "v"}}, Token);
+            return gateway.Handle({{"action", "login"}, {"email", email}, {"password", "v"}}, kToken);
         };
         const std::string first = login("Ola@X.pl");
         const std::string second = login("ola@x.pl");
@@ -133,7 +133,7 @@ TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
         EXPECT_EQ(db.AddUser("OLA@x.pl", "v"), ServiceDatabase::AddResult::Exists);
         // Row numbers no longer name accounts; the runs stay with theirs.
         for (const std::string rowNumber : {"1", "2"})
-            EXPECT_EQ(gateway.Handle({{"action", "save"}, {"user", rowNumber}}, Token), "ERROR") << rowNumber;
+            EXPECT_EQ(gateway.Handle({{"action", "save"}, {"user", rowNumber}}, kToken), "ERROR") << rowNumber;
         EXPECT_EQ(first.size(), 32u);
         ASSERT_TRUE(db.FindUser(second).has_value());
         const auto runs = db.Runs(*db.FindUser(second));
@@ -146,16 +146,16 @@ TEST(LoginThrottle, FailuresPerAccountAndPerSourceWithinTheWindow)
 {
     auto now = std::chrono::steady_clock::now();
     LoginThrottle throttle([&now] { return now; });
-    for (int i = 0; i < LoginThrottle::MaxFailuresPerAccount; ++i) {
+    for (int i = 0; i < LoginThrottle::kMaxFailuresPerAccount; ++i) {
         ASSERT_TRUE(throttle.Allowed("ola", "10.0.0." + std::to_string(i)));
         throttle.Failed("ola", "10.0.0." + std::to_string(i));
     }
     EXPECT_FALSE(throttle.Allowed("ola", "10.9.9.9")) << "from any source";
     EXPECT_TRUE(throttle.Allowed("jan", "10.0.0.1"));
-    now += LoginThrottle::Window;
+    now += LoginThrottle::kWindow;
     EXPECT_TRUE(throttle.Allowed("ola", "10.9.9.9")) << "the window has passed";
 
-    for (int i = 0; i < LoginThrottle::MaxFailuresPerSource; ++i)
+    for (int i = 0; i < LoginThrottle::kMaxFailuresPerSource; ++i)
         throttle.Failed("konto" + std::to_string(i), "10.1.1.1");
     EXPECT_FALSE(throttle.Allowed("nowe", "10.1.1.1"));
     EXPECT_TRUE(throttle.Allowed("nowe", "10.1.1.2"));
@@ -169,17 +169,17 @@ TEST_F(ServiceCoreTest, RepeatedFailedLoginsAreRefusedBeforeHashing)
     const std::string value = "0123456789abcdef0123456789abcdef";
     std::string id;
     ASSERT_EQ(db_.AddUser("ola@x.pl", value, &id), ServiceDatabase::AddResult::Added);
-    for (int i = 0; i < LoginThrottle::MaxFailuresPerAccount; ++i)
+    for (int i = 0; i < LoginThrottle::kMaxFailuresPerAccount; ++i)
         ASSERT_EQ(Call({{"action", "login"}, {"email", "ola@x.pl"}, {"password", "zle"}}), "0") << i;
     EXPECT_EQ(Call({{"action", "login"}, {"email", "Ola@X.pl"}, {"password", value}}), "ERROR");
-    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "ola@x.pl"}, {"password", value}}, Token, "10.0.0.2"),
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "ola@x.pl"}, {"password", value}}, kToken, "10.0.0.2"),
               "ERROR");
-    for (int i = 0; i < LoginThrottle::MaxFailuresPerSource; ++i)
-        gateway_.Handle({{"action", "login"}, {"email", "nikt" + std::to_string(i)}, {"password", "x"}}, Token,
+    for (int i = 0; i < LoginThrottle::kMaxFailuresPerSource; ++i)
+        gateway_.Handle({{"action", "login"}, {"email", "nikt" + std::to_string(i)}, {"password", "x"}}, kToken,
                         "10.0.0.3");
-    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, Token, "10.0.0.3"),
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, kToken, "10.0.0.3"),
               "ERROR");
-    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, Token, "10.0.0.4"),
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, kToken, "10.0.0.4"),
               "-1");
     EXPECT_EQ(Call({{"action", "ping"}}), "OK") << "nothing else changes";
 }

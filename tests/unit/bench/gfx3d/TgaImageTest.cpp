@@ -85,16 +85,16 @@ void ExpectPixels(const QImage& image, const std::vector<QRgb>& topRowFirst, int
                 << "pixel " << x << "," << y;
 }
 
-constexpr QRgb R = 0xFFFF0000u;
-constexpr QRgb G = 0xFF00FF00u;
-constexpr QRgb B = 0xFF0000FFu;
-constexpr QRgb W = 0xFFFFFFFFu;
-constexpr QRgb K = 0xFF000000u;
-constexpr QRgb C = 0x80123456u;       // half-transparent, a different value in each channel
-constexpr QRgb Copaque = 0xFF123456u; // the same where alpha is not read
+constexpr QRgb kR = 0xFFFF0000u;
+constexpr QRgb kG = 0xFF00FF00u;
+constexpr QRgb kB = 0xFF0000FFu;
+constexpr QRgb kW = 0xFFFFFFFFu;
+constexpr QRgb kK = 0xFF000000u;
+constexpr QRgb kC = 0x80123456u;       // half-transparent, a different value in each channel
+constexpr QRgb kCopaque = 0xFF123456u; // the same where alpha is not read
 // 5-5-5 red 2, green 4, blue 8 ("8808"), widened as 5-bit values are.
-constexpr QRgb F = 0x00102142u;
-constexpr QRgb Fopaque = 0xFF102142u;
+constexpr QRgb kF = 0x00102142u;
+constexpr QRgb kFopaque = 0xFF102142u;
 
 struct GoodCase {
     const char* name;
@@ -106,7 +106,7 @@ struct GoodCase {
     std::vector<QRgb> expected; // 3 × 2, top row first
 };
 
-// The picture R G B over W K C in every kind, depth and row order, as written by hand.
+// The picture kR kG kB over kW kK kC in every kind, depth and row order, as written by hand.
 const std::vector<GoodCase>& GoodCases()
 {
     static const std::vector<GoodCase> cases = {
@@ -116,140 +116,140 @@ const std::vector<GoodCase>& GoodCases()
          "ffffff 000000 563412  0000ff 00ff00 ff0000",
          false,
          false,
-         {R, G, B, W, K, Copaque}},
+         {kR, kG, kB, kW, kK, kCopaque}},
         {"24-bit, rows from the top, an image ID and an unused colour map",
          {.type = 2, .depth = 24, .descriptor = 0x20, .mapType = 1, .mapLength = 2, .mapDepth = 24, .id = "skin"},
          "010203 040506",
          "0000ff 00ff00 ff0000  ffffff 000000 563412",
          false,
          false,
-         {R, G, B, W, K, Copaque}},
+         {kR, kG, kB, kW, kK, kCopaque}},
         {"32-bit with 8 alpha bits",
          {.type = 2, .depth = 32, .descriptor = 0x28},
          "",
          "0000ffff 00ff00ff ff0000ff  ffffffff 000000ff 56341280",
          false,
          true,
-         {R, G, B, W, K, C}},
+         {kR, kG, kB, kW, kK, kC}},
         {"32-bit with 8 alpha bits and the footer",
          {.type = 2, .depth = 32, .descriptor = 0x28},
          "",
          "0000ffff 00ff00ff ff0000ff  ffffffff 000000ff 56341280",
          true,
          true,
-         {R, G, B, W, K, C}},
+         {kR, kG, kB, kW, kK, kC}},
         {"32-bit declaring no alpha bits is opaque",
          {.type = 2, .depth = 32, .descriptor = 0x20},
          "",
          "0000ff00 00ff00ff ff0000ff  ffffffff 000000ff 56341280",
          false,
          false,
-         {R, G, B, W, K, Copaque}},
+         {kR, kG, kB, kW, kK, kCopaque}},
         {"32-bit, rows from the bottom, right to left",
          {.type = 2, .depth = 32, .descriptor = 0x18},
          "",
          "56341280 000000ff ffffffff  ff0000ff 00ff00ff 0000ffff",
          false,
          true,
-         {R, G, B, W, K, C}},
+         {kR, kG, kB, kW, kK, kC}},
         {"32-bit, rows from the top, right to left",
          {.type = 2, .depth = 32, .descriptor = 0x38},
          "",
          "ff0000ff 00ff00ff 0000ffff  56341280 000000ff ffffffff",
          false,
          true,
-         {R, G, B, W, K, C}},
+         {kR, kG, kB, kW, kK, kC}},
         {"16-bit with the attribute bit as alpha",
          {.type = 2, .depth = 16, .descriptor = 0x21},
          "",
          "00fc e083 1f80  ffff 0080 8808",
          false,
          true,
-         {R, G, B, W, K, F}},
+         {kR, kG, kB, kW, kK, kF}},
         {"16-bit declaring no attribute bits is opaque",
          {.type = 2, .depth = 16, .descriptor = 0x20},
          "",
          "00fc e083 1f80  ffff 0000 8808",
          false,
          false,
-         {R, G, B, W, K, Fopaque}},
+         {kR, kG, kB, kW, kK, kFopaque}},
         {"15-bit",
          {.type = 2, .depth = 15, .descriptor = 0x21},
          "",
          "007c e003 1f00  ff7f 0000 8808",
          false,
          false,
-         {R, G, B, W, K, Fopaque}},
+         {kR, kG, kB, kW, kK, kFopaque}},
         {"8-bit grey, rows from the bottom",
          {.type = 3, .depth = 8, .descriptor = 0x00},
          "",
          "ff 00 80  10 20 30",
          false,
          false,
-         {0xFF101010u, 0xFF202020u, 0xFF303030u, W, K, 0xFF808080u}},
+         {0xFF101010u, 0xFF202020u, 0xFF303030u, kW, kK, 0xFF808080u}},
         {"16-bit grey with alpha",
          {.type = 3, .depth = 16, .descriptor = 0x28},
          "",
          "10ff 20ff 3040  ffff 00ff 8000",
          false,
          true,
-         {0xFF101010u, 0xFF202020u, 0x40303030u, W, K, 0x00808080u}},
+         {0xFF101010u, 0xFF202020u, 0x40303030u, kW, kK, 0x00808080u}},
         {"8-bit indices into a 24-bit map, rows from the bottom",
          {.type = 1, .depth = 8, .descriptor = 0x00, .mapType = 1, .mapLength = 4, .mapDepth = 24},
          "0000ff 00ff00 ff0000 ffffff",
          "03 02 01  00 01 02",
          false,
          false,
-         {R, G, B, W, B, G}},
+         {kR, kG, kB, kW, kB, kG}},
         {"8-bit indices into a 32-bit map starting at entry 2",
          {.type = 1, .depth = 8, .descriptor = 0x28, .mapType = 1, .mapFirst = 2, .mapLength = 3, .mapDepth = 32},
          "0000ffff 56341280 ffffffff",
          "02 03 04  04 03 02",
          false,
          true,
-         {R, C, W, W, C, R}},
+         {kR, kC, kW, kW, kC, kR}},
         {"16-bit indices into a 16-bit map",
          {.type = 1, .depth = 16, .descriptor = 0x20, .mapType = 1, .mapLength = 2, .mapDepth = 16},
          "00fc 1f80",
          "0000 0100 0000  0100 0000 0100",
          false,
          false,
-         {R, B, R, B, R, B}},
+         {kR, kB, kR, kB, kR, kB}},
         {"run-length 24-bit, a run across the row end, then raw pixels",
          {.type = 10, .depth = 24, .descriptor = 0x00},
          "",
          "83 ffffff  01 00ff00 ff0000",
          false,
          false,
-         {W, G, B, W, W, W}},
+         {kW, kG, kB, kW, kW, kW}},
         {"run-length 32-bit, raw, a run across the row end, raw",
          {.type = 10, .depth = 32, .descriptor = 0x28},
          "",
          "00 0000ffff  82 56341280  01 ffffffff 000000ff",
          false,
          true,
-         {R, C, C, C, W, K}},
+         {kR, kC, kC, kC, kW, kK}},
         {"run-length, the whole picture in one run",
          {.type = 10, .depth = 24, .descriptor = 0x20},
          "",
          "85 563412",
          false,
          false,
-         {Copaque, Copaque, Copaque, Copaque, Copaque, Copaque}},
+         {kCopaque, kCopaque, kCopaque, kCopaque, kCopaque, kCopaque}},
         {"run-length 32-bit with the footer",
          {.type = 10, .depth = 32, .descriptor = 0x08},
          "",
          "01 ffffffff 000000ff  80 56341280  02 0000ffff 00ff00ff ff0000ff",
          true,
          true,
-         {R, G, B, W, K, C}},
+         {kR, kG, kB, kW, kK, kC}},
         {"run-length 16-bit with the attribute bit",
          {.type = 10, .depth = 16, .descriptor = 0x21},
          "",
          "81 00fc  83 8808",
          false,
          true,
-         {R, R, F, F, F, F}},
+         {kR, kR, kF, kF, kF, kF}},
         {"run-length grey",
          {.type = 11, .depth = 8, .descriptor = 0x00},
          "",
@@ -263,7 +263,7 @@ const std::vector<GoodCase>& GoodCases()
          "81 00  00 01  82 01",
          false,
          false,
-         {R, R, B, B, B, B}},
+         {kR, kR, kB, kB, kB, kB}},
     };
     return cases;
 }
@@ -302,16 +302,16 @@ TEST(TgaImage, TheExtensionAreaSaysWhetherTheAttributeBitsAreAlpha)
         QImage::Format format;
         QRgb stored[2]; // as the image holds them
     } cases[] = {
-        {"no alpha", WithExtension(picture, 0, at), QImage::Format_RGB32, {0xFF123456u, W}},
-        {"undefined, ignore", WithExtension(picture, 1, at), QImage::Format_RGB32, {0xFF123456u, W}},
-        {"undefined, retain", WithExtension(picture, 2, at), QImage::Format_RGB32, {0xFF123456u, W}},
-        {"alpha", WithExtension(picture, 3, at), QImage::Format_ARGB32, {C, 0x80FFFFFFu}},
+        {"no alpha", WithExtension(picture, 0, at), QImage::Format_RGB32, {0xFF123456u, kW}},
+        {"undefined, ignore", WithExtension(picture, 1, at), QImage::Format_RGB32, {0xFF123456u, kW}},
+        {"undefined, retain", WithExtension(picture, 2, at), QImage::Format_RGB32, {0xFF123456u, kW}},
+        {"alpha", WithExtension(picture, 3, at), QImage::Format_ARGB32, {kC, 0x80FFFFFFu}},
         {"pre-multiplied, a colour above its alpha held to it",
          WithExtension(picture, 4, at),
          QImage::Format_ARGB32_Premultiplied,
-         {C, 0x80808080u}},
-        {"offset past the end: no area", WithExtension(picture, 0, at + 1), QImage::Format_ARGB32, {C, 0x80FFFFFFu}},
-        {"offset inside the header: no area", WithExtension(picture, 0, 17), QImage::Format_ARGB32, {C, 0x80FFFFFFu}},
+         {kC, 0x80808080u}},
+        {"offset past the end: no area", WithExtension(picture, 0, at + 1), QImage::Format_ARGB32, {kC, 0x80FFFFFFu}},
+        {"offset inside the header: no area", WithExtension(picture, 0, 17), QImage::Format_ARGB32, {kC, 0x80FFFFFFu}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -444,8 +444,8 @@ TEST(TgaImage, TextureFilesNamedTgaGoThroughOurReaderOthersThroughQImage)
         ASSERT_EQ(file.write(bytes), bytes.size());
     };
     QImage png(2, 1, QImage::Format_ARGB32);
-    png.setPixel(0, 0, R);
-    png.setPixel(1, 0, C);
+    png.setPixel(0, 0, kR);
+    png.setPixel(1, 0, kC);
     QByteArray pngBytes;
     {
         QBuffer buffer(&pngBytes);
@@ -462,7 +462,7 @@ TEST(TgaImage, TextureFilesNamedTgaGoThroughOurReaderOthersThroughQImage)
 
     const struct {
         const char* name;
-        const char* error; // empty: read as R C
+        const char* error; // empty: read as kR kC
     } cases[] = {
         {"SKIN.TGA", ""},
         {"png-named.tga", ""},
@@ -481,6 +481,6 @@ TEST(TgaImage, TextureFilesNamedTgaGoThroughOurReaderOthersThroughQImage)
             continue;
         }
         ASSERT_FALSE(image.isNull()) << error.toStdString();
-        ExpectPixels(image.convertToFormat(QImage::Format_ARGB32), {R, C}, 2);
+        ExpectPixels(image.convertToFormat(QImage::Format_ARGB32), {kR, kC}, 2);
     }
 }

@@ -216,7 +216,7 @@ TEST_F(DiskTestTest, StartRemovesEarlierResultsSoTheyAreNeverTakenForNewOnes)
     EXPECT_TRUE(context.reports.empty());
 
     // Another key's values are not touched.
-    const QString trialKey = QString::fromLatin1(TrialHdd::Key);
+    const QString trialKey = QString::fromLatin1(TrialHdd::kKey);
     {
         UserRegistry store;
         ASSERT_TRUE(store.Write(trialKey, QStringLiteral("wynik1"), RegistryValue::OfInteger(1)));
