@@ -7,7 +7,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
-namespace {
+namespace
+{
 
 QLabel* MakePicture(const QString& name, const SkinSource& skin, const QRect& geometry, QWidget* parent)
 {
@@ -42,8 +43,8 @@ ResultsPage::ResultsPage(const SkinSource& skin, QWidget* parent) : QWidget(pare
     overall_->installEventFilter(this);
 
     const auto scoreLabel = [this](const char* name, const char* caption, const QRect& picture, int line) {
-        QLabel* label = SkinStyle::MakeLabel(QString::fromLatin1(name), QString::fromLatin1(caption), this,
-                                             SkinStyle::Caption);
+        QLabel* label =
+            SkinStyle::MakeLabel(QString::fromLatin1(name), QString::fromLatin1(caption), this, SkinStyle::Caption);
         label->setGeometry(picture.center().x() - 60, picture.bottom() + 8 + 24 * line, 120, 22);
         label->setAlignment(Qt::AlignCenter);
         return label;
@@ -60,7 +61,7 @@ ResultsPage::ResultsPage(const SkinSource& skin, QWidget* parent) : QWidget(pare
 
     compare_ = SkinStyle::MakeLabel(QStringLiteral("Label1"), QStringLiteral("Porównaj z innymi - kliknij!"), this,
                                     SkinStyle::Body);
-    compare_->setGeometry(0, 306, 585, 20);
+    compare_->setGeometry(0, 306, SkinLayout::Page().width(), 20);
     compare_->setAlignment(Qt::AlignCenter);
     QFont underlined = compare_->font();
     underlined.setUnderline(true);
@@ -70,7 +71,7 @@ ResultsPage::ResultsPage(const SkinSource& skin, QWidget* parent) : QWidget(pare
     compare_->installEventFilter(this);
 
     uploadNote_ = SkinStyle::MakeLabel(QStringLiteral("PrzypisanoWynikiLbl"), QString(), this, SkinStyle::Small);
-    uploadNote_->setGeometry(0, 330, 585, 18);
+    uploadNote_->setGeometry(0, 330, SkinLayout::Page().width(), 18);
     uploadNote_->setAlignment(Qt::AlignCenter);
     uploadNote_->hide();
 
@@ -91,8 +92,8 @@ bool ResultsPage::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         auto* widget = static_cast<QWidget*>(watched);
-        const bool click = pressed_ == watched &&
-                           widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const bool click =
+            pressed_ == watched && widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
         pressed_ = nullptr;
         if (click && (watched == picture_ || watched == overall_))
             emit resultsClicked();

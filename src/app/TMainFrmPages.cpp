@@ -5,6 +5,7 @@
 #include "app/SkinStyle.h"
 #include "app/TMainFrm.h"
 #include "app/TestPage.h"
+#include "skin/SkinLayout.h"
 #include "skin/SkinPalette.h"
 #include "sysinfo/InfoPanel.h"
 #include "sysinfo/ReportExport.h"
@@ -15,7 +16,7 @@ void TMainFrm::BuildPages()
 {
     tabs_ = new QStackedWidget(this);
     tabs_->setObjectName(QStringLiteral("Tabs"));
-    tabs_->setGeometry(232, 120, 585, 430);
+    tabs_->setGeometry(SkinLayout::Page());
     tabs_->setAutoFillBackground(true);
     QPalette palette = tabs_->palette();
     palette.setColor(QPalette::Window, SkinPalette::Page());
@@ -62,7 +63,7 @@ void TMainFrm::BuildPages()
     QWidget* about = plainPage(QStringLiteral("InformacjeTab"));
     auto* image1 = new QLabel(about);
     image1->setObjectName(QStringLiteral("Image1"));
-    image1->setGeometry(0, 0, 585, 430);
+    image1->setGeometry(QRect(QPoint(0, 0), SkinLayout::Page().size()));
     image1->setPixmap(skin_.Art(QStringLiteral("Image1")));
     SkinStyle::MarkPassive(image1);
     tabs_->addWidget(about);

@@ -1,6 +1,8 @@
 #include "online/AccountPage.h"
 
 #include "online/OnlineSession.h"
+#include "skin/SkinLayout.h"
+#include "skin/SkinPalette.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,6 +20,7 @@ constexpr int kButtonTopLoggedIn = 146;
 constexpr int kButtonTopLoggedOut = 304;
 constexpr int kEditWidth = 300;
 constexpr int kEditHeight = 24;
+const int kPageWidth = SkinLayout::Page().width();
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pointSize, bool bold)
 {
@@ -36,12 +39,13 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int top, int maxLength)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setGeometry((AccountPage::kPageWidth - kEditWidth) / 2, top, kEditWidth, kEditHeight);
+    edit->setGeometry((kPageWidth - kEditWidth) / 2, top, kEditWidth, kEditHeight);
     edit->setAlignment(Qt::AlignCenter);
     edit->setMaxLength(maxLength);
     edit->setFrame(false);
     edit->setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: #0E76CD; color: #7CFF82; border: none; }"));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: #7CFF82; border: none; }").arg(SkinPalette::Page().name()));
     return edit;
 }
 
@@ -60,10 +64,10 @@ AccountPage::AccountPage(OnlineSession& session, std::function<QPixmap(int entry
     : QWidget(parent), session_(session), picture_(std::move(picture))
 {
     setObjectName(QStringLiteral("MojeKontoTab"));
-    setFixedSize(kPageWidth, kPageHeight);
+    setFixedSize(SkinLayout::Page().size());
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x0E, 0x76, 0xCD));
+    pal.setColor(QPalette::Window, SkinPalette::Page());
     setPalette(pal);
     setMouseTracking(true);
 

@@ -16,8 +16,6 @@ class AccountPage : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kPageWidth = 585;
-    static constexpr int kPageHeight = 430;
 
     AccountPage(OnlineSession& session, std::function<QPixmap(int entry)> picture, QWidget* parent = nullptr);
 
