@@ -118,7 +118,8 @@ TEST(ServiceSettings, LongFilesAreReadWholeAndUnusableOnesAreRefusedAloud)
     for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
         // A FIFO without a writer must not hold the test (or the program) up.
-        auto pending = std::async(std::launch::async, [&] { return ServiceSettings::Overridden(base, path); });
+        auto pending =
+            std::async(std::launch::async, [&base, file = path] { return ServiceSettings::Overridden(base, file); });
         if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             QFile unblock(fifo);
             unblock.open(QIODevice::WriteOnly);
