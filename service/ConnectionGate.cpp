@@ -348,4 +348,9 @@ void ConnectionGate::Run()
         if (fds[1].revents & POLLIN)
             Accept();
     }
+    // Ended here, the relayed connections end for the server's threads too, which would otherwise wait out
+    // their keep-alive time before the server can stop.
+    for (auto& link : links_)
+        Close(*link);
+    links_.clear();
 }

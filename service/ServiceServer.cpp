@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -75,8 +77,15 @@ bool ServiceServer::Bind(std::string& error)
 
 void ServiceServer::Run()
 {
-    std::thread https([this] { server_->listen_after_bind(); });
+    std::atomic<bool> ended = false;
+    std::thread https([this, &ended] {
+        server_->listen_after_bind();
+        ended = true;
+    });
     gate_.Run();
+    // A stop before the server has begun to run is lost: stopped right after the start, it would run on.
+    while (!server_->is_running() && !ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_->stop();
     https.join();
 }

@@ -340,9 +340,10 @@ TEST_F(ServiceHardeningTest, PipelinedRequestsGetOneAnswerThatClosesTheConnectio
         const char* name;
         QByteArray four;
         QByteArray firstAnswer;
+        bool sendsMore; // another request after the answer
     } cases[] = {
-        {"four pings", ping + ping + ping + ping, "OK"},
-        {"version first", version + ping + unknown + ping, "1.2.0.0"},
+        {"four pings", ping + ping + ping + ping, "OK", false},
+        {"version first, then more", version + ping + unknown + ping, "1.2.0.0", true},
     };
     for (const auto& c : cases) {
         TlsConnection connection(service->Port(), Certs().CaFile());
@@ -354,6 +355,8 @@ TEST_F(ServiceHardeningTest, PipelinedRequestsGetOneAnswerThatClosesTheConnectio
         EXPECT_EQ(first->Body, c.firstAnswer) << c.name;
         // The client learns that the rest went unanswered and sends it again on a new connection.
         EXPECT_TRUE(first->Closes()) << c.name << "\n" << first->Head.toStdString();
+        if (c.sendsMore)
+            ASSERT_TRUE(connection.Send(ping)) << c.name;
         // Closed within the server's keep-alive wait (5 s), with no answer to the others.
         EXPECT_TRUE(connection.ClosedWithNothingMore(8000)) << c.name;
     }
