@@ -8,11 +8,14 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 
 namespace
@@ -78,7 +81,7 @@ int DescriptorCapacity(int wanted, int reserved)
 struct ConnectionGate::Link {
     int Client = -1;
     int Backend = -1;
-    int RelayPort = 0;
+    std::string Relay; // the socket name of the gate's end towards the server
     std::string Address;
     std::string Up;   // client to server
     std::string Down; // server to client
@@ -103,6 +106,28 @@ ConnectionGate::~ConnectionGate()
     for (const int fd : {listener_, wake_[0], wake_[1]})
         if (fd >= 0)
             ::close(fd);
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+std::string ConnectionGate::PrivateSocket(std::string& error)
+{
+    std::error_code ignored;
+    std::string pattern = (std::filesystem::temp_directory_path(ignored) / "kestrova-service.XXXXXX").string();
+    // mkdtemp makes the folder with mode 0700.
+    if (!folder_.empty() || ::mkdtemp(pattern.data()) == nullptr) {
+        error = "cannot make a private folder in " + std::filesystem::temp_directory_path(ignored).string();
+        return {};
+    }
+    folder_ = pattern;
+    backendPath_ = folder_ + "/server";
+    if (backendPath_.size() >= sizeof(sockaddr_un{}.sun_path)) {
+        error = "the private folder's path is too long: " + folder_;
+        return {};
+    }
+    return backendPath_;
 }
 
 int ConnectionGate::Listen(const std::string& host, int port, std::string& error)
@@ -147,18 +172,18 @@ void ConnectionGate::Stop()
     }
 }
 
-std::string ConnectionGate::SourceOf(int relayPort)
+std::string ConnectionGate::SourceOf(const std::string& relay)
 {
     std::lock_guard lock(mutex_);
-    const auto it = byRelayPort_.find(relayPort);
-    return it == byRelayPort_.end() ? std::string() : it->second->Address;
+    const auto it = relay.empty() ? byRelay_.end() : byRelay_.find(relay);
+    return it == byRelay_.end() ? std::string() : it->second->Address;
 }
 
-void ConnectionGate::RequestArrived(int relayPort)
+void ConnectionGate::RequestArrived(const std::string& relay)
 {
     std::lock_guard lock(mutex_);
-    const auto it = byRelayPort_.find(relayPort);
-    if (it != byRelayPort_.end())
+    const auto it = relay.empty() ? byRelay_.end() : byRelay_.find(relay);
+    if (it != byRelay_.end())
         it->second->Arrived = true;
 }
 
@@ -181,6 +206,9 @@ void ConnectionGate::Accept()
             continue;
         }
         ++count;
+        // Answers leave in several writes (TLS records): none may wait for the client's acknowledgement.
+        const int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         auto link = std::make_unique<Link>();
         link->Client = fd;
         link->Address = address;
@@ -190,29 +218,33 @@ void ConnectionGate::Accept()
     }
 }
 
-bool ConnectionGate::ConnectBackend(Link& link)
+ConnectionGate::Connected ConnectionGate::ConnectBackend(Link& link)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
-    const int yes = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(static_cast<uint16_t>(backendPort_));
-    sockaddr_in local{};
+        return Connected::Failed;
+    // Bound to a name the kernel picks, unique while the socket lives: the server's end sees it as its peer.
+    sockaddr_un local{};
+    local.sun_family = AF_UNIX;
     socklen_t size = sizeof local;
-    if ((::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) {
+    sockaddr_un to{};
+    to.sun_family = AF_UNIX;
+    std::memcpy(to.sun_path, backendPath_.c_str(), backendPath_.size() + 1);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local.sun_family) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || size <= offsetof(sockaddr_un, sun_path)) {
         ::close(fd);
-        return false;
+        return Connected::Failed;
+    }
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        const bool busy = errno == EAGAIN || errno == EINTR;
+        ::close(fd);
+        return busy ? Connected::Busy : Connected::Failed;
     }
     link.Backend = fd;
-    link.RelayPort = ntohs(local.sin_port);
+    link.Relay.assign(local.sun_path, size - offsetof(sockaddr_un, sun_path));
     std::lock_guard lock(mutex_);
-    byRelayPort_[link.RelayPort] = &link;
-    return true;
+    byRelay_[link.Relay] = &link;
+    return Connected::Yes;
 }
 
 bool ConnectionGate::Pump(Link& link, short clientEvents, short backendEvents)
@@ -231,8 +263,16 @@ bool ConnectionGate::Pump(Link& link, short clientEvents, short backendEvents)
     if (link.Backend < 0 && link.Up.size() >= kTlsHeaderBytes) {
         const size_t record =
             kTlsHeaderBytes + ((static_cast<unsigned char>(link.Up[3]) << 8) | static_cast<unsigned char>(link.Up[4]));
-        if (link.Up.size() >= record && !ConnectBackend(link))
-            return false;
+        if (link.Up.size() >= record)
+            switch (ConnectBackend(link)) {
+            case Connected::Yes:
+                break;
+            case Connected::Busy:
+                backendBusy_ = true;
+                break;
+            case Connected::Failed:
+                return false;
+            }
     }
     if (link.Backend >= 0) {
         if ((backendEvents & (POLLIN | POLLHUP | POLLERR)) && !link.BackendDone && !Fill(link.Backend, link.Down))
@@ -260,7 +300,8 @@ void ConnectionGate::Close(Link& link)
 {
     {
         std::lock_guard lock(mutex_);
-        byRelayPort_.erase(link.RelayPort);
+        if (!link.Relay.empty())
+            byRelay_.erase(link.Relay);
     }
     for (int* fd : {&link.Client, &link.Backend})
         if (*fd >= 0) {
@@ -272,9 +313,8 @@ void ConnectionGate::Close(Link& link)
         perAddress_.erase(it);
 }
 
-void ConnectionGate::Run(int backendPort)
+void ConnectionGate::Run()
 {
-    backendPort_ = backendPort;
     std::vector<pollfd> fds;
     for (;;) {
         fds.clear();
@@ -291,7 +331,9 @@ void ConnectionGate::Run(int backendPort)
             fds.push_back({link->Client, client, 0});
             fds.push_back({link->Backend, backend, 0}); // a negative descriptor is skipped
         }
-        ::poll(fds.data(), fds.size(), 250); // the deadlines are checked at least this often
+        // The deadlines are checked at least this often; a link the server had no room for is retried soon.
+        ::poll(fds.data(), fds.size(), backendBusy_ ? 5 : 250);
+        backendBusy_ = false;
         if (fds[0].revents & POLLIN)
             break;
         // Links accepted now are pumped from the next round on.
@@ -306,4 +348,9 @@ void ConnectionGate::Run(int backendPort)
         if (fds[1].revents & POLLIN)
             Accept();
     }
+    // Ended here, the relayed connections end for the server's threads too, which would otherwise wait out
+    // their keep-alive time before the server can stop.
+    for (auto& link : links_)
+        Close(*link);
+    links_.clear();
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The service's public socket. It accepts the clients itself and relays each
-// connection to the HTTPS server listening privately on the loopback address,
+// connection to the HTTPS server listening on a Unix socket in a folder only
+// this user may enter (a loopback port would let local clients skip all this),
 // so that slow or silent clients cost a few buffers here instead of a server
 // thread: a connection reaches the server only once its first TLS record is
 // complete, every request (the handshake included) must arrive whole within
@@ -31,22 +32,27 @@ public:
 
     // Binds the public socket; the port it got (port 0 picks one), or -1 with a message.
     int Listen(const std::string& host, int port, std::string& error);
-    // Relays until Stop, to the server at 127.0.0.1:backendPort.
-    void Run(int backendPort);
+    // Makes the private folder; the path for the server's socket in it, or empty with a message.
+    // The folder goes with the gate.
+    std::string PrivateSocket(std::string& error);
+    // Relays until Stop, to the server listening on PrivateSocket's path.
+    void Run();
     void Stop();
 
-    // For the server's threads, by the port of the gate's own end of a relayed connection:
+    // For the server's threads, by the socket name of the gate's own end of a relayed connection:
     // the client's address (empty for a connection that did not come through the gate) ...
-    std::string SourceOf(int relayPort);
+    std::string SourceOf(const std::string& relay);
     // ... and the news that its current request has arrived whole.
-    void RequestArrived(int relayPort);
+    void RequestArrived(const std::string& relay);
 
 private:
     struct Link;
     using Clock = std::chrono::steady_clock;
 
+    enum class Connected { Yes, Busy, Failed };
+
     void Accept();
-    bool ConnectBackend(Link& link);
+    Connected ConnectBackend(Link& link);
     // Moves what can be moved; false when the link is finished.
     bool Pump(Link& link, short clientEvents, short backendEvents);
     void Close(Link& link);
@@ -56,9 +62,11 @@ private:
     Clock::time_point acceptPausedUntil_;
     int listener_ = -1;
     int wake_[2] = {-1, -1};
-    int backendPort_ = 0;
+    std::string folder_;
+    std::string backendPath_;
+    bool backendBusy_ = false; // a link waits for room in the server's queue of new connections
     std::vector<std::unique_ptr<Link>> links_;
     std::map<std::string, int> perAddress_;
     std::mutex mutex_; // guards what the server's threads read or write below
-    std::map<int, Link*> byRelayPort_;
+    std::map<std::string, Link*> byRelay_;
 };

@@ -1,6 +1,20 @@
 #include "service/ConnectionThreads.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <thread>
+
+namespace
+{
+thread_local const SSL* current = nullptr;
+thread_local bool closing = false;
+
+void Remember(const SSL* ssl, int, int)
+{
+    current = ssl;
+}
+} // namespace
 
 void ConnectionThreads::enqueue(std::function<void()> fn)
 {
@@ -10,6 +24,8 @@ void ConnectionThreads::enqueue(std::function<void()> fn)
     }
     std::thread([this, fn = std::move(fn)] {
         fn();
+        current = nullptr;
+        closing = false;
         std::lock_guard lock(mutex_);
         --running_;
         ended_.notify_all();
@@ -20,4 +36,41 @@ void ConnectionThreads::shutdown()
 {
     std::unique_lock lock(mutex_);
     ended_.wait(lock, [this] { return running_ == 0; });
+}
+
+void ConnectionThreads::Track(SSL_CTX* context)
+{
+    // Called on the thread doing the handshake, which then serves the connection's requests.
+    SSL_CTX_set_info_callback(context, Remember);
+}
+
+std::string ConnectionThreads::PeerName()
+{
+    const int fd = current ? SSL_get_fd(current) : -1;
+    sockaddr_un peer{};
+    socklen_t size = sizeof peer;
+    if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sun_family != AF_UNIX ||
+        size <= offsetof(sockaddr_un, sun_path))
+        return {};
+    return std::string(peer.sun_path, size - offsetof(sockaddr_un, sun_path));
+}
+
+bool ConnectionThreads::AnswerCloses()
+{
+    // The server reads a request exactly to its end and then waits for the socket to become readable. Requests
+    // that came in the same TLS record sit decrypted in the TLS buffer meanwhile and would not be read until the
+    // client sent more: the answer says the connection closes, so the client sends them again on a new one.
+    if (current && SSL_pending(current) > 0)
+        closing = true;
+    return closing;
+}
+
+bool ConnectionThreads::EndIfClosing()
+{
+    if (!closing)
+        return false;
+    // Nothing is answered after an answer that said the connection closes.
+    if (current)
+        ::shutdown(SSL_get_fd(current), SHUT_RDWR);
+    return true;
 }

@@ -8,9 +8,12 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -51,14 +54,21 @@ bool ServiceServer::Bind(std::string& error)
         return false;
     }
     server_->new_task_queue = [] { return new ConnectionThreads; };
+    ConnectionThreads::Track(server_->ssl_context());
     server_->set_payload_max_length(kMaxBodyBytes);
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
+    // The program keeps its connection for a whole session of requests.
+    server_->set_keep_alive_max_count(kKeepAliveRequests);
     Routes();
     // The server itself listens privately; the gate owns the public port.
-    backendPort_ = server_->bind_to_any_port("127.0.0.1");
-    if (backendPort_ <= 0) {
-        error = "cannot listen on 127.0.0.1";
+    const std::string backend = gate_.PrivateSocket(error);
+    if (backend.empty())
+        return false;
+    server_->set_address_family(AF_UNIX);
+    // A Unix socket has no port; any but 0, which would ask for one to be picked.
+    if (!server_->bind_to_port(backend.c_str(), 1)) {
+        error = "cannot listen on " + backend;
         return false;
     }
     port_ = gate_.Listen(options_.Listen, options_.Port, error);
@@ -67,8 +77,15 @@ bool ServiceServer::Bind(std::string& error)
 
 void ServiceServer::Run()
 {
-    std::thread https([this] { server_->listen_after_bind(); });
-    gate_.Run(backendPort_);
+    std::atomic<bool> ended = false;
+    std::thread https([this, &ended] {
+        server_->listen_after_bind();
+        ended = true;
+    });
+    gate_.Run();
+    // A stop before the server has begun to run is lost: stopped right after the start, it would run on.
+    while (!server_->is_running() && !ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_->stop();
     https.join();
 }
@@ -88,6 +105,10 @@ void ServiceServer::Routes()
         return Admit(req, res) ? httplib::Server::HandlerResponse::Unhandled
                                : httplib::Server::HandlerResponse::Handled;
     });
+    server_->set_post_routing_handler([](const Request&, Response& res) {
+        if (ConnectionThreads::AnswerCloses())
+            res.set_header("Connection", "close");
+    });
     server_->Post("/api/gateway", route(&ServiceServer::PostGateway));
     server_->Get(R"(/api/gateway/results/([0-9A-Za-z]{1,64})/([0-9a-f]{32}))", route(&ServiceServer::GetResults));
     server_->Get("/", route(&ServiceServer::GetFrontPage));
@@ -102,18 +123,25 @@ void ServiceServer::Routes()
 
 bool ServiceServer::Admit(const Request& req, Response& res)
 {
+    if (ConnectionThreads::EndIfClosing())
+        return false;
     // Whatever did not come through the gate skipped its limits.
-    if (gate_.SourceOf(req.remote_port).empty()) {
+    if (Source().empty()) {
         res.status = 403;
         return false;
     }
-    gate_.RequestArrived(req.remote_port);
+    gate_.RequestArrived(ConnectionThreads::PeerName());
     return true;
+}
+
+std::string ServiceServer::Source()
+{
+    return gate_.SourceOf(ConnectionThreads::PeerName());
 }
 
 void ServiceServer::PostGateway(const Request& req, Response& res)
 {
-    res.set_content(gateway_.Handle(req.params, req.get_header_value("User-Agent"), gate_.SourceOf(req.remote_port)),
+    res.set_content(gateway_.Handle(req.params, req.get_header_value("User-Agent"), Source()),
                     "text/plain; charset=utf-8");
 }
 

@@ -21,6 +21,7 @@ class ServiceServer
 {
 public:
     static constexpr size_t kMaxBodyBytes = 16 * 1024;
+    static constexpr size_t kKeepAliveRequests = 1000;
 
     explicit ServiceServer(const ServiceOptions& options);
     ~ServiceServer();
@@ -39,6 +40,8 @@ private:
     void Routes();
     // True when the request came through the gate; others are answered 403 here.
     bool Admit(const Request& req, Response& res);
+    // The client's address, as the gate saw it, of the connection the calling thread serves.
+    std::string Source();
     void PostGateway(const Request& req, Response& res);
     void GetResults(const Request& req, Response& res);
     void GetFrontPage(const Request& req, Response& res);
@@ -52,7 +55,6 @@ private:
     ServiceDatabase database_;
     Gateway gateway_;
     ConnectionGate gate_;
-    int backendPort_ = 0;
     std::unique_ptr<httplib::SSLServer> server_;
     int port_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "online/OnlineSession.h"
 
+#include <QElapsedTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
@@ -13,7 +14,15 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
 
 #include "support/CertificateSuite.h"
 #include "support/NoKeys.h"
@@ -56,6 +65,133 @@ private:
     int fd_ = -1;
     bool connected_ = false;
 };
+
+// One TLS connection to the service on which the test speaks HTTP/1.1 itself, to control what goes in one write.
+class TlsConnection
+{
+public:
+    struct Response {
+        int Status = 0;
+        QByteArray Head;
+        QByteArray Body;
+        bool Closes() const { return Head.toLower().contains("\r\nconnection: close\r\n"); }
+    };
+
+    TlsConnection(int port, const QString& caFile)
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(QSslCertificate::fromPath(caFile));
+        socket_.setSslConfiguration(tls);
+        socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
+        encrypted_ = socket_.waitForEncrypted(5000);
+    }
+    bool Encrypted() const { return encrypted_; }
+
+    static QByteArray Ping(const QString& token)
+    {
+        return "POST /api/gateway HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " + token.toUtf8() +
+               "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 11\r\n\r\naction=ping";
+    }
+
+    bool Send(const QByteArray& bytes)
+    {
+        return socket_.write(bytes) == bytes.size() && socket_.waitForBytesWritten(3000);
+    }
+
+    // The next whole response, or nothing when none arrived within waitMs.
+    std::optional<Response> Read(int waitMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            buffer_ += socket_.readAll();
+            const qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
+            if (headEnd >= 0) {
+                Response r;
+                r.Head = buffer_.left(headEnd + 2);
+                const QList<QByteArray> status = r.Head.split(' ');
+                r.Status = status.size() > 1 ? status[1].toInt() : 0;
+                qsizetype length = 0;
+                for (const QByteArray& line : r.Head.split('\n'))
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
+                if (buffer_.size() >= headEnd + 4 + length) {
+                    r.Body = buffer_.mid(headEnd + 4, length);
+                    buffer_.remove(0, headEnd + 4 + length);
+                    return r;
+                }
+            }
+            const qint64 left = waitMs - timer.elapsed();
+            if (left <= 0 || (!socket_.waitForReadyRead(static_cast<int>(left)) && socket_.bytesAvailable() == 0))
+                return std::nullopt;
+        }
+    }
+
+    // Waits at most waitMs for the service to end the connection; true once it has, having sent nothing more.
+    bool ClosedWithNothingMore(int waitMs)
+    {
+        if (socket_.state() != QAbstractSocket::UnconnectedState)
+            socket_.waitForDisconnected(waitMs);
+        buffer_ += socket_.readAll();
+        return socket_.state() == QAbstractSocket::UnconnectedState && buffer_.isEmpty();
+    }
+
+private:
+    QSslSocket socket_;
+    QByteArray buffer_;
+    bool encrypted_ = false;
+};
+
+// The socket inodes a process holds open.
+std::set<std::string> SocketInodes(qint64 pid)
+{
+    std::set<std::string> inodes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.starts_with("socket:[") && target.ends_with("]"))
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    return inodes;
+}
+
+// The TCP ports a process listens on, from the kernel's socket tables.
+std::set<int> ListeningTcpPorts(qint64 pid)
+{
+    const std::set<std::string> inodes = SocketInodes(pid);
+    std::set<int> ports;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line); // the column names
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (state == "0A" && inodes.contains(inode))
+                ports.insert(std::stoi(local.substr(local.find(':') + 1), nullptr, 16));
+        }
+    }
+    return ports;
+}
+
+// The paths of the Unix sockets a process listens on.
+std::vector<std::string> ListeningUnixPaths(qint64 pid)
+{
+    const std::set<std::string> inodes = SocketInodes(pid);
+    std::vector<std::string> paths;
+    std::ifstream in("/proc/net/unix");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string slot, references, protocol, flags, type, state, inode, path;
+        fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path;
+        if (flags == "00010000" && inodes.contains(inode) && path.starts_with("/"))
+            paths.push_back(path);
+    }
+    return paths;
+}
 
 class ServiceHardeningTest : public CertificateSuite
 {
@@ -166,6 +302,103 @@ TEST_F(ServiceHardeningTest, ConnectionsPastTheSoftDescriptorLimitAreServed)
         EXPECT_TRUE(held.back()->waitForEncrypted(3000)) << i << " " << held.back()->errorString().toStdString();
     }
     EXPECT_TRUE(Session(service->Port())->PostPing());
+}
+
+TEST_F(ServiceHardeningTest, PingsOnOneKeptConnectionAreAnsweredPromptly)
+{
+    auto service = Start();
+    ASSERT_TRUE(service->Running());
+    TlsConnection connection(service->Port(), Certs().CaFile());
+    ASSERT_TRUE(connection.Encrypted());
+    const QByteArray ping = TlsConnection::Ping(SettingsFor(0, {}).ClientToken);
+    std::vector<qint64> micros;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(connection.Send(ping)) << i;
+        const std::optional<TlsConnection::Response> answer = connection.Read(5000);
+        micros.push_back(timer.nsecsElapsed() / 1000);
+        ASSERT_TRUE(answer) << i;
+        EXPECT_EQ(answer->Status, 200) << i;
+        EXPECT_EQ(answer->Body, "OK") << i;
+        ASSERT_FALSE(answer->Closes()) << "the connection is kept for more requests, " << i;
+    }
+    // Small writes held back until the peer acknowledges the previous ones cost about 40 ms each.
+    std::sort(micros.begin(), micros.end());
+    EXPECT_LT((micros[9] + micros[10]) / 2, 20000) << "median of 20 pings in microseconds";
+}
+
+TEST_F(ServiceHardeningTest, PipelinedRequestsGetOneAnswerThatClosesTheConnection)
+{
+    auto service = Start();
+    ASSERT_TRUE(service->Running());
+    const QString token = SettingsFor(0, {}).ClientToken;
+    const QByteArray ping = TlsConnection::Ping(token);
+    const QByteArray version = QByteArray(ping).replace("=ping", "=vers").replace("11\r\n", "14\r\n") + "ion";
+    const QByteArray unknown = QByteArray(ping).replace("=ping", "=what");
+    const struct {
+        const char* name;
+        QByteArray four;
+        QByteArray firstAnswer;
+        bool sendsMore; // another request after the answer
+    } cases[] = {
+        {"four pings", ping + ping + ping + ping, "OK", false},
+        {"version first, then more", version + ping + unknown + ping, "1.2.0.0", true},
+    };
+    for (const auto& c : cases) {
+        TlsConnection connection(service->Port(), Certs().CaFile());
+        ASSERT_TRUE(connection.Encrypted()) << c.name;
+        ASSERT_TRUE(connection.Send(c.four)) << c.name; // one write
+        const std::optional<TlsConnection::Response> first = connection.Read(3000);
+        ASSERT_TRUE(first) << c.name;
+        EXPECT_EQ(first->Status, 200) << c.name;
+        EXPECT_EQ(first->Body, c.firstAnswer) << c.name;
+        // The client learns that the rest went unanswered and sends it again on a new connection.
+        EXPECT_TRUE(first->Closes()) << c.name << "\n" << first->Head.toStdString();
+        if (c.sendsMore)
+            ASSERT_TRUE(connection.Send(ping)) << c.name;
+        // Closed within the server's keep-alive wait (5 s), with no answer to the others.
+        EXPECT_TRUE(connection.ClosedWithNothingMore(8000)) << c.name;
+    }
+    // Requests sent one after another's answer keep the connection.
+    TlsConnection connection(service->Port(), Certs().CaFile());
+    ASSERT_TRUE(connection.Encrypted());
+    for (const QByteArray& request : {ping, version, ping}) {
+        ASSERT_TRUE(connection.Send(request));
+        const std::optional<TlsConnection::Response> answer = connection.Read(3000);
+        ASSERT_TRUE(answer);
+        EXPECT_FALSE(answer->Closes()) << answer->Head.toStdString();
+    }
+}
+
+TEST_F(ServiceHardeningTest, OnlyThePublicPortIsReachable)
+{
+    auto service = Start();
+    ASSERT_TRUE(service->Running());
+    const qint64 pid = service->Pid();
+    const std::set<int> ports = ListeningTcpPorts(pid);
+    // Whatever else listens must not serve a request that skipped the gate's limits.
+    const QByteArray ping = TlsConnection::Ping(SettingsFor(0, {}).ClientToken);
+    for (const int port : ports) {
+        if (port == service->Port())
+            continue;
+        TlsConnection direct(port, Certs().CaFile());
+        EXPECT_FALSE(direct.Encrypted() && direct.Send(ping) && direct.Read(3000)) << "answered on " << port;
+    }
+    EXPECT_EQ(ports, std::set<int>{service->Port()});
+
+    // The gate reaches the server through a socket in a folder only the service's user may enter.
+    const std::vector<std::string> paths = ListeningUnixPaths(pid);
+    ASSERT_EQ(paths.size(), 1u);
+    const std::filesystem::path folder = std::filesystem::path(paths[0]).parent_path();
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+    EXPECT_EQ(info.st_uid, ::getuid());
+    service.reset();
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "left behind: " << folder;
 }
 
 } // namespace

@@ -52,6 +52,11 @@ int ServiceProcess::ExitCode(int waitMs)
     return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
 }
 
+qint64 ServiceProcess::Pid() const
+{
+    return process_->processId();
+}
+
 QStringList ServiceProcess::CommonArguments() const
 {
     return {QStringLiteral("--database"), DatabasePath(), QStringLiteral("--salt"), salt_,

@@ -29,6 +29,8 @@ public:
     // Waits for the service to exit by itself; its exit code, or -1 while it still runs.
     int ExitCode(int waitMs = 10000);
     int Port() const { return port_; }
+    // The service's process id, 0 when it is not running.
+    qint64 Pid() const;
     // Runs kestrova-service --add-user against the same database.
     bool AddUser(const QString& email, const QString& password);
     QString DatabasePath() const;
