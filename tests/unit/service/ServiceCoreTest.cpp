@@ -279,8 +279,11 @@ TEST_F(ServiceCoreTest, RegistrationIsThrottledAndTellsNothingSooner)
     Registration registration(db_, gateway_.Limits(), "Sol");
     EXPECT_EQ(registration.Register("ola@x.pl", "haslo", "10.0.0.1"), Registration::kAdded);
     std::string id;
-    EXPECT_EQ(db_.Login("ola@x.pl", GatewayDigest::Password(std::string("haslo"), std::string("Sol")), id), ServiceStorage::LoginResult::Ok);
+    EXPECT_EQ(db_.Login("ola@x.pl", GatewayDigest::Password(std::string("haslo"), std::string("Sol")), id),
+              ServiceStorage::LoginResult::Ok);
     const int before = PasswordHasher::Computed();
+    EXPECT_EQ(db_.AddUser("Ola@x.pl", "inne"), ServiceDatabase::AddResult::Exists);
+    ASSERT_EQ(PasswordHasher::Computed(), before) << "the address is checked before any hash";
     EXPECT_EQ(registration.Register("OLA@x.pl", "inne", "10.0.0.1"), Registration::kExists);
     EXPECT_EQ(PasswordHasher::Computed() - before, 1) << "a taken address costs the hash a new one costs";
     EXPECT_EQ(registration.Register("nowa@x.pl", "inne", "10.0.0.1"), Registration::kAdded);
