@@ -18,9 +18,9 @@ const char* const kScoreFields[] = {"cpu", "hdd", "ram", "gpu2d", "gpu3d"};
 } // namespace
 
 Gateway::Gateway(ServiceStorage& database, std::string token, std::string version, LoginThrottle::Clock clock,
-                 Sleeper sleeper)
-    : database_(database), token_(std::move(token)), version_(std::move(version)), throttle_(std::move(clock)),
-      sleeper_(std::move(sleeper))
+                 Sleeper sleeper, int savesPerHour)
+    : database_(database), token_(std::move(token)), version_(std::move(version)),
+      throttle_(std::move(clock), savesPerHour), sleeper_(std::move(sleeper))
 {
 }
 

@@ -19,7 +19,8 @@ public:
     static constexpr long long kMaxScore = 10'000'000;
 
     Gateway(ServiceStorage& database, std::string token, std::string version,
-            LoginThrottle::Clock clock = std::chrono::steady_clock::now, Sleeper sleeper = DefaultSleeper);
+            LoginThrottle::Clock clock = std::chrono::steady_clock::now, Sleeper sleeper = DefaultSleeper,
+            int savesPerHour = LoginThrottle::kDefaultSavesPerHour);
 
     // source: the client's network address, for the limits.
     std::string Handle(const std::multimap<std::string, std::string>& fields, const std::string& userAgent,
@@ -30,8 +31,9 @@ public:
     // The scores of an upload: empty (not sent) or a whole number from 0 to kMaxScore.
     static bool PlausibleScore(const std::string& text);
 
-private:
     static void DefaultSleeper(std::chrono::milliseconds delay);
+
+private:
     std::string Login(const std::multimap<std::string, std::string>& fields, const std::string& source);
     std::string Save(const std::multimap<std::string, std::string>& fields, const std::string& source);
 

@@ -40,7 +40,10 @@ void LoginThrottle::Counts::Sweep(Time now)
         it = !it->second.empty() && now - it->second.back() < window_ ? std::next(it) : times_.erase(it);
 }
 
-LoginThrottle::LoginThrottle(Clock clock) : clock_(std::move(clock)), lastSweep_(clock_()) {}
+LoginThrottle::LoginThrottle(Clock clock, int savesPerHour)
+    : clock_(std::move(clock)), savesPerHour_(savesPerHour), lastSweep_(clock_())
+{
+}
 
 void LoginThrottle::SweepIfDue(Time now)
 {
@@ -96,8 +99,7 @@ bool LoginThrottle::ReserveSave(const std::string& account, const std::string& s
     const Time now = clock_();
     std::lock_guard lock(mutex_);
     SweepIfDue(now);
-    if (accountSaves_.Count(account, now) >= kMaxSavesPerAccount ||
-        sourceSaves_.Count(source, now) >= kMaxSavesPerSource)
+    if (accountSaves_.Count(account, now) >= savesPerHour_ || sourceSaves_.Count(source, now) >= savesPerHour_)
         return false;
     accountSaves_.Add(account, now);
     sourceSaves_.Add(source, now);

@@ -28,11 +28,11 @@ public:
     // Below the program's 10 seconds without an answer, with a hash to come.
     static constexpr std::chrono::milliseconds kMaxDelay{8000};
     static constexpr std::chrono::minutes kWindow{15};
-    static constexpr int kMaxSavesPerAccount = 30;
-    static constexpr int kMaxSavesPerSource = 30;
+    static constexpr int kDefaultSavesPerHour = 30;
     static constexpr std::chrono::hours kSaveWindow{1};
 
-    explicit LoginThrottle(Clock clock = std::chrono::steady_clock::now);
+    // savesPerHour: per account and per source.
+    explicit LoginThrottle(Clock clock = std::chrono::steady_clock::now, int savesPerHour = kDefaultSavesPerHour);
 
     Admission ReserveLogin(const std::string& account, const std::string& source) override;
     void LoginSucceeded(const std::string& account, const std::string& source) override;
@@ -63,6 +63,7 @@ private:
     void SweepIfDue(Time now);
 
     Clock clock_;
+    int savesPerHour_;
     std::mutex mutex_;
     Counts pairs_{kWindow};
     Counts accounts_{kWindow};

@@ -59,6 +59,17 @@ bool SetMaxPerAddress(ServiceOptions& options, const Values& values, std::string
     return true;
 }
 
+bool SetSavesPerHour(ServiceOptions& options, const Values& values, std::string& error)
+{
+    const std::optional<int> count = WholeNumber<int>(values[0]);
+    if (!count || *count < 1) {
+        error = "bad save count: " + values[0];
+        return false;
+    }
+    options.SavesPerHour = *count;
+    return true;
+}
+
 bool SetAddUser(ServiceOptions& options, const Values& values, std::string&)
 {
     options.AddUser = true;
@@ -93,6 +104,8 @@ const Option kOptions[] = {
     {"--archive", "FILE", "file served as /program/kestrova.7z (a regular file)", SetText<&ServiceOptions::Archive>},
     {"--max-connections-per-address", "N", "connections one client address may hold at once (default {default})",
      SetMaxPerAddress, ShowNumber<&ServiceOptions::MaxPerAddress>},
+    {"--saves-per-hour", "N", "saves one account, and one client address, may make in an\nhour (default {default})",
+     SetSavesPerHour, ShowNumber<&ServiceOptions::SavesPerHour>},
     {"--add-user", "EMAIL PASSWORD",
      "add an account to the database and exit; a PASSWORD of \"-\"\n"
      "reads it from the first line of standard input instead\n"

@@ -25,7 +25,9 @@ void SendPage(httplib::Response& res, const std::string& html, int status = 200)
 } // namespace
 
 ServiceServer::ServiceServer(const ServiceOptions& options)
-    : options_(options), database_(options.Database), gateway_(database_, options.Token, options.Version),
+    : options_(options), database_(options.Database),
+      gateway_(database_, options.Token, options.Version, std::chrono::steady_clock::now, Gateway::DefaultSleeper,
+               options.SavesPerHour),
       registration_(database_, gateway_.Limits(), options.Salt), gate_(options.MaxPerAddress)
 {
 }

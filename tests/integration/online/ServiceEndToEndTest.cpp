@@ -35,7 +35,9 @@ protected:
             archive_->flush();
         }
         service_ = new ServiceProcess(Certs(), base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"),
-                                      {QStringLiteral("--archive"), archive_->fileName()});
+                                      {QStringLiteral("--archive"), archive_->fileName(),
+                                       // The paging test saves more runs than one person would in an hour.
+                                       QStringLiteral("--saves-per-hour"), QStringLiteral("200")});
     }
     static void TearDownTestSuite()
     {

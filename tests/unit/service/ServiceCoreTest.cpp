@@ -188,11 +188,12 @@ TEST(LoginThrottle, LimitsPerPairAndSourceAndDelaysPerAccount)
 TEST(LoginThrottle, SavesPerAccountAndPerSourceWithinAnHour)
 {
     auto now = std::chrono::steady_clock::now();
-    LoginThrottle throttle([&now] { return now; });
-    for (int i = 0; i < LoginThrottle::kMaxSavesPerAccount; ++i)
+    const int limit = 3;
+    LoginThrottle throttle([&now] { return now; }, limit);
+    for (int i = 0; i < limit; ++i)
         ASSERT_TRUE(throttle.ReserveSave("a", "10.0.0." + std::to_string(i))) << i;
     EXPECT_FALSE(throttle.ReserveSave("a", "10.0.9.9")) << "per account, from any source";
-    for (int i = 0; i < LoginThrottle::kMaxSavesPerSource; ++i)
+    for (int i = 0; i < limit; ++i)
         ASSERT_TRUE(throttle.ReserveSave("b" + std::to_string(i), "10.2.2.2")) << i;
     EXPECT_FALSE(throttle.ReserveSave("c", "10.2.2.2")) << "per source, for any account";
     EXPECT_TRUE(throttle.ReserveSave("c", "10.2.2.3"));
@@ -268,10 +269,10 @@ TEST_F(ServiceCoreTest, SavesTakePlausibleScoresWithinTheirLimits)
     EXPECT_EQ(db_.RunCount(*db_.FindUser(id)), static_cast<long long>(std::size(accepted)));
     EXPECT_EQ(save("cpuinfo", "Ryzen <7>"), "OK") << "text fields stay free text";
 
-    for (long long n = db_.RunCount(*db_.FindUser(id)); n < LoginThrottle::kMaxSavesPerAccount; ++n)
+    for (long long n = db_.RunCount(*db_.FindUser(id)); n < LoginThrottle::kDefaultSavesPerHour; ++n)
         ASSERT_EQ(save("cpu", "1"), "OK") << n;
     EXPECT_EQ(save("cpu", "1"), "ERROR");
-    EXPECT_EQ(db_.RunCount(*db_.FindUser(id)), LoginThrottle::kMaxSavesPerAccount);
+    EXPECT_EQ(db_.RunCount(*db_.FindUser(id)), LoginThrottle::kDefaultSavesPerHour);
 }
 
 TEST_F(ServiceCoreTest, RegistrationIsThrottledAndTellsNothingSooner)
