@@ -21,6 +21,8 @@ public:
     virtual Admission ReserveLogin(const std::string& account, const std::string& source) = 0;
     // The owner is back: the account's counts start again and the source gets its attempt back.
     virtual void LoginSucceeded(const std::string& account, const std::string& source) = 0;
+    // The password was never checked (no hash turn, storage error): the attempt is given back.
+    virtual void LoginUnchecked(const std::string& account, const std::string& source) = 0;
     // Registrations share the source's limit with failed logins.
     virtual bool ReserveRegistration(const std::string& source) = 0;
     virtual bool ReserveSave(const std::string& account, const std::string& source) = 0;

@@ -80,6 +80,8 @@ std::string Gateway::Login(const std::multimap<std::string, std::string>& fields
     case ServiceStorage::LoginResult::NoSuchUser:
         return "-1";
     case ServiceStorage::LoginResult::Error:
+        // Busy or broken, the service learnt nothing about the password: neither did the client.
+        throttle_.LoginUnchecked(account, source);
         break;
     }
     return "ERROR";

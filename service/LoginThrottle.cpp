@@ -83,6 +83,14 @@ void LoginThrottle::LoginSucceeded(const std::string& account, const std::string
     sources_.RemoveNewest(source);
 }
 
+void LoginThrottle::LoginUnchecked(const std::string& account, const std::string& source)
+{
+    std::lock_guard lock(mutex_);
+    pairs_.RemoveNewest(Pair(account, source));
+    accounts_.RemoveNewest(account);
+    sources_.RemoveNewest(source);
+}
+
 bool LoginThrottle::ReserveRegistration(const std::string& source)
 {
     const Time now = clock_();

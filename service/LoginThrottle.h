@@ -36,6 +36,7 @@ public:
 
     Admission ReserveLogin(const std::string& account, const std::string& source) override;
     void LoginSucceeded(const std::string& account, const std::string& source) override;
+    void LoginUnchecked(const std::string& account, const std::string& source) override;
     bool ReserveRegistration(const std::string& source) override;
     bool ReserveSave(const std::string& account, const std::string& source) override;
 

@@ -226,6 +226,59 @@ TEST_F(ServiceCoreTest, WrongPasswordsLimitTheirSourceButOnlySlowTheOwnerDown)
     EXPECT_EQ(gateway_.Handle({{"action", "ping"}}, kToken, "10.0.0.4"), "OK") << "nothing else changes";
 }
 
+namespace
+{
+// The real database, except that logins can be made to fail as when no hash turn comes.
+class BusyStorage : public ServiceStorage
+{
+public:
+    explicit BusyStorage(ServiceStorage& real) : real_(real) {}
+    bool Busy = false;
+
+    bool IsOpen() const override { return real_.IsOpen(); }
+    AddResult AddUser(const std::string& email, const std::string& value, std::string* id) override
+    {
+        return real_.AddUser(email, value, id);
+    }
+    LoginResult Login(const std::string& email, const std::string& value, std::string& id) override
+    {
+        return Busy ? LoginResult::Error : real_.Login(email, value, id);
+    }
+    std::optional<long long> FindUser(const std::string& id) override { return real_.FindUser(id); }
+    bool SaveRun(long long user, const std::map<std::string, std::string>& fields) override
+    {
+        return real_.SaveRun(user, fields);
+    }
+    long long RunCount(long long user) override { return real_.RunCount(user); }
+    std::vector<Run> Runs(long long user, long long skip, int limit) override { return real_.Runs(user, skip, limit); }
+
+private:
+    ServiceStorage& real_;
+};
+} // namespace
+
+// An attempt whose password was never checked tells the client nothing: it must not count as a failure,
+// or a busy service would lock its own users out.
+TEST_F(ServiceCoreTest, UncheckedLoginsGiveTheirAttemptBack)
+{
+    const std::string value = "0123456789abcdef0123456789abcdef";
+    std::string id;
+    ASSERT_EQ(db_.AddUser("ola@x.pl", value, &id), ServiceDatabase::AddResult::Added);
+    BusyStorage storage(db_);
+    std::vector<std::chrono::milliseconds> delays;
+    Gateway gateway(storage, kToken, "1.2.0.0", std::chrono::steady_clock::now,
+                    [&delays](std::chrono::milliseconds delay) { delays.push_back(delay); });
+    const auto login = [&gateway, &value](const std::string& source) {
+        return gateway.Handle({{"action", "login"}, {"email", "ola@x.pl"}, {"password", value}}, kToken, source);
+    };
+    storage.Busy = true;
+    for (int i = 0; i < LoginThrottle::kMaxAttemptsPerSource + 5; ++i)
+        ASSERT_EQ(login("10.0.0.1"), "ERROR") << i;
+    storage.Busy = false;
+    EXPECT_EQ(login("10.0.0.1"), id) << "neither the pair nor the source was used up";
+    EXPECT_TRUE(delays.empty()) << "nor does the account wait";
+}
+
 // Without the reservation made before hashing, every parallel guess passed the check before any was counted.
 TEST_F(ServiceCoreTest, ParallelWrongGuessesMeetTheLimit)
 {
