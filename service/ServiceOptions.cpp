@@ -1,5 +1,6 @@
 #include "service/ServiceOptions.h"
 
+#include "service/AccountRules.h"
 #include "service/WholeNumber.h"
 
 #include <iterator>
@@ -70,8 +71,13 @@ bool SetSavesPerHour(ServiceOptions& options, const Values& values, std::string&
     return true;
 }
 
-bool SetAddUser(ServiceOptions& options, const Values& values, std::string&)
+bool SetAddUser(ServiceOptions& options, const Values& values, std::string& error)
 {
+    // Such addresses all fold into one account, and no login could name it.
+    if (!AccountRules::ValidUtf8(values[0])) {
+        error = "the e-mail address is not valid UTF-8";
+        return false;
+    }
     options.AddUser = true;
     options.AddUserEmail = values[0];
     options.AddUserPassword = values[1];

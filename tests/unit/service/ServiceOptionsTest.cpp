@@ -83,6 +83,7 @@ TEST(ServiceOptions, RefusalsSayWhy)
         {{"--cert"}, "option --cert needs a value"},
         {{"--listen", "::", "--port"}, "option --port needs a value"},
         {{"--add-user", "a@b.pl"}, "--add-user needs EMAIL and PASSWORD"},
+        {{"--add-user", "\xff@b.pl", "pw"}, "the e-mail address is not valid UTF-8"},
         {{"--what"}, "unknown option: --what"},
         {{"-port", "1"}, "unknown option: -port"},
         {{"--port=1"}, "unknown option: --port=1"},
