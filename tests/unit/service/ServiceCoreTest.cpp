@@ -402,6 +402,24 @@ TEST(AccountRules, OnlyWellFormedUtf8IsAnAddress)
     }
 }
 
+TEST(AccountRules, PasswordsTheProgramCanType)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"ąćęłńóśźż", true},
+        {"ĄĆĘŁŃÓŚŹŻ", true},
+        {"Zażółć gęślą jaźń?", true},
+        {"€§ßéőř", true},
+        {"a\xc2\x81", false}, // a byte Windows-1250 leaves undefined
+        {"ñ", false},
+        {"ÿ", false},
+        {"Жук", false},
+        {"漢", false},
+        {"\xf0\x9f\x98\x80", false},
+    };
+    for (const auto& [password, typable] : cases)
+        EXPECT_EQ(AccountRules::TypableInProgram(password), typable) << password;
+}
+
 TEST_F(ServiceCoreTest, MalformedAddressesAreNoAccount)
 {
     // Both fold to the same key; neither may name the other's account.
