@@ -391,10 +391,29 @@ TEST(AccountRules, LimitsCountCharactersNotBytes)
 TEST(AccountRules, OnlyWellFormedUtf8IsAnAddress)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"a@b.pl", true},         {"żółw@b.pl", true},          {"\xf0\x9f\x98\x80@b.pl", true},
-        {"\xff@b.pl", false},     {"\xfe@b.pl", false},         {"\xc3@b.pl", false},
-        {"\xc0\xaf@b.pl", false}, {"\xed\xa0\x80@b.pl", false}, {"\xf4\x90\x80\x80@b.pl", false},
-        {"\x80@b.pl", false},     {"a@b.pl\xe2\x82", false},
+        {"a@b.pl", true},
+        {"żółw@b.pl", true},
+        {"\xf0\x9f\x98\x80@b.pl", true},
+        {"\xff@b.pl", false},
+        {"\xfe@b.pl", false},
+        {"\xc3@b.pl", false},
+        {"\xc0\xaf@b.pl", false},
+        {"\xed\xa0\x80@b.pl", false},
+        {"\xf4\x90\x80\x80@b.pl", false},
+        {"\x80@b.pl", false},
+        {"a@b.pl\xe2\x82", false},
+        // The edges of each length, and the overlong forms only the decoded value shows.
+        {"\xc2\x80@b.pl", true},
+        {"\xe0\xa0\x80@b.pl", true},
+        {"\xed\x9f\xbf@b.pl", true},
+        {"\xee\x80\x80@b.pl", true},
+        {"\xf4\x8f\xbf\xbf@b.pl", true},
+        {"\xe0\x80\xaf@b.pl", false},
+        {"\xe0\x9f\xbf@b.pl", false},
+        {"\xf0\x8f\xbf\xbf@b.pl", false},
+        {"\xf5\x80\x80\x80@b.pl", false},
+        {"\xed\xbf\xbf@b.pl", false},
+        {"\xf0\x9f\x98@b.pl", false},
     };
     for (const auto& [text, valid] : cases) {
         EXPECT_EQ(AccountRules::ValidUtf8(text), valid) << text;
