@@ -68,10 +68,18 @@ std::string Gateway::Login(const std::multimap<std::string, std::string>& fields
     const AttemptLimits::Admission admission = throttle_.ReserveLogin(account, source);
     if (!admission.Allowed)
         return "ERROR";
-    if (admission.Delay.count() > 0)
-        sleeper_(admission.Delay);
     std::string id;
-    switch (database_.Login(email, Field(fields, "password"), id)) {
+    ServiceStorage::LoginResult result = ServiceStorage::LoginResult::Error;
+    try {
+        if (admission.Delay.count() > 0)
+            sleeper_(admission.Delay);
+        result = database_.Login(email, Field(fields, "password"), id);
+    } catch (...) {
+        // The server answers the failure itself; the attempt checked nothing.
+        throttle_.LoginUnchecked(account, source);
+        throw;
+    }
+    switch (result) {
     case ServiceStorage::LoginResult::Ok:
         throttle_.LoginSucceeded(account, source);
         return id;

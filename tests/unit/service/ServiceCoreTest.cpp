@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -234,6 +235,7 @@ class BusyStorage : public ServiceStorage
 public:
     explicit BusyStorage(ServiceStorage& real) : real_(real) {}
     bool Busy = false;
+    bool Throws = false;
 
     bool IsOpen() const override { return real_.IsOpen(); }
     AddResult AddUser(const std::string& email, const std::string& value, std::string* id) override
@@ -242,6 +244,8 @@ public:
     }
     LoginResult Login(const std::string& email, const std::string& value, std::string& id) override
     {
+        if (Throws)
+            throw std::runtime_error("no memory");
         return Busy ? LoginResult::Error : real_.Login(email, value, id);
     }
     std::optional<long long> FindUser(const std::string& id) override { return real_.FindUser(id); }
@@ -275,6 +279,10 @@ TEST_F(ServiceCoreTest, UncheckedLoginsGiveTheirAttemptBack)
     for (int i = 0; i < LoginThrottle::kMaxAttemptsPerSource + 5; ++i)
         ASSERT_EQ(login("10.0.0.1"), "ERROR") << i;
     storage.Busy = false;
+    storage.Throws = true;
+    for (int i = 0; i < LoginThrottle::kMaxAttemptsPerSource + 5; ++i)
+        ASSERT_THROW(login("10.0.0.1"), std::runtime_error) << i;
+    storage.Throws = false;
     EXPECT_EQ(login("10.0.0.1"), id) << "neither the pair nor the source was used up";
     EXPECT_TRUE(delays.empty()) << "nor does the account wait";
 }
