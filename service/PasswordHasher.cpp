@@ -50,6 +50,7 @@ std::counting_semaphore<>& Turns()
 }
 std::atomic<int> running{0};
 std::atomic<int> peak{0};
+std::atomic<int> computed{0};
 
 enum class Derived { Done, Failed, Busy };
 
@@ -61,6 +62,7 @@ Derived Derive(const std::string& secret, const unsigned char* salt, int saltSiz
     const int now = ++running;
     for (int seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {
     }
+    ++computed;
     const bool ok = PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt, saltSize, iterations,
                                       EVP_sha256(), kHashBytes, out) == 1;
     --running;
@@ -78,6 +80,11 @@ int PasswordHasher::MaxConcurrent()
 int PasswordHasher::PeakConcurrent()
 {
     return peak.load();
+}
+
+int PasswordHasher::Computed()
+{
+    return computed.load();
 }
 
 std::string PasswordHasher::Hash(const std::string& secret)

@@ -17,6 +17,8 @@ public:
     static int MaxConcurrent();
     // The most that ran at once so far.
     static int PeakConcurrent();
+    // How many hashes were computed so far, to compare what requests cost.
+    static int Computed();
 
     // Empty on failure or when no turn came.
     static std::string Hash(const std::string& secret);

@@ -179,21 +179,30 @@ ServiceDatabase::~ServiceDatabase()
 ServiceDatabase::AddResult ServiceDatabase::AddUser(const std::string& email, const std::string& passwordValue,
                                                     std::string* publicId)
 {
+    const std::string key = AccountRules::EmailKey(email);
+    const auto taken = [this, &email, &key]() -> std::optional<bool> {
+        Statement stmt = Prepare(db_, "SELECT 1 FROM users WHERE email = ? OR email_key = ?");
+        if (!stmt)
+            return std::nullopt;
+        BindText(stmt.get(), 1, email);
+        BindText(stmt.get(), 2, key);
+        return sqlite3_step(stmt.get()) == SQLITE_ROW;
+    };
+    {
+        std::lock_guard lock(mutex_);
+        const std::optional<bool> exists = taken();
+        if (!exists)
+            return AddResult::Error;
+        if (*exists)
+            return AddResult::Exists;
+    }
+    // The slow hash only for a free address, and outside the lock so that other requests go on meanwhile.
     const std::string hash = PasswordHasher::Hash(passwordValue);
     if (hash.empty())
         return AddResult::Error;
     std::lock_guard lock(mutex_);
-    const std::string key = AccountRules::EmailKey(email);
-    {
-        Statement taken = Prepare(db_, "SELECT 1 FROM users WHERE email = ? OR email_key = ?");
-        if (!taken)
-            return AddResult::Error;
-        BindText(taken.get(), 1, email);
-        BindText(taken.get(), 2, key);
-        if (sqlite3_step(taken.get()) == SQLITE_ROW)
-            return AddResult::Exists;
-    }
-    // A clash of two random ids is all that can make the insert fail now; a fresh id settles it.
+    // Another registration may have taken the address meanwhile; otherwise only a clash of two random
+    // ids makes the insert fail, and a fresh id settles it.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::string id = NewPublicId();
         Statement stmt =
@@ -212,6 +221,9 @@ ServiceDatabase::AddResult ServiceDatabase::AddUser(const std::string& email, co
         }
         if (rc != SQLITE_CONSTRAINT)
             return AddResult::Error;
+        stmt.reset();
+        if (taken().value_or(false))
+            return AddResult::Exists;
     }
     return AddResult::Error;
 }

@@ -1,5 +1,6 @@
 #include "service/ServiceOptions.h"
 
+#include "service/AccountRules.h"
 #include "service/WholeNumber.h"
 
 #include <iterator>
@@ -59,8 +60,24 @@ bool SetMaxPerAddress(ServiceOptions& options, const Values& values, std::string
     return true;
 }
 
-bool SetAddUser(ServiceOptions& options, const Values& values, std::string&)
+bool SetSavesPerHour(ServiceOptions& options, const Values& values, std::string& error)
 {
+    const std::optional<int> count = WholeNumber<int>(values[0]);
+    if (!count || *count < 1) {
+        error = "bad save count: " + values[0];
+        return false;
+    }
+    options.SavesPerHour = *count;
+    return true;
+}
+
+bool SetAddUser(ServiceOptions& options, const Values& values, std::string& error)
+{
+    // Such addresses all fold into one account, and no login could name it.
+    if (!AccountRules::ValidUtf8(values[0])) {
+        error = "the e-mail address is not valid UTF-8";
+        return false;
+    }
     options.AddUser = true;
     options.AddUserEmail = values[0];
     options.AddUserPassword = values[1];
@@ -93,6 +110,8 @@ const Option kOptions[] = {
     {"--archive", "FILE", "file served as /program/kestrova.7z (a regular file)", SetText<&ServiceOptions::Archive>},
     {"--max-connections-per-address", "N", "connections one client address may hold at once (default {default})",
      SetMaxPerAddress, ShowNumber<&ServiceOptions::MaxPerAddress>},
+    {"--saves-per-hour", "N", "saves one account, and one client address, may make in an\nhour (default {default})",
+     SetSavesPerHour, ShowNumber<&ServiceOptions::SavesPerHour>},
     {"--add-user", "EMAIL PASSWORD",
      "add an account to the database and exit; a PASSWORD of \"-\"\n"
      "reads it from the first line of standard input instead\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/ConnectionGate.h"
+#include "service/LoginThrottle.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct ServiceOptions {
     std::string Version;
     std::string Archive;
     int MaxPerAddress = ConnectionGate::kDefaultMaxPerAddress;
+    int SavesPerHour = LoginThrottle::kDefaultSavesPerHour;
     bool Help = false;
     bool AddUser = false;
     std::string AddUserEmail;

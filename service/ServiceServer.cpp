@@ -28,8 +28,10 @@ void SendPage(httplib::Response& res, const std::string& html, int status = 200)
 } // namespace
 
 ServiceServer::ServiceServer(const ServiceOptions& options)
-    : options_(options), database_(options.Database), gateway_(database_, options.Token, options.Version),
-      gate_(options.MaxPerAddress)
+    : options_(options), database_(options.Database),
+      gateway_(database_, options.Token, options.Version, std::chrono::steady_clock::now, Gateway::DefaultSleeper,
+               options.SavesPerHour),
+      registration_(database_, gateway_.Limits(), options.Salt), gate_(options.MaxPerAddress)
 {
 }
 
@@ -167,22 +169,8 @@ void ServiceServer::GetFrontPage(const Request&, Response& res)
 
 void ServiceServer::PostRegistration(const Request& req, Response& res)
 {
-    SendPage(res, ServicePages::FrontPage(Register(req.get_param_value("email"), req.get_param_value("password"))));
-}
-
-std::string ServiceServer::Register(const std::string& email, const std::string& password)
-{
-    if (!AccountRules::AcceptableRegistration(email, password))
-        return "Podaj adres e-mail (do 66 znaków) i hasło (do 32 znaków).";
-    switch (database_.AddUser(email, GatewayDigest::Password(password, options_.Salt))) {
-    case ServiceDatabase::AddResult::Added:
-        return "Konto zostało utworzone. Możesz zalogować się w programie.";
-    case ServiceDatabase::AddResult::Exists:
-        return "Konto z tym adresem już istnieje.";
-    case ServiceDatabase::AddResult::Error:
-        break;
-    }
-    return "Wystąpił błąd.";
+    SendPage(res, ServicePages::FrontPage(registration_.Register(
+                      req.get_param_value("email"), req.get_param_value("password"), gate_.SourceOf(req.remote_port))));
 }
 
 void ServiceServer::GetDownloadPage(const Request&, Response& res)

@@ -2,6 +2,7 @@
 
 #include "service/ConnectionGate.h"
 #include "service/Gateway.h"
+#include "service/Registration.h"
 #include "service/ServiceDatabase.h"
 #include "service/ServiceOptions.h"
 
@@ -48,12 +49,11 @@ private:
     void PostRegistration(const Request& req, Response& res);
     void GetDownloadPage(const Request& req, Response& res);
     void GetArchive(const Request& req, Response& res);
-    // What a registration form gets shown above it.
-    std::string Register(const std::string& email, const std::string& password);
 
     ServiceOptions options_;
     ServiceDatabase database_;
     Gateway gateway_;
+    Registration registration_;
     ConnectionGate gate_;
     std::unique_ptr<httplib::SSLServer> server_;
     int port_ = 0;

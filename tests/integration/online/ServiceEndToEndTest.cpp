@@ -35,7 +35,9 @@ protected:
             archive_->flush();
         }
         service_ = new ServiceProcess(Certs(), base.ServiceSalt, base.ClientToken, QStringLiteral("1.2.0.0"),
-                                      {QStringLiteral("--archive"), archive_->fileName()});
+                                      {QStringLiteral("--archive"), archive_->fileName(),
+                                       // The paging test saves more runs than one person would in an hour.
+                                       QStringLiteral("--saves-per-hour"), QStringLiteral("200")});
     }
     static void TearDownTestSuite()
     {
@@ -123,6 +125,13 @@ TEST_F(ServiceEndToEndTest, RegisteredPasswordsLogInWholeFromTheProgram)
         {"email=formularz%40poczta.pl&password=za%C5%BC%C3%B3%C5%82%C4%87%00x",
          QStringLiteral("Konto zostało utworzone. Możesz zalogować się w programie.")},
         {"email=formularz%40poczta.pl&password=inne", QStringLiteral("Konto z tym adresem już istnieje.")},
+        // Not UTF-8: it would fold into one account with every other such address.
+        {"email=%FF%40poczta.pl&password=x",
+         QStringLiteral("Podaj adres e-mail (do 66 znaków) i hasło (do 32 znaków).")},
+        // No Windows-1250 code: the program could never send the same digest.
+        {"email=znaki%40poczta.pl&password=ha%E6%BC%A2slo",
+         QStringLiteral(
+             "Hasło zawiera znaki, których nie można wpisać w programie. Użyj liter, cyfr i zwykłych znaków.")},
     };
     for (const auto& [form, message] : forms) {
         const auto [status, page] = PostForm(registration, form, Certs().CaFile());
@@ -173,6 +182,39 @@ TEST_F(ServiceEndToEndTest, UploadedRunIsListedOnTheResultsPage)
     QString forged = opened_[0];
     forged[forged.size() - 1] = forged.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0');
     EXPECT_EQ(Get(forged, Certs().CaFile()).first, 404);
+}
+
+// What the program sends after a full run: whole scores, 0 for a test it skipped.
+TEST_F(ServiceEndToEndTest, TheProgramsUploadsAreAcceptedAndImplausibleScoresAreNot)
+{
+    ASSERT_TRUE(service_->AddUser(QStringLiteral("wyniki@poczta.pl"), QStringLiteral("haslo")));
+    auto session = MakeSession(settings_);
+    ASSERT_TRUE(session->LogIn(QStringLiteral("wyniki@poczta.pl"), QStringLiteral("haslo")));
+    struct Case {
+        int cpu, hdd, ram, gpu2d, gpu3d;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {5123, 4100, 6200, 3000, 0, true},
+        {0, 0, 0, 0, 0, true},
+        {10000000, 10000000, 10000000, 10000000, 10000000, true},
+        {10000001, 1, 1, 1, 1, false},
+        {1, 1, 1, 1, -1, false},
+    };
+    for (const Case& c : cases) {
+        session->NewRun();
+        EXPECT_EQ(session->UploadCompletedRun(c.cpu, c.hdd, c.ram, c.gpu2d, c.gpu3d, QStringLiteral("Procesor"),
+                                              QStringLiteral("8192 MB"), QStringLiteral("Dysk"),
+                                              QStringLiteral("Karta"), QStringLiteral("Debian GNU/Linux 12")),
+                  c.accepted)
+            << c.cpu << " " << c.gpu3d;
+    }
+    ASSERT_TRUE(session->MojeWynikiBtnClick());
+    const auto [status, page] = Get(opened_.value(0), Certs().CaFile());
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(page.count(QStringLiteral("Debian GNU/Linux 12")), 3);
+    EXPECT_TRUE(page.contains(QStringLiteral("10000000")));
+    EXPECT_FALSE(page.contains(QStringLiteral("10000001")));
 }
 
 TEST_F(ServiceEndToEndTest, ResultsPageShowsTheNewestRunsPageByPage)

@@ -1,9 +1,11 @@
 // The reference service's parts without the network: gateway actions,
 // stored password hashes and page escaping.
+#include "common/GatewayDigest.h"
 #include "service/AccountRules.h"
 #include "service/Gateway.h"
 #include "service/LoginThrottle.h"
 #include "service/PasswordHasher.h"
+#include "service/Registration.h"
 #include "service/ServiceDatabase.h"
 #include "service/ServicePages.h"
 
@@ -13,6 +15,7 @@
 
 #include <atomic>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -26,7 +29,9 @@ class ServiceCoreTest : public ::testing::Test
 protected:
     QTemporaryDir dir_;
     ServiceDatabase db_{dir_.filePath(QStringLiteral("s.sqlite3")).toStdString()};
-    Gateway gateway_{db_, kToken, "1.2.0.0"};
+    std::vector<std::chrono::milliseconds> delays_;
+    Gateway gateway_{db_, kToken, "1.2.0.0", std::chrono::steady_clock::now,
+                     [this](std::chrono::milliseconds delay) { delays_.push_back(delay); }};
 
     std::string Call(std::multimap<std::string, std::string> fields, const std::string& agent = kToken)
     {
@@ -142,46 +147,230 @@ TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
     }
 }
 
-TEST(LoginThrottle, FailuresPerAccountAndPerSourceWithinTheWindow)
+TEST(LoginThrottle, LimitsPerPairAndSourceAndDelaysPerAccount)
 {
     auto now = std::chrono::steady_clock::now();
     LoginThrottle throttle([&now] { return now; });
-    for (int i = 0; i < LoginThrottle::kMaxFailuresPerAccount; ++i) {
-        ASSERT_TRUE(throttle.Allowed("ola", "10.0.0." + std::to_string(i)));
-        throttle.Failed("ola", "10.0.0." + std::to_string(i));
+    using std::chrono::milliseconds;
+    for (int i = 0; i < LoginThrottle::kMaxFailuresPerAccountAndSource; ++i) {
+        const auto admission = throttle.ReserveLogin("ola", "10.0.0.1");
+        ASSERT_TRUE(admission.Allowed) << i;
+        EXPECT_EQ(admission.Delay, milliseconds(0)) << i;
     }
-    EXPECT_FALSE(throttle.Allowed("ola", "10.9.9.9")) << "from any source";
-    EXPECT_TRUE(throttle.Allowed("jan", "10.0.0.1"));
+    EXPECT_FALSE(throttle.ReserveLogin("ola", "10.0.0.1").Allowed) << "the same pair is refused";
+    EXPECT_TRUE(throttle.ReserveLogin("jan", "10.0.0.1").Allowed) << "other accounts from there are not";
+    // Past the free failures every source still gets in, each time a little later.
+    const milliseconds expected[] = {milliseconds(1000), milliseconds(2000), milliseconds(4000), milliseconds(8000),
+                                     milliseconds(8000)};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto admission = throttle.ReserveLogin("ola", "10.0.1." + std::to_string(i));
+        ASSERT_TRUE(admission.Allowed) << i;
+        EXPECT_EQ(admission.Delay, expected[i]) << i;
+    }
+    throttle.LoginSucceeded("ola", "10.0.1.9");
+    EXPECT_EQ(throttle.ReserveLogin("ola", "10.0.2.1").Delay, milliseconds(0)) << "the owner came back";
+    EXPECT_FALSE(throttle.ReserveLogin("ola", "10.0.0.1").Allowed) << "a success elsewhere keeps a pair's count";
     now += LoginThrottle::kWindow;
-    EXPECT_TRUE(throttle.Allowed("ola", "10.9.9.9")) << "the window has passed";
+    EXPECT_TRUE(throttle.ReserveLogin("ola", "10.0.0.1").Allowed) << "the window has passed";
 
-    for (int i = 0; i < LoginThrottle::kMaxFailuresPerSource; ++i)
-        throttle.Failed("konto" + std::to_string(i), "10.1.1.1");
-    EXPECT_FALSE(throttle.Allowed("nowe", "10.1.1.1"));
-    EXPECT_TRUE(throttle.Allowed("nowe", "10.1.1.2"));
-    throttle.Succeeded("konto1");
-    EXPECT_FALSE(throttle.Allowed("konto1", "10.1.1.1")) << "a success does not clear the source";
-    EXPECT_TRUE(throttle.Allowed("konto1", "10.1.1.2"));
+    // Failed logins and registrations share the source's limit; a success gives its attempt back.
+    for (int i = 0; i < LoginThrottle::kMaxAttemptsPerSource - 1; ++i)
+        ASSERT_TRUE(i % 2 ? throttle.ReserveRegistration("10.1.1.1")
+                          : throttle.ReserveLogin("konto" + std::to_string(i), "10.1.1.1").Allowed)
+            << i;
+    ASSERT_TRUE(throttle.ReserveLogin("wlasciciel", "10.1.1.1").Allowed);
+    throttle.LoginSucceeded("wlasciciel", "10.1.1.1");
+    EXPECT_TRUE(throttle.ReserveRegistration("10.1.1.1"));
+    EXPECT_FALSE(throttle.ReserveRegistration("10.1.1.1"));
+    EXPECT_FALSE(throttle.ReserveLogin("nowe", "10.1.1.1").Allowed);
+    EXPECT_TRUE(throttle.ReserveLogin("nowe", "10.1.1.2").Allowed);
 }
 
-TEST_F(ServiceCoreTest, RepeatedFailedLoginsAreRefusedBeforeHashing)
+TEST(LoginThrottle, SavesPerAccountAndPerSourceWithinAnHour)
+{
+    auto now = std::chrono::steady_clock::now();
+    const int limit = 3;
+    LoginThrottle throttle([&now] { return now; }, limit);
+    for (int i = 0; i < limit; ++i)
+        ASSERT_TRUE(throttle.ReserveSave("a", "10.0.0." + std::to_string(i))) << i;
+    EXPECT_FALSE(throttle.ReserveSave("a", "10.0.9.9")) << "per account, from any source";
+    for (int i = 0; i < limit; ++i)
+        ASSERT_TRUE(throttle.ReserveSave("b" + std::to_string(i), "10.2.2.2")) << i;
+    EXPECT_FALSE(throttle.ReserveSave("c", "10.2.2.2")) << "per source, for any account";
+    EXPECT_TRUE(throttle.ReserveSave("c", "10.2.2.3"));
+    now += LoginThrottle::kSaveWindow;
+    EXPECT_TRUE(throttle.ReserveSave("a", "10.2.2.2"));
+}
+
+TEST_F(ServiceCoreTest, WrongPasswordsLimitTheirSourceButOnlySlowTheOwnerDown)
 {
     const std::string value = "0123456789abcdef0123456789abcdef";
     std::string id;
     ASSERT_EQ(db_.AddUser("ola@x.pl", value, &id), ServiceDatabase::AddResult::Added);
-    for (int i = 0; i < LoginThrottle::kMaxFailuresPerAccount; ++i)
-        ASSERT_EQ(Call({{"action", "login"}, {"email", "ola@x.pl"}, {"password", "zle"}}), "0") << i;
-    EXPECT_EQ(Call({{"action", "login"}, {"email", "Ola@X.pl"}, {"password", value}}), "ERROR");
-    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "ola@x.pl"}, {"password", value}}, kToken, "10.0.0.2"),
-              "ERROR");
-    for (int i = 0; i < LoginThrottle::kMaxFailuresPerSource; ++i)
-        gateway_.Handle({{"action", "login"}, {"email", "nikt" + std::to_string(i)}, {"password", "x"}}, kToken,
-                        "10.0.0.3");
-    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, kToken, "10.0.0.3"),
-              "ERROR");
-    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "nowy@x.pl"}, {"password", "x"}}, kToken, "10.0.0.4"),
-              "-1");
-    EXPECT_EQ(Call({{"action", "ping"}}), "OK") << "nothing else changes";
+    const auto login = [this](const std::string& email, const std::string& password, const std::string& source) {
+        return gateway_.Handle({{"action", "login"}, {"email", email}, {"password", password}}, kToken, source);
+    };
+    for (int i = 0; i < LoginThrottle::kMaxFailuresPerAccountAndSource; ++i)
+        ASSERT_EQ(login("ola@x.pl", "zle", "10.0.0.1"), "0") << i;
+    EXPECT_EQ(login("Ola@X.pl", value, "10.0.0.1"), "ERROR") << "refused before hashing";
+    EXPECT_TRUE(delays_.empty());
+    EXPECT_EQ(login("ola@x.pl", value, "10.0.0.2"), id) << "the owner from elsewhere gets in";
+    ASSERT_EQ(delays_.size(), 1u);
+    EXPECT_EQ(delays_[0], LoginThrottle::kFirstDelay);
+    EXPECT_EQ(login("ola@x.pl", value, "10.0.0.3"), id);
+    EXPECT_EQ(delays_.size(), 1u) << "no delay once the owner is back";
+
+    for (int i = 0; i < LoginThrottle::kMaxAttemptsPerSource; ++i)
+        login("nikt" + std::to_string(i), "x", "10.0.0.4");
+    EXPECT_EQ(login("nowy@x.pl", "x", "10.0.0.4"), "ERROR");
+    EXPECT_EQ(login("nowy@x.pl", "x", "10.0.0.5"), "-1");
+    EXPECT_EQ(gateway_.Handle({{"action", "ping"}}, kToken, "10.0.0.4"), "OK") << "nothing else changes";
+}
+
+namespace
+{
+// The real database, except that logins can be made to fail as when no hash turn comes.
+class BusyStorage : public ServiceStorage
+{
+public:
+    explicit BusyStorage(ServiceStorage& real) : real_(real) {}
+    bool Busy = false;
+    bool Throws = false;
+
+    bool IsOpen() const override { return real_.IsOpen(); }
+    AddResult AddUser(const std::string& email, const std::string& value, std::string* id) override
+    {
+        return real_.AddUser(email, value, id);
+    }
+    LoginResult Login(const std::string& email, const std::string& value, std::string& id) override
+    {
+        if (Throws)
+            throw std::runtime_error("no memory");
+        return Busy ? LoginResult::Error : real_.Login(email, value, id);
+    }
+    std::optional<long long> FindUser(const std::string& id) override { return real_.FindUser(id); }
+    bool SaveRun(long long user, const std::map<std::string, std::string>& fields) override
+    {
+        return real_.SaveRun(user, fields);
+    }
+    long long RunCount(long long user) override { return real_.RunCount(user); }
+    std::vector<Run> Runs(long long user, long long skip, int limit) override { return real_.Runs(user, skip, limit); }
+
+private:
+    ServiceStorage& real_;
+};
+} // namespace
+
+// An attempt whose password was never checked tells the client nothing: it must not count as a failure,
+// or a busy service would lock its own users out.
+TEST_F(ServiceCoreTest, UncheckedLoginsGiveTheirAttemptBack)
+{
+    const std::string value = "0123456789abcdef0123456789abcdef";
+    std::string id;
+    ASSERT_EQ(db_.AddUser("ola@x.pl", value, &id), ServiceDatabase::AddResult::Added);
+    BusyStorage storage(db_);
+    std::vector<std::chrono::milliseconds> delays;
+    Gateway gateway(storage, kToken, "1.2.0.0", std::chrono::steady_clock::now,
+                    [&delays](std::chrono::milliseconds delay) { delays.push_back(delay); });
+    const auto login = [&gateway, &value](const std::string& source) {
+        return gateway.Handle({{"action", "login"}, {"email", "ola@x.pl"}, {"password", value}}, kToken, source);
+    };
+    storage.Busy = true;
+    for (int i = 0; i < LoginThrottle::kMaxAttemptsPerSource + 5; ++i)
+        ASSERT_EQ(login("10.0.0.1"), "ERROR") << i;
+    storage.Busy = false;
+    storage.Throws = true;
+    for (int i = 0; i < LoginThrottle::kMaxAttemptsPerSource + 5; ++i)
+        ASSERT_THROW(login("10.0.0.1"), std::runtime_error) << i;
+    storage.Throws = false;
+    EXPECT_EQ(login("10.0.0.1"), id) << "neither the pair nor the source was used up";
+    EXPECT_TRUE(delays.empty()) << "nor does the account wait";
+}
+
+// Without the reservation made before hashing, every parallel guess passed the check before any was counted.
+TEST_F(ServiceCoreTest, ParallelWrongGuessesMeetTheLimit)
+{
+    ASSERT_EQ(db_.AddUser("ola@x.pl", "0123456789abcdef0123456789abcdef"), ServiceDatabase::AddResult::Added);
+    std::atomic<int> wrong{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 30; ++i)
+        threads.emplace_back([&] {
+            const std::string reply =
+                gateway_.Handle({{"action", "login"}, {"email", "ola@x.pl"}, {"password", "zle"}}, kToken, "10.0.0.1");
+            wrong += reply == "0";
+            refused += reply == "ERROR";
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), LoginThrottle::kMaxFailuresPerAccountAndSource);
+    EXPECT_EQ(refused.load(), 30 - LoginThrottle::kMaxFailuresPerAccountAndSource);
+}
+
+TEST_F(ServiceCoreTest, SavesTakePlausibleScoresWithinTheirLimits)
+{
+    std::string id;
+    ASSERT_EQ(db_.AddUser("a@b.pl", "v", &id), ServiceDatabase::AddResult::Added);
+    const auto save = [this, &id](const std::string& field, const std::string& value) {
+        return gateway_.Handle({{"action", "save"}, {"user", id}, {field, value}, {"osinfo", "Debian"}}, kToken,
+                               "10.0.0.1");
+    };
+    // What the program sends: whole numbers, 0 for a test it skipped; older runs may lack a score.
+    const std::pair<std::string, std::string> accepted[] = {
+        {"cpu", "0"}, {"hdd", "10000000"}, {"ram", "123456"}, {"gpu2d", ""}, {"gpu3d", "7"}};
+    for (const auto& [field, value] : accepted)
+        EXPECT_EQ(save(field, value), "OK") << field << "=" << value;
+    const std::pair<std::string, std::string> refused[] = {
+        {"cpu", "-1"},  {"hdd", "10000001"}, {"ram", "1.5"},  {"gpu2d", "1e6"}, {"gpu3d", " 5"},
+        {"cpu", "+5"},  {"cpu", "-0"},       {"cpu", "0x10"}, {"hdd", "5 "},    {"ram", "99999999999999999999"},
+        {"gpu3d", "x"}, {"cpu", "<b>1</b>"},
+    };
+    for (const auto& [field, value] : refused)
+        EXPECT_EQ(save(field, value), "ERROR") << field << "=" << value;
+    EXPECT_EQ(db_.RunCount(*db_.FindUser(id)), static_cast<long long>(std::size(accepted)));
+    EXPECT_EQ(save("cpuinfo", "Ryzen <7>"), "OK") << "text fields stay free text";
+
+    for (long long n = db_.RunCount(*db_.FindUser(id)); n < LoginThrottle::kDefaultSavesPerHour; ++n)
+        ASSERT_EQ(save("cpu", "1"), "OK") << n;
+    EXPECT_EQ(save("cpu", "1"), "ERROR");
+    EXPECT_EQ(db_.RunCount(*db_.FindUser(id)), LoginThrottle::kDefaultSavesPerHour);
+}
+
+TEST_F(ServiceCoreTest, RegistrationIsThrottledAndTellsNothingSooner)
+{
+    Registration registration(db_, gateway_.Limits(), "Sol");
+    EXPECT_EQ(registration.Register("ola@x.pl", "haslo", "10.0.0.1"), Registration::kAdded);
+    std::string id;
+    EXPECT_EQ(db_.Login("ola@x.pl", GatewayDigest::Password(std::string("haslo"), std::string("Sol")), id),
+              ServiceStorage::LoginResult::Ok);
+    const int before = PasswordHasher::Computed();
+    EXPECT_EQ(db_.AddUser("Ola@x.pl", "inne"), ServiceDatabase::AddResult::Exists);
+    ASSERT_EQ(PasswordHasher::Computed(), before) << "the address is checked before any hash";
+    EXPECT_EQ(registration.Register("OLA@x.pl", "inne", "10.0.0.1"), Registration::kExists);
+    EXPECT_EQ(PasswordHasher::Computed() - before, 1) << "a taken address costs the hash a new one costs";
+    EXPECT_EQ(registration.Register("nowa@x.pl", "inne", "10.0.0.1"), Registration::kAdded);
+    EXPECT_EQ(PasswordHasher::Computed() - before, 2);
+
+    const struct {
+        std::string email, password, reply;
+    } refused[] = {
+        {"\xff@b.pl", "x", Registration::kBadInput},
+        {"a@b.pl", "\xc3\x28", Registration::kBadInput},
+        {"a@b.pl", "ha\xe6\xbc\xa2slo", Registration::kUntypablePassword},
+        {"a@b.pl", "\xf0\x9f\x98\x80", Registration::kUntypablePassword},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(registration.Register(c.email, c.password, "10.0.0.2"), c.reply) << c.email << " " << c.password;
+    EXPECT_EQ(PasswordHasher::Computed() - before, 2) << "refused before any hash";
+    EXPECT_EQ(registration.Register("zl@x.pl", "Zażółć€", "10.0.0.2"), Registration::kAdded);
+
+    for (int i = 3; i < LoginThrottle::kMaxAttemptsPerSource; ++i)
+        registration.Register("u" + std::to_string(i) + "@x.pl", "x", "10.0.0.1");
+    EXPECT_EQ(registration.Register("ostatni@x.pl", "x", "10.0.0.1"), Registration::kTooMany);
+    EXPECT_EQ(gateway_.Handle({{"action", "login"}, {"email", "ola@x.pl"}, {"password", "x"}}, kToken, "10.0.0.1"),
+              "ERROR")
+        << "logins from there share the limit";
+    EXPECT_EQ(registration.Register("ostatni@x.pl", "x", "10.0.0.3"), Registration::kAdded);
 }
 
 TEST(AccountRules, LimitsCountCharactersNotBytes)
@@ -205,6 +394,65 @@ TEST(AccountRules, LimitsCountCharactersNotBytes)
     for (const Case& c : cases)
         EXPECT_EQ(AccountRules::AcceptableRegistration(c.email, c.password), c.accepted)
             << c.email << " " << c.password;
+}
+
+TEST(AccountRules, OnlyWellFormedUtf8IsAnAddress)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"a@b.pl", true},
+        {"żółw@b.pl", true},
+        {"\xf0\x9f\x98\x80@b.pl", true},
+        {"\xff@b.pl", false},
+        {"\xfe@b.pl", false},
+        {"\xc3@b.pl", false},
+        {"\xc0\xaf@b.pl", false},
+        {"\xed\xa0\x80@b.pl", false},
+        {"\xf4\x90\x80\x80@b.pl", false},
+        {"\x80@b.pl", false},
+        {"a@b.pl\xe2\x82", false},
+        // The edges of each length, and the overlong forms only the decoded value shows.
+        {"\xc2\x80@b.pl", true},
+        {"\xe0\xa0\x80@b.pl", true},
+        {"\xed\x9f\xbf@b.pl", true},
+        {"\xee\x80\x80@b.pl", true},
+        {"\xf4\x8f\xbf\xbf@b.pl", true},
+        {"\xe0\x80\xaf@b.pl", false},
+        {"\xe0\x9f\xbf@b.pl", false},
+        {"\xf0\x8f\xbf\xbf@b.pl", false},
+        {"\xf5\x80\x80\x80@b.pl", false},
+        {"\xed\xbf\xbf@b.pl", false},
+        {"\xf0\x9f\x98@b.pl", false},
+    };
+    for (const auto& [text, valid] : cases) {
+        EXPECT_EQ(AccountRules::ValidUtf8(text), valid) << text;
+        EXPECT_EQ(AccountRules::AcceptableRegistration(text, "x"), valid) << text;
+    }
+}
+
+TEST(AccountRules, PasswordsTheProgramCanType)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"ąćęłńóśźż", true},
+        {"ĄĆĘŁŃÓŚŹŻ", true},
+        {"Zażółć gęślą jaźń?", true},
+        {"€§ßéőř", true},
+        {"a\xc2\x81", false}, // a byte Windows-1250 leaves undefined
+        {"ñ", false},
+        {"ÿ", false},
+        {"Жук", false},
+        {"漢", false},
+        {"\xf0\x9f\x98\x80", false},
+    };
+    for (const auto& [password, typable] : cases)
+        EXPECT_EQ(AccountRules::TypableInProgram(password), typable) << password;
+}
+
+TEST_F(ServiceCoreTest, MalformedAddressesAreNoAccount)
+{
+    // Both fold to the same key; neither may name the other's account.
+    ASSERT_EQ(db_.AddUser("\xff@b.pl", "v"), ServiceDatabase::AddResult::Added);
+    for (const std::string email : {"\xff@b.pl", "\xfe@b.pl"})
+        EXPECT_EQ(Call({{"action", "login"}, {"email", email}, {"password", "v"}}), "-1") << email;
 }
 
 TEST_F(ServiceCoreTest, FieldLimitCountsCharacters)

@@ -25,6 +25,8 @@ TEST(ServiceOptions, EveryOptionSetsItsField)
                                           "a.7z",
                                           "--max-connections-per-address",
                                           "5",
+                                          "--saves-per-hour",
+                                          "7",
                                           "--add-user",
                                           "a@b.pl",
                                           "pw",
@@ -41,6 +43,7 @@ TEST(ServiceOptions, EveryOptionSetsItsField)
     EXPECT_EQ(o->Version, "2.0");
     EXPECT_EQ(o->Archive, "a.7z");
     EXPECT_EQ(o->MaxPerAddress, 5);
+    EXPECT_EQ(o->SavesPerHour, 7);
     EXPECT_TRUE(o->AddUser);
     EXPECT_EQ(o->AddUserEmail, "a@b.pl");
     EXPECT_EQ(o->AddUserPassword, "pw");
@@ -75,9 +78,12 @@ TEST(ServiceOptions, RefusalsSayWhy)
         {{"--port", ""}, "bad port: "},
         {{"--max-connections-per-address", "0"}, "bad connection count: 0"},
         {{"--max-connections-per-address", "99999999999"}, "bad connection count: 99999999999"},
+        {{"--saves-per-hour", "0"}, "bad save count: 0"},
+        {{"--saves-per-hour", "-3"}, "bad save count: -3"},
         {{"--cert"}, "option --cert needs a value"},
         {{"--listen", "::", "--port"}, "option --port needs a value"},
         {{"--add-user", "a@b.pl"}, "--add-user needs EMAIL and PASSWORD"},
+        {{"--add-user", "\xff@b.pl", "pw"}, "the e-mail address is not valid UTF-8"},
         {{"--what"}, "unknown option: --what"},
         {{"-port", "1"}, "unknown option: -port"},
         {{"--port=1"}, "unknown option: --port=1"},
@@ -108,6 +114,8 @@ TEST(ServiceOptions, HelpListsEveryOptionInColumns)
               "  --archive FILE       file served as /program/kestrova.7z (a regular file)\n"
               "  --max-connections-per-address N\n"
               "                       connections one client address may hold at once (default 32)\n"
+              "  --saves-per-hour N   saves one account, and one client address, may make in an\n"
+              "                       hour (default 30)\n"
               "  --add-user EMAIL PASSWORD\n"
               "                       add an account to the database and exit; a PASSWORD of \"-\"\n"
               "                       reads it from the first line of standard input instead\n"
