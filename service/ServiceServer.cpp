@@ -169,8 +169,8 @@ void ServiceServer::GetFrontPage(const Request&, Response& res)
 
 void ServiceServer::PostRegistration(const Request& req, Response& res)
 {
-    SendPage(res, ServicePages::FrontPage(registration_.Register(
-                      req.get_param_value("email"), req.get_param_value("password"), gate_.SourceOf(req.remote_port))));
+    SendPage(res, ServicePages::FrontPage(
+                      registration_.Register(req.get_param_value("email"), req.get_param_value("password"), Source())));
 }
 
 void ServiceServer::GetDownloadPage(const Request&, Response& res)
