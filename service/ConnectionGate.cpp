@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -114,20 +115,35 @@ ConnectionGate::~ConnectionGate()
 
 std::string ConnectionGate::PrivateSocket(std::string& error)
 {
-    std::error_code ignored;
-    std::string pattern = (std::filesystem::temp_directory_path(ignored) / "kestrova-service.XXXXXX").string();
-    // mkdtemp makes the folder with mode 0700.
-    if (!folder_.empty() || ::mkdtemp(pattern.data()) == nullptr) {
-        error = "cannot make a private folder in " + std::filesystem::temp_directory_path(ignored).string();
+    if (!folder_.empty()) {
+        error = "the private folder exists already: " + folder_;
         return {};
     }
-    folder_ = pattern;
-    backendPath_ = folder_ + "/server";
-    if (backendPath_.size() >= sizeof(sockaddr_un{}.sun_path)) {
-        error = "the private folder's path is too long: " + folder_;
-        return {};
+    // The socket's whole path must fit in its address: a TMPDIR that is unset, relative, unusable or too long
+    // gives way to /tmp.
+    const std::string name = "/kestrova-service.XXXXXX";
+    const std::string socket = "/server";
+    std::vector<std::string> parents;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && tmp[0] == '/') {
+        std::string parent = tmp;
+        while (parent.size() > 1 && parent.back() == '/')
+            parent.pop_back();
+        parents.push_back(parent == "/" ? std::string() : parent);
     }
-    return backendPath_;
+    parents.push_back("/tmp");
+    for (const std::string& parent : parents) {
+        std::string pattern = parent + name;
+        if (pattern.size() + socket.size() >= sizeof(sockaddr_un{}.sun_path))
+            continue;
+        // mkdtemp makes the folder with mode 0700, and never follows or reuses what is there already.
+        if (::mkdtemp(pattern.data()) == nullptr)
+            continue;
+        folder_ = pattern;
+        backendPath_ = folder_ + socket;
+        return backendPath_;
+    }
+    error = "cannot make a private folder in /tmp";
+    return {};
 }
 
 int ConnectionGate::Listen(const std::string& host, int port, std::string& error)

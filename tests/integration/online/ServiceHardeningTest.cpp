@@ -4,6 +4,7 @@
 
 #include "online/OnlineSession.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -12,6 +13,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -203,11 +205,21 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(Certs().Made); }
 
-    std::unique_ptr<ServiceProcess> Start(const QStringList& extra = {}, const std::function<void()>& inChild = {})
+    std::unique_ptr<ServiceProcess>
+    Start(const QStringList& extra = {}, const std::function<void()>& inChild = {},
+          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         const ServiceSettings s = SettingsFor(0, {});
         return std::make_unique<ServiceProcess>(Certs(), s.ServiceSalt, s.ClientToken, QStringLiteral("1.2.0.0"), extra,
-                                                inChild);
+                                                inChild, environment);
+    }
+
+    // A service whose TMPDIR is tmpDir.
+    std::unique_ptr<ServiceProcess> StartWithTmpDir(const QString& tmpDir, const std::function<void()>& inChild = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tmpDir);
+        return Start({}, inChild, environment);
     }
 
     std::unique_ptr<OnlineSession> Session(int port)
@@ -355,8 +367,9 @@ TEST_F(ServiceHardeningTest, PipelinedRequestsGetOneAnswerThatClosesTheConnectio
         EXPECT_EQ(first->Body, c.firstAnswer) << c.name;
         // The client learns that the rest went unanswered and sends it again on a new connection.
         EXPECT_TRUE(first->Closes()) << c.name << "\n" << first->Head.toStdString();
-        if (c.sendsMore)
+        if (c.sendsMore) {
             ASSERT_TRUE(connection.Send(ping)) << c.name;
+        }
         // Closed within the server's keep-alive wait (5 s), with no answer to the others.
         EXPECT_TRUE(connection.ClosedWithNothingMore(8000)) << c.name;
     }
@@ -399,6 +412,73 @@ TEST_F(ServiceHardeningTest, OnlyThePublicPortIsReachable)
     EXPECT_EQ(info.st_uid, ::getuid());
     service.reset();
     EXPECT_FALSE(std::filesystem::exists(folder)) << "left behind: " << folder;
+}
+
+TEST_F(ServiceHardeningTest, ThePrivateFolderFallsBackToTmpWhereTmpDirCannotHoldIt)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    // A socket's address holds 108 bytes with the path's end: this one leaves no room for the folder's name.
+    const QString tooLong = scratch.filePath(QString(100 - scratch.path().size(), QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkpath(tooLong));
+    const struct {
+        const char* name;
+        QString tmpDir;
+        QString expectedParent;
+    } cases[] = {
+        {"usable", scratch.path(), scratch.path()},
+        {"usable, with a slash at the end", scratch.path() + QStringLiteral("/"), scratch.path()},
+        {"too long", tooLong, QStringLiteral("/tmp")},
+        {"missing", scratch.filePath(QStringLiteral("missing")), QStringLiteral("/tmp")},
+        {"relative", QStringLiteral("relative"), QStringLiteral("/tmp")},
+    };
+    for (const auto& c : cases) {
+        auto service = StartWithTmpDir(c.tmpDir);
+        ASSERT_TRUE(service->Running()) << c.name << ": " << service->Errors().toStdString();
+        EXPECT_TRUE(Session(service->Port())->PostPing()) << c.name;
+        const std::vector<std::string> paths = ListeningUnixPaths(service->Pid());
+        ASSERT_EQ(paths.size(), 1u) << c.name;
+        const std::filesystem::path folder = std::filesystem::path(paths[0]).parent_path();
+        EXPECT_EQ(QString::fromStdString(folder.parent_path().string()), c.expectedParent) << c.name;
+        EXPECT_TRUE(folder.filename().string().starts_with("kestrova-service.")) << c.name << ": " << folder;
+        service.reset();
+        EXPECT_FALSE(std::filesystem::exists(folder)) << c.name << ", left behind: " << folder;
+    }
+}
+
+TEST_F(ServiceHardeningTest, AStopEndsTheServicePromptlyAndRemovesItsFolder)
+{
+    // Pending before the service's first instruction, the stop arrives while it starts at the latest.
+    const auto stopWhileStarting = [] {
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+        ::raise(SIGTERM);
+    };
+    const struct {
+        const char* name;
+        int signal; // sent once it serves; 0: none
+        std::function<void()> inChild;
+    } cases[] = {
+        {"SIGTERM while starting", 0, stopWhileStarting},
+        {"SIGTERM", SIGTERM, {}},
+        {"SIGINT", SIGINT, {}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        auto service = StartWithTmpDir(tmp.path(), c.inChild);
+        ASSERT_TRUE(service->Running()) << c.name << ": " << service->Errors().toStdString();
+        if (c.signal != 0) {
+            EXPECT_TRUE(Session(service->Port())->PostPing()) << c.name;
+            ASSERT_EQ(::kill(static_cast<pid_t>(service->Pid()), c.signal), 0) << c.name;
+        }
+        EXPECT_EQ(service->ExitCode(5000), 0) << c.name;
+        EXPECT_TRUE(QDir(tmp.path()).isEmpty())
+            << c.name << ": "
+            << QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    }
 }
 
 } // namespace
