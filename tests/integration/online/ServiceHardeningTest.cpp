@@ -12,16 +12,20 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -144,24 +148,30 @@ private:
     bool encrypted_ = false;
 };
 
-// The socket inodes a process holds open.
-std::set<std::string> SocketInodes(qint64 pid)
+// The sockets a process holds open: their descriptors in it, by inode.
+std::map<std::string, int> SocketInodes(qint64 pid)
 {
-    std::set<std::string> inodes;
+    std::map<std::string, int> inodes;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
         if (target.starts_with("socket:[") && target.ends_with("]"))
-            inodes.insert(target.substr(8, target.size() - 9));
+            inodes[target.substr(8, target.size() - 9)] = std::stoi(entry.path().filename().string());
     }
     return inodes;
 }
 
-// The TCP ports a process listens on, from the kernel's socket tables.
-std::set<int> ListeningTcpPorts(qint64 pid)
+struct TcpSocket {
+    int LocalPort = 0;
+    std::string State; // as the kernel's table writes it: 0A listening, 01 established
+    int Descriptor = -1;
+};
+
+// The TCP sockets a process holds, from the kernel's socket tables.
+std::vector<TcpSocket> TcpSockets(qint64 pid)
 {
-    const std::set<std::string> inodes = SocketInodes(pid);
-    std::set<int> ports;
+    const std::map<std::string, int> inodes = SocketInodes(pid);
+    std::vector<TcpSocket> sockets;
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         std::ifstream in(table);
         std::string line;
@@ -170,17 +180,28 @@ std::set<int> ListeningTcpPorts(qint64 pid)
             std::istringstream fields(line);
             std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
             fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-            if (state == "0A" && inodes.contains(inode))
-                ports.insert(std::stoi(local.substr(local.find(':') + 1), nullptr, 16));
+            const auto it = inodes.find(inode);
+            if (it != inodes.end())
+                sockets.push_back({std::stoi(local.substr(local.find(':') + 1), nullptr, 16), state, it->second});
         }
     }
+    return sockets;
+}
+
+// The TCP ports a process listens on.
+std::set<int> ListeningTcpPorts(qint64 pid)
+{
+    std::set<int> ports;
+    for (const TcpSocket& socket : TcpSockets(pid))
+        if (socket.State == "0A")
+            ports.insert(socket.LocalPort);
     return ports;
 }
 
 // The paths of the Unix sockets a process listens on.
 std::vector<std::string> ListeningUnixPaths(qint64 pid)
 {
-    const std::set<std::string> inodes = SocketInodes(pid);
+    const std::map<std::string, int> inodes = SocketInodes(pid);
     std::vector<std::string> paths;
     std::ifstream in("/proc/net/unix");
     std::string line;
@@ -338,6 +359,37 @@ TEST_F(ServiceHardeningTest, PingsOnOneKeptConnectionAreAnsweredPromptly)
     // Small writes held back until the peer acknowledges the previous ones cost about 40 ms each.
     std::sort(micros.begin(), micros.end());
     EXPECT_LT((micros[9] + micros[10]) / 2, 20000) << "median of 20 pings in microseconds";
+}
+
+TEST_F(ServiceHardeningTest, EveryClientConnectionSendsWithoutDelay)
+{
+    auto service = Start();
+    ASSERT_TRUE(service->Running());
+    TlsConnection first(service->Port(), Certs().CaFile());
+    TlsConnection second(service->Port(), Certs().CaFile());
+    ASSERT_TRUE(first.Encrypted() && second.Encrypted());
+    // The service's own descriptors, copied here, show the option as it is set on them.
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(service->Pid()), 0));
+    ASSERT_GE(process, 0) << std::strerror(errno);
+    int accepted = 0;
+    for (const TcpSocket& socket : TcpSockets(service->Pid())) {
+        if (socket.State != "01" || socket.LocalPort != service->Port())
+            continue;
+        ++accepted;
+        const int copy = static_cast<int>(::syscall(SYS_pidfd_getfd, process, socket.Descriptor, 0));
+        if (copy < 0 && (errno == EPERM || errno == ENOSYS)) {
+            ::close(process);
+            GTEST_SKIP() << "this system does not let a process copy its child's descriptors";
+        }
+        ASSERT_GE(copy, 0) << std::strerror(errno);
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        EXPECT_EQ(::getsockopt(copy, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+        EXPECT_EQ(noDelay, 1) << "descriptor " << socket.Descriptor;
+        ::close(copy);
+    }
+    ::close(process);
+    EXPECT_EQ(accepted, 2);
 }
 
 TEST_F(ServiceHardeningTest, PipelinedRequestsGetOneAnswerThatClosesTheConnection)
