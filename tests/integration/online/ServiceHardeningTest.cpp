@@ -408,6 +408,10 @@ TEST_F(ServiceHardeningTest, PipelinedRequestsGetOneAnswerThatClosesTheConnectio
     } cases[] = {
         {"four pings", ping + ping + ping + ping, "OK", false},
         {"version first, then more", version + ping + unknown + ping, "1.2.0.0", true},
+        // Requests the server refuses before routing them (a malformed one, an oversized body) are not answered
+        // either.
+        {"then a malformed request", ping + "NOT HTTP AT ALL\r\n\r\n", "OK", true},
+        {"then an oversized body", ping + QByteArray(ping).replace("Length: 11", "Length: 99999"), "OK", true},
     };
     for (const auto& c : cases) {
         TlsConnection connection(service->Port(), Certs().CaFile());
