@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 
 namespace
 {
@@ -98,6 +100,11 @@ ConnectionGate::ConnectionGate(int maxPerAddress)
 {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_[0] = wake_[1] = -1;
+    // Unguessable, so that no other local process takes the names first.
+    std::random_device random;
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "kestrova-gate-%08x%08x-", random(), random());
+    relayPrefix_ = prefix;
 }
 
 ConnectionGate::~ConnectionGate()
@@ -239,15 +246,18 @@ ConnectionGate::Connected ConnectionGate::ConnectBackend(Link& link)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return Connected::Failed;
-    // Bound to a name the kernel picks, unique while the socket lives: the server's end sees it as its peer.
+    // Named, in the abstract namespace, so that the server's end sees the name as its peer. The kernel's own
+    // picks come from about a million and return after a close, when a server thread may still be serving the
+    // closed connection and would take a newer client's address: these names never return in one run.
+    const std::string relay = std::string(1, '\0') + relayPrefix_ + std::to_string(++relayCount_);
     sockaddr_un local{};
     local.sun_family = AF_UNIX;
-    socklen_t size = sizeof local;
+    std::memcpy(local.sun_path, relay.data(), relay.size());
     sockaddr_un to{};
     to.sun_family = AF_UNIX;
     std::memcpy(to.sun_path, backendPath_.c_str(), backendPath_.size() + 1);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local.sun_family) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || size <= offsetof(sockaddr_un, sun_path)) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local),
+               static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + relay.size())) != 0) {
         ::close(fd);
         return Connected::Failed;
     }
@@ -257,7 +267,7 @@ ConnectionGate::Connected ConnectionGate::ConnectBackend(Link& link)
         return busy ? Connected::Busy : Connected::Failed;
     }
     link.Backend = fd;
-    link.Relay.assign(local.sun_path, size - offsetof(sockaddr_un, sun_path));
+    link.Relay = relay;
     std::lock_guard lock(mutex_);
     byRelay_[link.Relay] = &link;
     return Connected::Yes;
