@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 
 namespace
 {
@@ -97,6 +100,11 @@ ConnectionGate::ConnectionGate(int maxPerAddress)
 {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_[0] = wake_[1] = -1;
+    // Unguessable, so that no other local process takes the names first.
+    std::random_device random;
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "kestrova-gate-%08x%08x-", random(), random());
+    relayPrefix_ = prefix;
 }
 
 ConnectionGate::~ConnectionGate()
@@ -114,20 +122,35 @@ ConnectionGate::~ConnectionGate()
 
 std::string ConnectionGate::PrivateSocket(std::string& error)
 {
-    std::error_code ignored;
-    std::string pattern = (std::filesystem::temp_directory_path(ignored) / "kestrova-service.XXXXXX").string();
-    // mkdtemp makes the folder with mode 0700.
-    if (!folder_.empty() || ::mkdtemp(pattern.data()) == nullptr) {
-        error = "cannot make a private folder in " + std::filesystem::temp_directory_path(ignored).string();
+    if (!folder_.empty()) {
+        error = "the private folder exists already: " + folder_;
         return {};
     }
-    folder_ = pattern;
-    backendPath_ = folder_ + "/server";
-    if (backendPath_.size() >= sizeof(sockaddr_un{}.sun_path)) {
-        error = "the private folder's path is too long: " + folder_;
-        return {};
+    // The socket's whole path must fit in its address: a TMPDIR that is unset, relative, unusable or too long
+    // gives way to /tmp.
+    const std::string name = "/kestrova-service.XXXXXX";
+    const std::string socket = "/server";
+    std::vector<std::string> parents;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && tmp[0] == '/') {
+        std::string parent = tmp;
+        while (parent.size() > 1 && parent.back() == '/')
+            parent.pop_back();
+        parents.push_back(parent == "/" ? std::string() : parent);
     }
-    return backendPath_;
+    parents.push_back("/tmp");
+    for (const std::string& parent : parents) {
+        std::string pattern = parent + name;
+        if (pattern.size() + socket.size() >= sizeof(sockaddr_un{}.sun_path))
+            continue;
+        // mkdtemp makes the folder with mode 0700, and never follows or reuses what is there already.
+        if (::mkdtemp(pattern.data()) == nullptr)
+            continue;
+        folder_ = pattern;
+        backendPath_ = folder_ + socket;
+        return backendPath_;
+    }
+    error = "cannot make a private folder in /tmp";
+    return {};
 }
 
 int ConnectionGate::Listen(const std::string& host, int port, std::string& error)
@@ -223,15 +246,18 @@ ConnectionGate::Connected ConnectionGate::ConnectBackend(Link& link)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return Connected::Failed;
-    // Bound to a name the kernel picks, unique while the socket lives: the server's end sees it as its peer.
+    // Named, in the abstract namespace, so that the server's end sees the name as its peer. The kernel's own
+    // picks come from about a million and return after a close, when a server thread may still be serving the
+    // closed connection and would take a newer client's address: these names never return in one run.
+    const std::string relay = std::string(1, '\0') + relayPrefix_ + std::to_string(++relayCount_);
     sockaddr_un local{};
     local.sun_family = AF_UNIX;
-    socklen_t size = sizeof local;
+    std::memcpy(local.sun_path, relay.data(), relay.size());
     sockaddr_un to{};
     to.sun_family = AF_UNIX;
     std::memcpy(to.sun_path, backendPath_.c_str(), backendPath_.size() + 1);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local.sun_family) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || size <= offsetof(sockaddr_un, sun_path)) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local),
+               static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + relay.size())) != 0) {
         ::close(fd);
         return Connected::Failed;
     }
@@ -241,7 +267,7 @@ ConnectionGate::Connected ConnectionGate::ConnectBackend(Link& link)
         return busy ? Connected::Busy : Connected::Failed;
     }
     link.Backend = fd;
-    link.Relay.assign(local.sun_path, size - offsetof(sockaddr_un, sun_path));
+    link.Relay = relay;
     std::lock_guard lock(mutex_);
     byRelay_[link.Relay] = &link;
     return Connected::Yes;

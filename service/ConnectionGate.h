@@ -64,6 +64,8 @@ private:
     int wake_[2] = {-1, -1};
     std::string folder_;
     std::string backendPath_;
+    std::string relayPrefix_; // of the names of the gate's ends towards the server
+    unsigned long long relayCount_ = 0;
     bool backendBusy_ = false; // a link waits for room in the server's queue of new connections
     std::vector<std::unique_ptr<Link>> links_;
     std::map<std::string, int> perAddress_;

@@ -60,6 +60,10 @@ bool ConnectionThreads::AnswerCloses()
     // The server reads a request exactly to its end and then waits for the socket to become readable. Requests
     // that came in the same TLS record sit decrypted in the TLS buffer meanwhile and would not be read until the
     // client sent more: the answer says the connection closes, so the client sends them again on a new one.
+    // After an answer that said so, no other leaves: also none the server gives before routing (to a malformed
+    // request, say).
+    if (EndIfClosing())
+        return true;
     if (current && SSL_pending(current) > 0)
         closing = true;
     return closing;

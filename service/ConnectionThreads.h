@@ -25,7 +25,8 @@ public:
     // The socket name of the far end of the calling thread's connection; empty outside one.
     static std::string PeerName();
     // Called before each answer: whether the connection must close after it, because the client sent more
-    // requests before this one was answered (pipelined).
+    // requests before this one was answered (pipelined); ends the connection instead when an earlier answer
+    // said it closes.
     static bool AnswerCloses();
     // Called before each request: ends the connection, and says so, when an earlier answer said it closes.
     static bool EndIfClosing();

@@ -123,7 +123,7 @@ void ServiceServer::Routes()
     });
 }
 
-bool ServiceServer::Admit(const Request& req, Response& res)
+bool ServiceServer::Admit(const Request&, Response& res)
 {
     if (ConnectionThreads::EndIfClosing())
         return false;

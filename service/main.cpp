@@ -3,6 +3,7 @@
 #include "service/ServiceOptions.h"
 #include "service/ServiceServer.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -69,13 +70,21 @@ int main(int argc, char** argv)
 
     RaiseDescriptorLimit();
     ServiceServer server(*options);
-    if (!server.Bind(error)) {
-        std::cerr << "kestrova-service: " << error << "\n";
-        return 1;
-    }
+    // Taken before Bind makes the private folder, so that a stop asked for while starting still removes it; and
+    // unblocked, as a parent may have left them blocked.
     running = &server;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+    if (!server.Bind(error)) {
+        running = nullptr;
+        std::cerr << "kestrova-service: " << error << "\n";
+        return 1;
+    }
     std::cout << "listening on " << server.Port() << std::endl;
     server.Run();
     running = nullptr;

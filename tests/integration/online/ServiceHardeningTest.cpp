@@ -4,6 +4,7 @@
 
 #include "online/OnlineSession.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -11,15 +12,20 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -142,24 +148,30 @@ private:
     bool encrypted_ = false;
 };
 
-// The socket inodes a process holds open.
-std::set<std::string> SocketInodes(qint64 pid)
+// The sockets a process holds open: their descriptors in it, by inode.
+std::map<std::string, int> SocketInodes(qint64 pid)
 {
-    std::set<std::string> inodes;
+    std::map<std::string, int> inodes;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
         if (target.starts_with("socket:[") && target.ends_with("]"))
-            inodes.insert(target.substr(8, target.size() - 9));
+            inodes[target.substr(8, target.size() - 9)] = std::stoi(entry.path().filename().string());
     }
     return inodes;
 }
 
-// The TCP ports a process listens on, from the kernel's socket tables.
-std::set<int> ListeningTcpPorts(qint64 pid)
+struct TcpSocket {
+    int LocalPort = 0;
+    std::string State; // as the kernel's table writes it: 0A listening, 01 established
+    int Descriptor = -1;
+};
+
+// The TCP sockets a process holds, from the kernel's socket tables.
+std::vector<TcpSocket> TcpSockets(qint64 pid)
 {
-    const std::set<std::string> inodes = SocketInodes(pid);
-    std::set<int> ports;
+    const std::map<std::string, int> inodes = SocketInodes(pid);
+    std::vector<TcpSocket> sockets;
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         std::ifstream in(table);
         std::string line;
@@ -168,17 +180,28 @@ std::set<int> ListeningTcpPorts(qint64 pid)
             std::istringstream fields(line);
             std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
             fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-            if (state == "0A" && inodes.contains(inode))
-                ports.insert(std::stoi(local.substr(local.find(':') + 1), nullptr, 16));
+            const auto it = inodes.find(inode);
+            if (it != inodes.end())
+                sockets.push_back({std::stoi(local.substr(local.find(':') + 1), nullptr, 16), state, it->second});
         }
     }
+    return sockets;
+}
+
+// The TCP ports a process listens on.
+std::set<int> ListeningTcpPorts(qint64 pid)
+{
+    std::set<int> ports;
+    for (const TcpSocket& socket : TcpSockets(pid))
+        if (socket.State == "0A")
+            ports.insert(socket.LocalPort);
     return ports;
 }
 
 // The paths of the Unix sockets a process listens on.
 std::vector<std::string> ListeningUnixPaths(qint64 pid)
 {
-    const std::set<std::string> inodes = SocketInodes(pid);
+    const std::map<std::string, int> inodes = SocketInodes(pid);
     std::vector<std::string> paths;
     std::ifstream in("/proc/net/unix");
     std::string line;
@@ -203,11 +226,21 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(Certs().Made); }
 
-    std::unique_ptr<ServiceProcess> Start(const QStringList& extra = {}, const std::function<void()>& inChild = {})
+    std::unique_ptr<ServiceProcess>
+    Start(const QStringList& extra = {}, const std::function<void()>& inChild = {},
+          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         const ServiceSettings s = SettingsFor(0, {});
         return std::make_unique<ServiceProcess>(Certs(), s.ServiceSalt, s.ClientToken, QStringLiteral("1.2.0.0"), extra,
-                                                inChild);
+                                                inChild, environment);
+    }
+
+    // A service whose TMPDIR is tmpDir.
+    std::unique_ptr<ServiceProcess> StartWithTmpDir(const QString& tmpDir, const std::function<void()>& inChild = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tmpDir);
+        return Start({}, inChild, environment);
     }
 
     std::unique_ptr<OnlineSession> Session(int port)
@@ -328,6 +361,37 @@ TEST_F(ServiceHardeningTest, PingsOnOneKeptConnectionAreAnsweredPromptly)
     EXPECT_LT((micros[9] + micros[10]) / 2, 20000) << "median of 20 pings in microseconds";
 }
 
+TEST_F(ServiceHardeningTest, EveryClientConnectionSendsWithoutDelay)
+{
+    auto service = Start();
+    ASSERT_TRUE(service->Running());
+    TlsConnection first(service->Port(), Certs().CaFile());
+    TlsConnection second(service->Port(), Certs().CaFile());
+    ASSERT_TRUE(first.Encrypted() && second.Encrypted());
+    // The service's own descriptors, copied here, show the option as it is set on them.
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(service->Pid()), 0));
+    ASSERT_GE(process, 0) << std::strerror(errno);
+    int accepted = 0;
+    for (const TcpSocket& socket : TcpSockets(service->Pid())) {
+        if (socket.State != "01" || socket.LocalPort != service->Port())
+            continue;
+        ++accepted;
+        const int copy = static_cast<int>(::syscall(SYS_pidfd_getfd, process, socket.Descriptor, 0));
+        if (copy < 0 && (errno == EPERM || errno == ENOSYS)) {
+            ::close(process);
+            GTEST_SKIP() << "this system does not let a process copy its child's descriptors";
+        }
+        ASSERT_GE(copy, 0) << std::strerror(errno);
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        EXPECT_EQ(::getsockopt(copy, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+        EXPECT_EQ(noDelay, 1) << "descriptor " << socket.Descriptor;
+        ::close(copy);
+    }
+    ::close(process);
+    EXPECT_EQ(accepted, 2);
+}
+
 TEST_F(ServiceHardeningTest, PipelinedRequestsGetOneAnswerThatClosesTheConnection)
 {
     auto service = Start();
@@ -344,6 +408,10 @@ TEST_F(ServiceHardeningTest, PipelinedRequestsGetOneAnswerThatClosesTheConnectio
     } cases[] = {
         {"four pings", ping + ping + ping + ping, "OK", false},
         {"version first, then more", version + ping + unknown + ping, "1.2.0.0", true},
+        // Requests the server refuses before routing them (a malformed one, an oversized body) are not answered
+        // either.
+        {"then a malformed request", ping + "NOT HTTP AT ALL\r\n\r\n", "OK", true},
+        {"then an oversized body", ping + QByteArray(ping).replace("Length: 11", "Length: 99999"), "OK", true},
     };
     for (const auto& c : cases) {
         TlsConnection connection(service->Port(), Certs().CaFile());
@@ -355,8 +423,9 @@ TEST_F(ServiceHardeningTest, PipelinedRequestsGetOneAnswerThatClosesTheConnectio
         EXPECT_EQ(first->Body, c.firstAnswer) << c.name;
         // The client learns that the rest went unanswered and sends it again on a new connection.
         EXPECT_TRUE(first->Closes()) << c.name << "\n" << first->Head.toStdString();
-        if (c.sendsMore)
+        if (c.sendsMore) {
             ASSERT_TRUE(connection.Send(ping)) << c.name;
+        }
         // Closed within the server's keep-alive wait (5 s), with no answer to the others.
         EXPECT_TRUE(connection.ClosedWithNothingMore(8000)) << c.name;
     }
@@ -399,6 +468,73 @@ TEST_F(ServiceHardeningTest, OnlyThePublicPortIsReachable)
     EXPECT_EQ(info.st_uid, ::getuid());
     service.reset();
     EXPECT_FALSE(std::filesystem::exists(folder)) << "left behind: " << folder;
+}
+
+TEST_F(ServiceHardeningTest, ThePrivateFolderFallsBackToTmpWhereTmpDirCannotHoldIt)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    // A socket's address holds 108 bytes with the path's end: this one leaves no room for the folder's name.
+    const QString tooLong = scratch.filePath(QString(100 - scratch.path().size(), QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkpath(tooLong));
+    const struct {
+        const char* name;
+        QString tmpDir;
+        QString expectedParent;
+    } cases[] = {
+        {"usable", scratch.path(), scratch.path()},
+        {"usable, with a slash at the end", scratch.path() + QStringLiteral("/"), scratch.path()},
+        {"too long", tooLong, QStringLiteral("/tmp")},
+        {"missing", scratch.filePath(QStringLiteral("missing")), QStringLiteral("/tmp")},
+        {"relative", QStringLiteral("relative"), QStringLiteral("/tmp")},
+    };
+    for (const auto& c : cases) {
+        auto service = StartWithTmpDir(c.tmpDir);
+        ASSERT_TRUE(service->Running()) << c.name << ": " << service->Errors().toStdString();
+        EXPECT_TRUE(Session(service->Port())->PostPing()) << c.name;
+        const std::vector<std::string> paths = ListeningUnixPaths(service->Pid());
+        ASSERT_EQ(paths.size(), 1u) << c.name;
+        const std::filesystem::path folder = std::filesystem::path(paths[0]).parent_path();
+        EXPECT_EQ(QString::fromStdString(folder.parent_path().string()), c.expectedParent) << c.name;
+        EXPECT_TRUE(folder.filename().string().starts_with("kestrova-service.")) << c.name << ": " << folder;
+        service.reset();
+        EXPECT_FALSE(std::filesystem::exists(folder)) << c.name << ", left behind: " << folder;
+    }
+}
+
+TEST_F(ServiceHardeningTest, AStopEndsTheServicePromptlyAndRemovesItsFolder)
+{
+    // Pending before the service's first instruction, the stop arrives while it starts at the latest.
+    const auto stopWhileStarting = [] {
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+        ::raise(SIGTERM);
+    };
+    const struct {
+        const char* name;
+        int signal; // sent once it serves; 0: none
+        std::function<void()> inChild;
+    } cases[] = {
+        {"SIGTERM while starting", 0, stopWhileStarting},
+        {"SIGTERM", SIGTERM, {}},
+        {"SIGINT", SIGINT, {}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        auto service = StartWithTmpDir(tmp.path(), c.inChild);
+        ASSERT_TRUE(service->Running()) << c.name << ": " << service->Errors().toStdString();
+        if (c.signal != 0) {
+            EXPECT_TRUE(Session(service->Port())->PostPing()) << c.name;
+            ASSERT_EQ(::kill(static_cast<pid_t>(service->Pid()), c.signal), 0) << c.name;
+        }
+        EXPECT_EQ(service->ExitCode(5000), 0) << c.name;
+        EXPECT_TRUE(QDir(tmp.path()).isEmpty())
+            << c.name << ": "
+            << QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    }
 }
 
 } // namespace

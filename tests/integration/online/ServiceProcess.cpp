@@ -9,7 +9,7 @@ namespace TestPeers
 
 ServiceProcess::ServiceProcess(const Certificates& certificates, const QString& salt, const QString& token,
                                const QString& version, const QStringList& extraArguments,
-                               const std::function<void()>& inChild)
+                               const std::function<void()>& inChild, const QProcessEnvironment& environment)
     : salt_(salt), token_(token), version_(version), process_(std::make_unique<QProcess>())
 {
     QStringList args = CommonArguments();
@@ -17,6 +17,7 @@ ServiceProcess::ServiceProcess(const Certificates& certificates, const QString& 
          << QStringLiteral("--key") << certificates.KeyFile() << QStringLiteral("--version") << version_
          << extraArguments;
     process_->setProcessChannelMode(QProcess::SeparateChannels);
+    process_->setProcessEnvironment(environment);
     if (inChild)
         process_->setChildProcessModifier(inChild);
     process_->start(ProgramFolder() + QStringLiteral("kestrova-service"), args);

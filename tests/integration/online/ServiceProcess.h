@@ -2,6 +2,7 @@
 
 #include "support/Certificates.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,7 +21,8 @@ class ServiceProcess
 {
 public:
     ServiceProcess(const Certificates& certificates, const QString& salt, const QString& token, const QString& version,
-                   const QStringList& extraArguments = {}, const std::function<void()>& inChild = {});
+                   const QStringList& extraArguments = {}, const std::function<void()>& inChild = {},
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     ~ServiceProcess();
 
     bool Running() const { return port_ > 0; }
