@@ -2,13 +2,16 @@
 // slow clients.
 #include "TestPeers.h"
 
+#include "common/GatewayDigest.h"
 #include "online/OnlineSession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -83,11 +86,13 @@ public:
         bool Closes() const { return Head.toLower().contains("\r\nconnection: close\r\n"); }
     };
 
-    TlsConnection(int port, const QString& caFile)
+    // from: the loopback address the connection comes from.
+    TlsConnection(int port, const QString& caFile, const QString& from = QStringLiteral("127.0.0.1"))
     {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setCaCertificates(QSslCertificate::fromPath(caFile));
         socket_.setSslConfiguration(tls);
+        socket_.bind(QHostAddress(from));
         socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
         encrypted_ = socket_.waitForEncrypted(5000);
     }
@@ -97,6 +102,14 @@ public:
     {
         return "POST /api/gateway HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " + token.toUtf8() +
                "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 11\r\n\r\naction=ping";
+    }
+
+    static QByteArray Login(const QString& token, const QString& email, const QString& digest)
+    {
+        const QByteArray body = "action=login&email=" + QUrl::toPercentEncoding(email) + "&password=" + digest.toUtf8();
+        return "POST /api/gateway HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " + token.toUtf8() +
+               "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body;
     }
 
     bool Send(const QByteArray& bytes)
@@ -538,3 +551,39 @@ TEST_F(ServiceHardeningTest, AStopEndsTheServicePromptlyAndRemovesItsFolder)
 }
 
 } // namespace
+
+// Wrong guesses are counted against the address they really came from, though
+// every connection reaches the server through the gate: another address keeps
+// its own count, and the owner gets in from it.
+TEST_F(ServiceHardeningTest, WrongLoginsCountAgainstTheClientAddressBehindTheGate)
+{
+    auto service = Start();
+    ASSERT_TRUE(service->Running());
+    const QString email = QStringLiteral("adam@poczta.pl");
+    ASSERT_TRUE(service->AddUser(email, QStringLiteral("haslo")));
+    const ServiceSettings settings = SettingsFor(service->Port(), Certs().CaFile());
+    const QString wrong = GatewayDigest::Password(QStringLiteral("zle"), settings.ServiceSalt);
+    const QString right = GatewayDigest::Password(QStringLiteral("haslo"), settings.ServiceSalt);
+    const auto answer = [&](TlsConnection& connection, const QString& digest) -> QByteArray {
+        if (!connection.Send(TlsConnection::Login(settings.ClientToken, email, digest)))
+            return "not sent";
+        const auto response = connection.Read(20000);
+        return response ? response->Body : QByteArray("no answer");
+    };
+
+    TlsConnection guesser(service->Port(), Certs().CaFile(), QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(guesser.Encrypted());
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(answer(guesser, wrong), "0") << i;
+    EXPECT_EQ(answer(guesser, wrong), "ERROR");
+    EXPECT_EQ(answer(guesser, right), "ERROR");
+
+    // The owner's address has its own count: a wrong password is only that, and the right one gets in.
+    TlsConnection owner(service->Port(), Certs().CaFile(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(owner.Encrypted());
+    EXPECT_EQ(answer(owner, wrong), "0");
+    const QByteArray id = answer(owner, right);
+    // An account's id: 32 hexadecimal digits.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QString::fromLatin1(id)).hasMatch())
+        << id.toStdString();
+}
