@@ -82,7 +82,11 @@ ProxyHeader::Result ProxyHeader::Parse(std::string_view bytes)
     } else {
         in6_addr address{};
         std::copy_n(source, sizeof address, reinterpret_cast<char*>(&address));
-        ::inet_ntop(AF_INET6, &address, text, sizeof text);
+        // An IPv4 client named in IPv6 form is the same client as when named in IPv4 form: one count for both.
+        if (IN6_IS_ADDR_V4MAPPED(&address))
+            ::inet_ntop(AF_INET, &address.s6_addr[12], text, sizeof text);
+        else
+            ::inet_ntop(AF_INET6, &address, text, sizeof text);
     }
     result.Is = Kind::Proxied;
     result.Address = text;
