@@ -1,5 +1,7 @@
 #include "service/ConnectionGate.h"
 
+#include "service/ProxyHeader.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -84,10 +86,13 @@ int DescriptorCapacity(int wanted, int reserved)
 struct ConnectionGate::Link {
     int Client = -1;
     int Backend = -1;
-    std::string Relay; // the socket name of the gate's end towards the server
-    std::string Address;
-    std::string Up;   // client to server
-    std::string Down; // server to client
+    std::string Relay;   // the socket name of the gate's end towards the server
+    std::string Address; // the client's: the peer's, or the one a trusted balancer named
+    std::string Peer;
+    bool AwaitingHeader = false; // from a trusted balancer, whose header comes first
+    bool Counted = false;        // against Address's share of connections
+    std::string Up;              // client to server
+    std::string Down;            // server to client
     bool ClientDone = false;
     bool BackendDone = false;
     std::optional<Clock::time_point> PendingSince;
@@ -95,8 +100,9 @@ struct ConnectionGate::Link {
     std::atomic<bool> Arrived{false};
 };
 
-ConnectionGate::ConnectionGate(int maxPerAddress)
-    : maxPerAddress_(maxPerAddress), capacity_(DescriptorCapacity(kMaxConnections, kReservedDescriptors))
+ConnectionGate::ConnectionGate(int maxPerAddress, std::vector<AddressRange> trustedProxies, bool plainHttp)
+    : maxPerAddress_(maxPerAddress), trusted_(std::move(trustedProxies)), plainHttp_(plainHttp),
+      capacity_(DescriptorCapacity(kMaxConnections, kReservedDescriptors))
 {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_[0] = wake_[1] = -1;
@@ -222,21 +228,26 @@ void ConnectionGate::Accept()
                 acceptPausedUntil_ = Clock::now() + std::chrono::milliseconds(100);
             return;
         }
-        const std::string address = AddressText(peer);
-        int& count = perAddress_[address];
-        if (count >= maxPerAddress_) {
-            ::close(fd);
-            continue;
-        }
-        ++count;
+        const bool balancer = std::any_of(trusted_.begin(), trusted_.end(), [&](const AddressRange& range) {
+            return range.Contains(reinterpret_cast<const sockaddr&>(peer));
+        });
         // Answers leave in several writes (TLS records): none may wait for the client's acknowledgement.
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         auto link = std::make_unique<Link>();
         link->Client = fd;
-        link->Address = address;
+        link->Peer = AddressText(peer);
+        link->Address = link->Peer;
+        link->AwaitingHeader = balancer;
         link->LastActivity = Clock::now();
         link->PendingSince = link->LastActivity;
+        // Where TLS ends at the balancer, nobody else is let in to speak plain HTTP.
+        const bool refused = plainHttp_ && !trusted_.empty() && !balancer;
+        // A balancer's connections count against the clients it names, once its header has named them.
+        if (refused || (!balancer && !Count(*link))) {
+            ::close(fd);
+            continue;
+        }
         links_.push_back(std::move(link));
     }
 }
@@ -273,6 +284,48 @@ ConnectionGate::Connected ConnectionGate::ConnectBackend(Link& link)
     return Connected::Yes;
 }
 
+bool ConnectionGate::Count(Link& link)
+{
+    int& count = perAddress_[link.Address];
+    if (count >= maxPerAddress_)
+        return false;
+    ++count;
+    link.Counted = true;
+    return true;
+}
+
+bool ConnectionGate::TakeProxyHeader(Link& link)
+{
+    const ProxyHeader::Result header = ProxyHeader::Parse(link.Up);
+    switch (header.Is) {
+    case ProxyHeader::Kind::Incomplete:
+        // Waits, within the time a request has.
+        return true;
+    case ProxyHeader::Kind::Invalid:
+        return false;
+    case ProxyHeader::Kind::Local:
+        link.Address = link.Peer;
+        break;
+    case ProxyHeader::Kind::Proxied:
+        link.Address = header.Address;
+        break;
+    }
+    link.Up.erase(0, header.Length);
+    link.AwaitingHeader = false;
+    return Count(link);
+}
+
+bool ConnectionGate::FirstRequestHere(const Link& link) const
+{
+    if (plainHttp_)
+        return link.Up.find("\r\n\r\n") != std::string::npos || link.Up.size() >= kBufferBytes;
+    if (link.Up.size() < kTlsHeaderBytes)
+        return false;
+    const size_t record =
+        kTlsHeaderBytes + ((static_cast<unsigned char>(link.Up[3]) << 8) | static_cast<unsigned char>(link.Up[4]));
+    return link.Up.size() >= record;
+}
+
 bool ConnectionGate::Pump(Link& link, short clientEvents, short backendEvents)
 {
     const Clock::time_point now = Clock::now();
@@ -285,21 +338,22 @@ bool ConnectionGate::Pump(Link& link, short clientEvents, short backendEvents)
         link.ClientDone = true;
     if (link.Up.size() > upBefore && !link.PendingSince)
         link.PendingSince = now;
-    // Nothing reaches the server before a whole first record (the TLS ClientHello) is here.
-    if (link.Backend < 0 && link.Up.size() >= kTlsHeaderBytes) {
-        const size_t record =
-            kTlsHeaderBytes + ((static_cast<unsigned char>(link.Up[3]) << 8) | static_cast<unsigned char>(link.Up[4]));
-        if (link.Up.size() >= record)
-            switch (ConnectBackend(link)) {
-            case Connected::Yes:
-                break;
-            case Connected::Busy:
-                backendBusy_ = true;
-                break;
-            case Connected::Failed:
-                return false;
-            }
-    }
+    if (link.AwaitingHeader && !TakeProxyHeader(link))
+        return false;
+    // Only a trusted balancer names the client; from anyone else such a header is refused, not passed on.
+    if (!link.AwaitingHeader && link.Backend < 0 && ProxyHeader::LooksLikeOne(link.Up) && !link.Up.empty())
+        return false;
+    // Nothing reaches the server before a whole first request (the TLS ClientHello, or a request's head) is here.
+    if (!link.AwaitingHeader && link.Backend < 0 && FirstRequestHere(link))
+        switch (ConnectBackend(link)) {
+        case Connected::Yes:
+            break;
+        case Connected::Busy:
+            backendBusy_ = true;
+            break;
+        case Connected::Failed:
+            return false;
+        }
     if (link.Backend >= 0) {
         if ((backendEvents & (POLLIN | POLLHUP | POLLERR)) && !link.BackendDone && !Fill(link.Backend, link.Down))
             link.BackendDone = true;
@@ -334,6 +388,9 @@ void ConnectionGate::Close(Link& link)
             ::close(*fd);
             *fd = -1;
         }
+    if (!link.Counted)
+        return;
+    link.Counted = false;
     const auto it = perAddress_.find(link.Address);
     if (it != perAddress_.end() && --it->second <= 0)
         perAddress_.erase(it);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/AddressRange.h"
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -15,6 +17,10 @@
 // complete, every request (the handshake included) must arrive whole within
 // kRequestSeconds, a connection that moves nothing for kIdleSeconds is closed,
 // and one client address may hold at most a set number of connections.
+// Behind a load balancer the client's address is the one the balancer names in
+// a PROXY header (version 2): required from the trusted balancers, and never
+// honoured from anyone else. Where the balancer ends TLS, the gate relays
+// plain HTTP instead.
 class ConnectionGate
 {
 public:
@@ -25,7 +31,8 @@ public:
     // Descriptors kept for the database, the listeners and the files the server opens.
     static constexpr int kReservedDescriptors = 64;
 
-    explicit ConnectionGate(int maxPerAddress = kDefaultMaxPerAddress);
+    explicit ConnectionGate(int maxPerAddress = kDefaultMaxPerAddress, std::vector<AddressRange> trustedProxies = {},
+                            bool plainHttp = false);
     ~ConnectionGate();
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
@@ -55,9 +62,17 @@ private:
     Connected ConnectBackend(Link& link);
     // Moves what can be moved; false when the link is finished.
     bool Pump(Link& link, short clientEvents, short backendEvents);
+    // Takes a trusted balancer's header off the front of what the client sent; false when it is bad.
+    bool TakeProxyHeader(Link& link);
+    // Counts the link against its client address; false when that address holds its share already.
+    bool Count(Link& link);
+    // Whether the first request (the TLS ClientHello, or an HTTP request's head) is here whole.
+    bool FirstRequestHere(const Link& link) const;
     void Close(Link& link);
 
     int maxPerAddress_;
+    std::vector<AddressRange> trusted_;
+    bool plainHttp_ = false;
     int capacity_ = kMaxConnections;
     Clock::time_point acceptPausedUntil_;
     int listener_ = -1;

@@ -8,6 +8,7 @@
 namespace
 {
 thread_local const SSL* current = nullptr;
+thread_local int plain = -1;
 thread_local bool closing = false;
 
 void Remember(const SSL* ssl, int, int)
@@ -25,6 +26,7 @@ void ConnectionThreads::enqueue(std::function<void()> fn)
     std::thread([this, fn = std::move(fn)] {
         fn();
         current = nullptr;
+        plain = -1;
         closing = false;
         std::lock_guard lock(mutex_);
         --running_;
@@ -44,9 +46,14 @@ void ConnectionThreads::Track(SSL_CTX* context)
     SSL_CTX_set_info_callback(context, Remember);
 }
 
+void ConnectionThreads::Serve(int socket)
+{
+    plain = socket;
+}
+
 std::string ConnectionThreads::PeerName()
 {
-    const int fd = current ? SSL_get_fd(current) : -1;
+    const int fd = current ? SSL_get_fd(current) : plain;
     sockaddr_un peer{};
     socklen_t size = sizeof peer;
     if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sun_family != AF_UNIX ||

@@ -22,6 +22,8 @@ public:
 
     // Makes the TLS connections of context known to the threads that serve them.
     static void Track(SSL_CTX* context);
+    // Names the plain socket the calling thread serves (a TLS connection's is known by Track).
+    static void Serve(int socket);
     // The socket name of the far end of the calling thread's connection; empty outside one.
     static std::string PeerName();
     // Called before each answer: whether the connection must close after it, because the client sent more

@@ -263,6 +263,15 @@ ServiceDatabase::LoginResult ServiceDatabase::Login(const std::string& email, co
     return LoginResult::Ok;
 }
 
+bool ServiceDatabase::Healthy()
+{
+    std::lock_guard lock(mutex_);
+    // Reads both tables' first pages: a file that cannot be read fails here.
+    Statement stmt = Prepare(db_, "SELECT (SELECT count(*) FROM (SELECT 1 FROM users LIMIT 1)) + "
+                                  "(SELECT count(*) FROM (SELECT 1 FROM runs LIMIT 1))");
+    return stmt && sqlite3_step(stmt.get()) == SQLITE_ROW;
+}
+
 std::optional<long long> ServiceDatabase::FindUser(const std::string& publicId)
 {
     std::lock_guard lock(mutex_);

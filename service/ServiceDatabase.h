@@ -17,6 +17,7 @@ public:
     ServiceDatabase& operator=(const ServiceDatabase&) = delete;
 
     bool IsOpen() const override { return db_ != nullptr; }
+    bool Healthy() override;
     AddResult AddUser(const std::string& email, const std::string& passwordValue,
                       std::string* publicId = nullptr) override;
     LoginResult Login(const std::string& email, const std::string& passwordValue, std::string& publicId) override;

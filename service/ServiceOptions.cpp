@@ -84,6 +84,28 @@ bool SetAddUser(ServiceOptions& options, const Values& values, std::string& erro
     return true;
 }
 
+bool AddTrustedProxy(ServiceOptions& options, const Values& values, std::string& error)
+{
+    const std::optional<AddressRange> range = AddressRange::Parse(values[0]);
+    if (!range) {
+        error = "bad address block: " + values[0];
+        return false;
+    }
+    options.TrustedProxies.push_back(*range);
+    return true;
+}
+
+bool SetPlainHttp(ServiceOptions& options, const Values&, std::string&)
+{
+    options.PlainHttp = true;
+    return true;
+}
+
+bool Loopback(const std::string& host)
+{
+    return AddressRange::Parse("127.0.0.0/8")->Contains(host) || AddressRange::Parse("::1")->Contains(host);
+}
+
 bool SetHelp(ServiceOptions& options, const Values&, std::string&)
 {
     options.Help = true;
@@ -112,6 +134,15 @@ const Option kOptions[] = {
      SetMaxPerAddress, ShowNumber<&ServiceOptions::MaxPerAddress>},
     {"--saves-per-hour", "N", "saves one account, and one client address, may make in an\nhour (default {default})",
      SetSavesPerHour, ShowNumber<&ServiceOptions::SavesPerHour>},
+    {"--trusted-proxy", "CIDR",
+     "a load balancer's address or block (e.g. 10.0.0.0/8); its connections\n"
+     "must begin with a PROXY header (version 2), whose client address\n"
+     "the limits count; may be given several times",
+     AddTrustedProxy},
+    {"--plain-http", "",
+     "speak plain HTTP, for a balancer that ends TLS; only on a loopback\n"
+     "address or with --trusted-proxy, whose balancers alone are let in",
+     SetPlainHttp},
     {"--add-user", "EMAIL PASSWORD",
      "add an account to the database and exit; a PASSWORD of \"-\"\n"
      "reads it from the first line of standard input instead\n"
@@ -197,6 +228,11 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
         if (!option->Apply(o, values, error))
             return std::nullopt;
         i += count;
+    }
+    // Unencrypted on a public address, passwords and ids would cross the network in the clear.
+    if (o.PlainHttp && o.TrustedProxies.empty() && !Loopback(o.Listen)) {
+        error = "--plain-http on " + o.Listen + " needs --trusted-proxy: plain HTTP only from a balancer that ends TLS";
+        return std::nullopt;
     }
     return o;
 }

@@ -20,6 +20,8 @@ struct ServiceOptions {
     std::string Archive;
     int MaxPerAddress = ConnectionGate::kDefaultMaxPerAddress;
     int SavesPerHour = LoginThrottle::kDefaultSavesPerHour;
+    std::vector<AddressRange> TrustedProxies;
+    bool PlainHttp = false;
     bool Help = false;
     bool AddUser = false;
     std::string AddUserEmail;

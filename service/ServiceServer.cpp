@@ -3,6 +3,7 @@
 #include "common/GatewayDigest.h"
 #include "service/AccountRules.h"
 #include "service/ConnectionThreads.h"
+#include "service/PlainHttpServer.h"
 #include "service/ResultsPaging.h"
 #include "service/ServicePages.h"
 
@@ -31,7 +32,8 @@ ServiceServer::ServiceServer(const ServiceOptions& options)
     : options_(options), database_(options.Database),
       gateway_(database_, options.Token, options.Version, std::chrono::steady_clock::now, Gateway::DefaultSleeper,
                options.SavesPerHour),
-      registration_(database_, gateway_.Limits(), options.Salt), gate_(options.MaxPerAddress)
+      registration_(database_, gateway_.Limits(), options.Salt),
+      gate_(options.MaxPerAddress, options.TrustedProxies, options.PlainHttp)
 {
 }
 
@@ -50,13 +52,18 @@ bool ServiceServer::Bind(std::string& error)
         error = "the archive " + options_.Archive + " is not a regular file";
         return false;
     }
-    server_ = std::make_unique<httplib::SSLServer>(options_.Certificate.c_str(), options_.Key.c_str());
-    if (!server_->is_valid()) {
-        error = "cannot load the certificate or key";
-        return false;
+    if (options_.PlainHttp) {
+        server_ = std::make_unique<PlainHttpServer>();
+    } else {
+        auto tls = std::make_unique<httplib::SSLServer>(options_.Certificate.c_str(), options_.Key.c_str());
+        if (!tls->is_valid()) {
+            error = "cannot load the certificate or key";
+            return false;
+        }
+        ConnectionThreads::Track(tls->ssl_context());
+        server_ = std::move(tls);
     }
     server_->new_task_queue = [] { return new ConnectionThreads; };
-    ConnectionThreads::Track(server_->ssl_context());
     server_->set_payload_max_length(kMaxBodyBytes);
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
@@ -117,6 +124,7 @@ void ServiceServer::Routes()
     server_->Post("/rejestracja", route(&ServiceServer::PostRegistration));
     server_->Get("/pobierz", route(&ServiceServer::GetDownloadPage));
     server_->Get("/program/kestrova.7z", route(&ServiceServer::GetArchive));
+    server_->Get("/healthz", route(&ServiceServer::GetHealth));
     server_->set_error_handler([](const Request&, Response& res) {
         if (res.status == 404)
             SendPage(res, ServicePages::NotFoundPage(), 404);
@@ -199,4 +207,13 @@ void ServiceServer::GetArchive(const Request&, Response& res)
                                      return false;
                                  return sink.write(buffer, static_cast<size_t>(got));
                              });
+}
+
+void ServiceServer::GetHealth(const Request&, Response& res)
+{
+    // For the balancer: whether this instance can serve, which it cannot without its database.
+    const bool healthy = database_.Healthy();
+    res.status = healthy ? 200 : 503;
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(healthy ? "OK" : "Baza danych jest niedostępna.", "text/plain; charset=utf-8");
 }

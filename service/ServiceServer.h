@@ -11,13 +11,14 @@
 
 namespace httplib
 {
-class SSLServer;
+class Server;
 struct Request;
 struct Response;
 } // namespace httplib
 
-// The HTTPS front of the service: the gateway, the pages, the archive. The
-// clients reach the HTTPS server through the gate, never directly.
+// The HTTPS front of the service: the gateway, the pages, the archive, and a
+// health check for load balancers. The clients reach the HTTPS server through
+// the gate, never directly; behind a balancer that ends TLS, it speaks plain HTTP.
 class ServiceServer
 {
 public:
@@ -49,12 +50,13 @@ private:
     void PostRegistration(const Request& req, Response& res);
     void GetDownloadPage(const Request& req, Response& res);
     void GetArchive(const Request& req, Response& res);
+    void GetHealth(const Request& req, Response& res);
 
     ServiceOptions options_;
     ServiceDatabase database_;
     Gateway gateway_;
     Registration registration_;
     ConnectionGate gate_;
-    std::unique_ptr<httplib::SSLServer> server_;
+    std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
 };

@@ -27,6 +27,8 @@ public:
     virtual ~ServiceStorage() = default;
 
     virtual bool IsOpen() const = 0;
+    // Whether the store answers a query now (for health checks): cheap, and changes nothing.
+    virtual bool Healthy() = 0;
     // passwordValue is what the clients send: the hex MD5 of password and salt. publicId receives the
     // account's id as the clients see it: random, never a row number. Addresses that differ only in
     // case are one account.

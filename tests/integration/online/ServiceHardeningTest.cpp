@@ -47,9 +47,15 @@ namespace
 class IdleConnection
 {
 public:
-    IdleConnection(int port, bool oneByte)
+    // from: the loopback address it comes from; first: sent instead of the one byte.
+    IdleConnection(int port, bool oneByte, const QString& from = QStringLiteral("127.0.0.1"),
+                   const QByteArray& first = {})
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.toLatin1().constData(), &local.sin_addr);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -57,6 +63,9 @@ public:
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
         if (connected_ && oneByte)
             connected_ = ::send(fd_, "\x16", 1, MSG_NOSIGNAL) == 1;
+        if (connected_ && !first.isEmpty())
+            connected_ =
+                ::send(fd_, first.constData(), static_cast<size_t>(first.size()), MSG_NOSIGNAL) == first.size();
     }
     ~IdleConnection() { ::close(fd_); }
     bool Connected() const { return connected_; }
@@ -75,7 +84,8 @@ private:
     bool connected_ = false;
 };
 
-// One TLS connection to the service on which the test speaks HTTP/1.1 itself, to control what goes in one write.
+// One connection to the service on which the test speaks HTTP/1.1 itself, to control what goes in one write:
+// TLS, or plain HTTP where a balancer ends TLS; a balancer's header may go first.
 class TlsConnection
 {
 public:
@@ -86,17 +96,27 @@ public:
         bool Closes() const { return Head.toLower().contains("\r\nconnection: close\r\n"); }
     };
 
-    // from: the loopback address the connection comes from.
-    TlsConnection(int port, const QString& caFile, const QString& from = QStringLiteral("127.0.0.1"))
+    // from: the loopback address the connection comes from; before: sent ahead of the TLS handshake.
+    TlsConnection(int port, const QString& caFile, const QString& from = QStringLiteral("127.0.0.1"),
+                  const QByteArray& before = {}, bool tls = true)
     {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(QSslCertificate::fromPath(caFile));
-        socket_.setSslConfiguration(tls);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(QSslCertificate::fromPath(caFile));
+        socket_.setSslConfiguration(configuration);
+        socket_.setPeerVerifyName(QStringLiteral("127.0.0.1"));
         socket_.bind(QHostAddress(from));
-        socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
+        socket_.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
+        if (!socket_.waitForConnected(5000) || !Send(before))
+            return;
+        if (!tls) {
+            encrypted_ = true; // ready, rather
+            return;
+        }
+        socket_.startClientEncryption();
         encrypted_ = socket_.waitForEncrypted(5000);
     }
     bool Encrypted() const { return encrypted_; }
+    bool Connected() const { return encrypted_; } // for plain HTTP
 
     static QByteArray Ping(const QString& token)
     {
@@ -114,6 +134,8 @@ public:
 
     bool Send(const QByteArray& bytes)
     {
+        if (bytes.isEmpty())
+            return true;
         return socket_.write(bytes) == bytes.size() && socket_.waitForBytesWritten(3000);
     }
 
@@ -160,6 +182,25 @@ private:
     QByteArray buffer_;
     bool encrypted_ = false;
 };
+
+// A load balancer's header (PROXY protocol, version 2) for a TCP connection from client (IPv4) to 10.0.0.1:443.
+QByteArray ProxyHeaderFrom(const char* client, unsigned char versionCommand = 0x21)
+{
+    QByteArray header("\r\n\r\n\0\r\nQUIT\n", 12);
+    header += static_cast<char>(versionCommand);
+    header += QByteArray::fromHex("11000c"); // TCP over IPv4, 12 bytes of addresses
+    in_addr source{};
+    ::inet_pton(AF_INET, client, &source);
+    header += QByteArray(reinterpret_cast<const char*>(&source), 4);
+    header += QByteArray::fromHex("0a000001c73801bb");
+    return header;
+}
+
+// A balancer's health check: the LOCAL command, no addresses.
+QByteArray LocalProxyHeader()
+{
+    return QByteArray("\r\n\r\n\0\r\nQUIT\n", 12) + QByteArray::fromHex("20000000");
+}
 
 // The sockets a process holds open: their descriptors in it, by inode.
 std::map<std::string, int> SocketInodes(qint64 pid)
@@ -586,4 +627,174 @@ TEST_F(ServiceHardeningTest, WrongLoginsCountAgainstTheClientAddressBehindTheGat
     // An account's id: 32 hexadecimal digits.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QString::fromLatin1(id)).hasMatch())
         << id.toStdString();
+}
+
+namespace
+{
+QByteArray LoginAnswer(TlsConnection& connection, const ServiceSettings& settings, const QString& email,
+                       const QString& password)
+{
+    if (!connection.Send(
+            TlsConnection::Login(settings.ClientToken, email, GatewayDigest::Password(password, settings.ServiceSalt))))
+        return "not sent";
+    const auto response = connection.Read(20000);
+    return response ? response->Body : QByteArray("no answer");
+}
+
+bool IsAccountId(const QByteArray& answer)
+{
+    return QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QString::fromLatin1(answer)).hasMatch();
+}
+} // namespace
+
+// Behind a balancer every connection comes from the balancer: the limits count the client its header names,
+// over TLS and over plain HTTP where the balancer ends TLS.
+TEST_F(ServiceHardeningTest, WrongLoginsCountAgainstTheClientATrustedBalancerNames)
+{
+    const QString balancer = QStringLiteral("127.0.0.2");
+    for (const bool tls : {true, false}) {
+        const char* mode = tls ? "TLS" : "plain HTTP";
+        QStringList extra = {QStringLiteral("--trusted-proxy"), balancer + QStringLiteral("/32")};
+        if (!tls)
+            extra << QStringLiteral("--plain-http");
+        auto service = Start(extra);
+        ASSERT_TRUE(service->Running()) << mode;
+        const QString email = QStringLiteral("adam@poczta.pl");
+        ASSERT_TRUE(service->AddUser(email, QStringLiteral("haslo")));
+        const ServiceSettings settings = SettingsFor(service->Port(), Certs().CaFile());
+        const auto through = [&](const char* client) {
+            return std::make_unique<TlsConnection>(service->Port(), Certs().CaFile(), balancer, ProxyHeaderFrom(client),
+                                                   tls);
+        };
+
+        auto guesser = through("198.51.100.7");
+        ASSERT_TRUE(guesser->Encrypted()) << mode;
+        for (int i = 0; i < 10; ++i)
+            ASSERT_EQ(LoginAnswer(*guesser, settings, email, QStringLiteral("zle")), "0") << mode << " " << i;
+        EXPECT_EQ(LoginAnswer(*guesser, settings, email, QStringLiteral("haslo")), "ERROR") << mode;
+        // Also on a new connection: the count is the client's, not the connection's.
+        auto again = through("198.51.100.7");
+        ASSERT_TRUE(again->Encrypted()) << mode;
+        EXPECT_EQ(LoginAnswer(*again, settings, email, QStringLiteral("haslo")), "ERROR") << mode;
+
+        // Another client through the same balancer has its own count, and gets in.
+        auto owner = through("198.51.100.8");
+        ASSERT_TRUE(owner->Encrypted()) << mode;
+        EXPECT_EQ(LoginAnswer(*owner, settings, email, QStringLiteral("zle")), "0") << mode;
+        EXPECT_TRUE(IsAccountId(LoginAnswer(*owner, settings, email, QStringLiteral("haslo")))) << mode;
+
+        // The balancer's own health check (LOCAL) is served as from the balancer.
+        TlsConnection check(service->Port(), Certs().CaFile(), balancer, LocalProxyHeader(), tls);
+        ASSERT_TRUE(check.Encrypted()) << mode;
+        ASSERT_TRUE(check.Send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) << mode;
+        const auto health = check.Read(3000);
+        ASSERT_TRUE(health) << mode;
+        EXPECT_EQ(health->Status, 200) << mode;
+        EXPECT_EQ(health->Body, "OK") << mode;
+    }
+}
+
+// From a trusted balancer the header is required and must be right; from anyone else it is never honoured.
+TEST_F(ServiceHardeningTest, OnlyAWholeHeaderFromATrustedBalancerIsTaken)
+{
+    auto service = Start({QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.2"),
+                          QStringLiteral("--trusted-proxy"), QStringLiteral("::1/128")});
+    ASSERT_TRUE(service->Running());
+    const QByteArray ping = TlsConnection::Ping(SettingsFor(0, {}).ClientToken);
+    const QByteArray header = ProxyHeaderFrom("198.51.100.7");
+    const struct {
+        const char* name;
+        const char* from;
+        QByteArray before;
+        bool served;
+    } cases[] = {
+        {"trusted, with a header", "127.0.0.2", header, true},
+        {"trusted, LOCAL", "127.0.0.2", LocalProxyHeader(), true},
+        {"trusted, no header", "127.0.0.2", {}, false},
+        {"trusted, version 1 in the binary form", "127.0.0.2", ProxyHeaderFrom("198.51.100.7", 0x11), false},
+        {"trusted, the text form", "127.0.0.2", "PROXY TCP4 198.51.100.7 10.0.0.1 51000 443\r\n", false},
+        {"not trusted, with a header", "127.0.0.1", header, false},
+        {"not trusted, no header", "127.0.0.1", {}, true},
+    };
+    for (const auto& c : cases) {
+        TlsConnection connection(service->Port(), Certs().CaFile(), QString::fromLatin1(c.from), c.before);
+        const bool served = connection.Encrypted() && connection.Send(ping) && connection.Read(3000).has_value();
+        EXPECT_EQ(served, c.served) << c.name;
+    }
+
+    // A header cut short is waited for only as long as a request: the connection is then closed.
+    IdleConnection cut(service->Port(), false, QStringLiteral("127.0.0.2"), header.left(20));
+    ASSERT_TRUE(cut.Connected());
+    EXPECT_TRUE(cut.ClosedByPeer(20000));
+}
+
+TEST_F(ServiceHardeningTest, HealthCheckAnswersFromTheDatabase)
+{
+    auto service = Start();
+    ASSERT_TRUE(service->Running());
+    const QByteArray request = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const auto check = [&]() -> std::optional<TlsConnection::Response> {
+        TlsConnection connection(service->Port(), Certs().CaFile());
+        if (!connection.Encrypted() || !connection.Send(request))
+            return std::nullopt;
+        return connection.Read(5000);
+    };
+    const auto healthy = check();
+    ASSERT_TRUE(healthy);
+    EXPECT_EQ(healthy->Status, 200);
+    EXPECT_EQ(healthy->Body, "OK");
+
+    // The files overwritten under the running service: it can no longer serve, and says so. The shared index
+    // is cleared in place (it is mapped: a shorter file would kill the service), so that nothing cached is trusted.
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        std::ofstream wipe((service->DatabasePath() + suffix).toStdString(), std::ios::trunc);
+        wipe << "not a database";
+    }
+    std::fstream index((service->DatabasePath() + QStringLiteral("-shm")).toStdString(),
+                       std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(index.is_open());
+    index << std::string(4096, '\0') << std::flush;
+    const auto failing = check();
+    ASSERT_TRUE(failing);
+    EXPECT_EQ(failing->Status, 503) << failing->Body.toStdString();
+    EXPECT_EQ(failing->Body, "Baza danych jest niedostępna.");
+}
+
+// Plain HTTP carries passwords in the clear: refused at start where others than this host or a trusted balancer
+// could listen in, and where trusted balancers are named only they are let in.
+TEST_F(ServiceHardeningTest, PlainHttpOnlyWhereTlsEndsBeforeTheNetwork)
+{
+    auto open = Start({QStringLiteral("--plain-http"), QStringLiteral("--listen"), QStringLiteral("0.0.0.0")});
+    EXPECT_FALSE(open->Running());
+    EXPECT_EQ(open->ExitCode(), 2);
+    EXPECT_TRUE(open->Errors().contains(QStringLiteral("needs --trusted-proxy"))) << open->Errors().toStdString();
+
+    const QByteArray ping = TlsConnection::Ping(SettingsFor(0, {}).ClientToken);
+    auto local = Start({QStringLiteral("--plain-http")});
+    ASSERT_TRUE(local->Running());
+    TlsConnection direct(local->Port(), Certs().CaFile(), QStringLiteral("127.0.0.1"), {}, false);
+    ASSERT_TRUE(direct.Connected());
+    // Two requests in one write are answered in order.
+    ASSERT_TRUE(direct.Send(ping + ping));
+    for (int i = 0; i < 2; ++i) {
+        const auto answer = direct.Read(3000);
+        ASSERT_TRUE(answer) << i;
+        EXPECT_EQ(answer->Body, "OK") << i;
+    }
+    // No TLS is spoken there.
+    TlsConnection encrypted(local->Port(), Certs().CaFile());
+    EXPECT_FALSE(encrypted.Encrypted());
+
+    auto behind =
+        Start({QStringLiteral("--plain-http"), QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.2")});
+    ASSERT_TRUE(behind->Running());
+    TlsConnection bypass(behind->Port(), Certs().CaFile(), QStringLiteral("127.0.0.1"), {}, false);
+    EXPECT_FALSE(bypass.Connected() && bypass.Send(ping) && bypass.Read(3000));
+    TlsConnection relayed(behind->Port(), Certs().CaFile(), QStringLiteral("127.0.0.2"), ProxyHeaderFrom("192.0.2.1"),
+                          false);
+    ASSERT_TRUE(relayed.Connected());
+    ASSERT_TRUE(relayed.Send(ping));
+    const auto answer = relayed.Read(3000);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Body, "OK");
 }

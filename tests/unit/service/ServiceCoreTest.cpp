@@ -238,6 +238,7 @@ public:
     bool Throws = false;
 
     bool IsOpen() const override { return real_.IsOpen(); }
+    bool Healthy() override { return real_.Healthy(); }
     AddResult AddUser(const std::string& email, const std::string& value, std::string* id) override
     {
         return real_.AddUser(email, value, id);

@@ -88,11 +88,51 @@ TEST(ServiceOptions, RefusalsSayWhy)
         {{"-port", "1"}, "unknown option: -port"},
         {{"--port=1"}, "unknown option: --port=1"},
         {{"extra"}, "unknown option: extra"},
+        {{"--trusted-proxy", "10.0.0.1/8"}, "bad address block: 10.0.0.1/8"},
+        {{"--trusted-proxy"}, "option --trusted-proxy needs a value"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(ServiceOptions::Parse(c.args, error).has_value()) << c.error;
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(ServiceOptions, TrustedProxiesAddUp)
+{
+    std::string error;
+    const auto o = ServiceOptions::Parse({"--trusted-proxy", "10.0.0.0/8", "--trusted-proxy", "2001:db8::/32"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    ASSERT_EQ(o->TrustedProxies.size(), 2u);
+    EXPECT_TRUE(o->TrustedProxies[0].Contains(std::string("10.9.8.7")));
+    EXPECT_TRUE(o->TrustedProxies[1].Contains(std::string("2001:db8::5")));
+    EXPECT_FALSE(o->PlainHttp);
+}
+
+// Plain HTTP carries passwords in the clear: only where nothing but this host, or a trusted balancer, sees it.
+TEST(ServiceOptions, PlainHttpOnlyOnLoopbackOrBehindTrustedBalancers)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool accepted;
+    } cases[] = {
+        {{"--plain-http"}, true}, // the default address is 127.0.0.1
+        {{"--plain-http", "--listen", "127.0.0.5"}, true},
+        {{"--plain-http", "--listen", "::1"}, true},
+        {{"--plain-http", "--listen", "0.0.0.0"}, false},
+        {{"--listen", "::", "--plain-http"}, false},
+        {{"--plain-http", "--listen", "192.0.2.1"}, false},
+        {{"--plain-http", "--listen", "localhost"}, false}, // a name could resolve anywhere
+        {{"--plain-http", "--listen", "0.0.0.0", "--trusted-proxy", "10.0.0.0/8"}, true},
+        {{"--trusted-proxy", "10.0.0.5", "--listen", "::", "--plain-http"}, true},
+        {{"--listen", "0.0.0.0", "--trusted-proxy", "10.0.0.0/8"}, true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto o = ServiceOptions::Parse(c.args, error);
+        EXPECT_EQ(o.has_value(), c.accepted) << c.args.back() << ": " << error;
+        if (!c.accepted)
+            EXPECT_NE(error.find("needs --trusted-proxy"), std::string::npos) << error;
     }
 }
 
@@ -116,6 +156,11 @@ TEST(ServiceOptions, HelpListsEveryOptionInColumns)
               "                       connections one client address may hold at once (default 32)\n"
               "  --saves-per-hour N   saves one account, and one client address, may make in an\n"
               "                       hour (default 30)\n"
+              "  --trusted-proxy CIDR a load balancer's address or block (e.g. 10.0.0.0/8); its connections\n"
+              "                       must begin with a PROXY header (version 2), whose client address\n"
+              "                       the limits count; may be given several times\n"
+              "  --plain-http         speak plain HTTP, for a balancer that ends TLS; only on a loopback\n"
+              "                       address or with --trusted-proxy, whose balancers alone are let in\n"
               "  --add-user EMAIL PASSWORD\n"
               "                       add an account to the database and exit; a PASSWORD of \"-\"\n"
               "                       reads it from the first line of standard input instead\n"
