@@ -129,6 +129,22 @@ std::string PostgresServer::Uri(const std::string& database) const
 
 bool PostgresServer::Execute(const std::string& database, const std::string& sql, std::string& error) const
 {
+    std::optional<std::string> ignored;
+    return Query(database, sql, error, ignored);
+}
+
+std::optional<std::string> PostgresServer::Value(const std::string& database, const std::string& sql,
+                                                 std::string& error) const
+{
+    std::optional<std::string> value;
+    if (Query(database, sql, error, value) && !value)
+        error = "no rows";
+    return value;
+}
+
+bool PostgresServer::Query(const std::string& database, const std::string& sql, std::string& error,
+                           std::optional<std::string>& first) const
+{
     if (!running_) {
         error = error_;
         return false;
@@ -140,10 +156,12 @@ bool PostgresServer::Execute(const std::string& database, const std::string& sql
     }
     const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), sql.c_str()), &PQclear);
     const ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         error = PQresultErrorMessage(result.get());
         return false;
     }
+    if (status == PGRES_TUPLES_OK && PQntuples(result.get()) > 0 && PQnfields(result.get()) > 0)
+        first = PQgetvalue(result.get(), 0, 0);
     return true;
 }
 
@@ -152,5 +170,5 @@ std::string PostgresServer::NewDatabase(std::string& error)
     const std::string name = "kestrova_" + std::to_string(++databases_);
     if (!Execute("postgres", "CREATE DATABASE " + name, error))
         return {};
-    return Uri(name);
+    return name;
 }

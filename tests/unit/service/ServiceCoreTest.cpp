@@ -38,10 +38,10 @@ std::unique_ptr<ServiceStorage> OpenStore(Backend backend, const QTemporaryDir& 
     if (!server.Running())
         throw std::runtime_error("no PostgreSQL server: " + server.Error());
     std::string error;
-    const std::string uri = server.NewDatabase(error);
-    if (uri.empty())
+    const std::string name = server.NewDatabase(error);
+    if (name.empty())
         throw std::runtime_error("no PostgreSQL database: " + error);
-    return std::make_unique<PostgresStorage>(uri);
+    return std::make_unique<PostgresStorage>(server.Uri(name));
 }
 
 class ServiceCoreTest : public ::testing::TestWithParam<Backend>
