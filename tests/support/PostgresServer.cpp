@@ -59,7 +59,8 @@ PostgresServer::PostgresServer()
                   QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
                   QStringLiteral("--no-locale"), QStringLiteral("--no-sync")},
                  output)) {
-        error_ = "initdb failed: " + output;
+        // As nobody, every folder above the temporary one must let it through.
+        error_ = "initdb failed in " + dir_.path().toStdString() + (asNobody_ ? " (run as nobody): " : ": ") + output;
         return;
     }
     // From here on the folder may hold a running server: the destructor stops it whatever happens next.

@@ -29,6 +29,16 @@ const std::string kToken = "Tok";
 
 enum class Backend { SQLite, PostgreSQL };
 
+const char* NameOf(Backend backend)
+{
+    return backend == Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+void PrintTo(Backend backend, std::ostream* out)
+{
+    *out << NameOf(backend);
+}
+
 // A fresh, empty store. Without a PostgreSQL server the PostgreSQL cases fail, and say why.
 std::unique_ptr<ServiceStorage> OpenStore(Backend backend, const QTemporaryDir& dir)
 {
@@ -62,9 +72,7 @@ protected:
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServiceCoreTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                             return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
-                         });
+                         [](const ::testing::TestParamInfo<Backend>& info) { return NameOf(info.param); });
 
 TEST_P(ServiceCoreTest, ActionsAndTheirReplies)
 {
