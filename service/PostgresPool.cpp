@@ -70,6 +70,9 @@ PostgresPool::Lease PostgresPool::Acquire()
         freed_.notify_one();
         return {};
     }
+    // Server notices would otherwise go to standard error.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     return Lease(this, conn, false);
 }
 

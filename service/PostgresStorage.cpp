@@ -173,8 +173,6 @@ bool PostgresStorage::Migrate()
     if (!lease)
         return false;
     PGconn* conn = lease.get();
-    // Quiet: notices about existing objects would go to standard error.
-    Simple(conn, "SET client_min_messages = warning");
     if (!Simple(conn, "BEGIN"))
         return false;
     const auto steps = [conn] {

@@ -7,9 +7,9 @@
 
 // Where the service keeps its accounts and uploaded runs. The gateway and the
 // pages see only this; one host needs nothing more than SQLite
-// (ServiceDatabase); several hosts share one PostgreSQL database
-// (PostgresStorage). Implementations are safe to share
-// between the server's threads.
+// (ServiceDatabase), several hosts share one PostgreSQL database
+// (PostgresStorage). Implementations are safe to share between the server's
+// threads.
 class ServiceStorage
 {
 public:

@@ -3,6 +3,8 @@
 #include "service/PostgresStorage.h"
 #include "service/ServiceDatabase.h"
 
+#include <filesystem>
+
 bool StorageFactory::IsPostgres(const std::string& location)
 {
     return location.starts_with("postgresql://") || location.starts_with("postgres://");
@@ -17,7 +19,13 @@ std::unique_ptr<ServiceStorage> StorageFactory::Open(const std::string& location
 
 bool StorageFactory::Copy(const std::string& from, const std::string& to, std::string& error)
 {
-    // The locations themselves stay out of messages: a URI may carry a password.
+    // Opening a mistyped file name would make an empty store and copy nothing.
+    std::error_code missing;
+    if (!IsPostgres(from) && !std::filesystem::is_regular_file(from, missing)) {
+        error = "the source database " + from + " does not exist";
+        return false;
+    }
+    // URIs stay out of messages: one may carry a password.
     const std::unique_ptr<ServiceStorage> source = Open(from, 1);
     if (!source->IsOpen()) {
         error = "cannot open the source database";

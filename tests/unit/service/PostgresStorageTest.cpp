@@ -8,6 +8,7 @@
 #include "service/StorageFactory.h"
 #include "support/PostgresServer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -198,6 +199,10 @@ TEST_F(PostgresStorageTest, CopiesToAndFromSQLiteKeepEverything)
     ASSERT_TRUE(StorageFactory::Copy(uri_, back, error)) << error;
     EXPECT_FALSE(StorageFactory::Copy(first, uri_, error)) << "only into an empty store";
     EXPECT_EQ(error, "cannot write the target database (it must be empty)");
+    const std::string typo = dir.filePath(QStringLiteral("frist.sqlite3")).toStdString();
+    EXPECT_FALSE(StorageFactory::Copy(typo, back, error));
+    EXPECT_EQ(error, "the source database " + typo + " does not exist");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(typo))) << "nor is it made";
 
     PostgresStorage postgres(uri_);
     ServiceDatabase sqlite(back);
