@@ -136,6 +136,32 @@ TEST_P(ServiceCoreTest, EmailAddressesMatchWhateverTheCase)
         EXPECT_EQ(Call({{"action", "login"}, {"email", email}, {"password", value}}), reply) << email;
 }
 
+// Registrations of one address at once all find it free before the slow hash; the store lets one win.
+TEST_P(ServiceCoreTest, OneOfParallelRegistrationsOfAnAddressWins)
+{
+    const std::vector<std::string> spellings = {"ola@x.pl", "Ola@x.pl", "OLA@X.PL", "ola@X.pl", "oLa@x.pl", "olA@x.PL"};
+    std::vector<ServiceStorage::AddResult> results(spellings.size());
+    std::vector<std::string> ids(spellings.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < spellings.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = db_.AddUser(spellings[i], "v", &ids[i]); });
+    for (std::thread& t : threads)
+        t.join();
+    std::string winner;
+    for (size_t i = 0; i < spellings.size(); ++i) {
+        if (results[i] == ServiceStorage::AddResult::Added) {
+            EXPECT_TRUE(winner.empty()) << "a second account for " << spellings[i];
+            winner = ids[i];
+        } else {
+            EXPECT_EQ(results[i], ServiceStorage::AddResult::Exists) << spellings[i];
+        }
+    }
+    ASSERT_FALSE(winner.empty());
+    std::string id;
+    EXPECT_EQ(db_.Login("OLA@x.pl", "v", id), ServiceStorage::LoginResult::Ok);
+    EXPECT_EQ(id, winner);
+}
+
 // A database written before e-mail keys: two accounts whose addresses differ only in case, and a run.
 TEST(ServiceDatabaseMigration, OlderDatabaseIsUpgradedInPlace)
 {
