@@ -136,6 +136,33 @@ TEST_P(ServiceCoreTest, EmailAddressesMatchWhateverTheCase)
         EXPECT_EQ(Call({{"action", "login"}, {"email", email}, {"password", value}}), reply) << email;
 }
 
+TEST_P(ServiceCoreTest, RunsComeNewestFirstPageByPage)
+{
+    std::string ola;
+    std::string ala;
+    ASSERT_EQ(db_.AddUser("ola@x.pl", "v", &ola), ServiceStorage::AddResult::Added);
+    ASSERT_EQ(db_.AddUser("ala@x.pl", "v", &ala), ServiceStorage::AddResult::Added);
+    const long long user = db_.FindUser(ola).value_or(-1);
+    const long long other = db_.FindUser(ala).value_or(-1);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(db_.SaveRun(user, {{"cpu", std::to_string(i)}}));
+        ASSERT_TRUE(db_.SaveRun(other, {{"cpu", "9" + std::to_string(i)}}));
+    }
+    EXPECT_EQ(db_.RunCount(user), 5);
+    struct Case {
+        long long skip;
+        int limit;
+        std::string cpus;
+    };
+    const Case cases[] = {{0, 2, "4,3"}, {3, 10, "1,0"}, {5, 10, ""}, {1, -1, "3,2,1,0"}, {0, 0, ""}};
+    for (const Case& c : cases) {
+        std::string cpus;
+        for (const ServiceStorage::Run& run : db_.Runs(user, c.skip, c.limit))
+            cpus += (cpus.empty() ? "" : ",") + run.Fields.at("cpu");
+        EXPECT_EQ(cpus, c.cpus) << "skip " << c.skip << ", limit " << c.limit;
+    }
+}
+
 // Registrations of one address at once all find it free before the slow hash; the store lets one win.
 TEST_P(ServiceCoreTest, OneOfParallelRegistrationsOfAnAddressWins)
 {
