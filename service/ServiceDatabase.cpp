@@ -2,8 +2,8 @@
 
 #include "service/AccountRules.h"
 #include "service/PasswordHasher.h"
+#include "service/PublicId.h"
 
-#include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include <memory>
@@ -67,21 +67,6 @@ bool AddEmailKeys(sqlite3* db)
     return Exec(db, "CREATE UNIQUE INDEX users_email_key ON users (email_key)");
 }
 
-// 128 random bits as 32 hexadecimal digits; empty when the system has no randomness to give.
-std::string NewPublicId()
-{
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
-        return {};
-    static const char digits[] = "0123456789abcdef";
-    std::string id;
-    for (const unsigned char b : bytes) {
-        id += digits[b >> 4];
-        id += digits[b & 0x0F];
-    }
-    return id;
-}
-
 // Sequential ids could be listed by anyone; every account, old ones included, gets an unguessable one.
 bool AddPublicIds(sqlite3* db)
 {
@@ -96,7 +81,7 @@ bool AddPublicIds(sqlite3* db)
             users.push_back(sqlite3_column_int64(stmt.get(), 0));
     }
     for (const long long id : users) {
-        const std::string publicId = NewPublicId();
+        const std::string publicId = PublicId::New();
         Statement stmt = Prepare(db, "UPDATE users SET public_id = ? WHERE id = ?");
         if (publicId.empty() || !stmt)
             return false;
@@ -204,7 +189,7 @@ ServiceDatabase::AddResult ServiceDatabase::AddUser(const std::string& email, co
     // Another registration may have taken the address meanwhile; otherwise only a clash of two random
     // ids makes the insert fail, and a fresh id settles it.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::string id = NewPublicId();
+        const std::string id = PublicId::New();
         Statement stmt =
             Prepare(db_, "INSERT INTO users (email, email_key, public_id, password_hash) VALUES (?, ?, ?, ?)");
         if (id.empty() || !stmt)
@@ -340,4 +325,113 @@ std::vector<ServiceDatabase::Run> ServiceDatabase::Runs(long long userId, long l
         runs.push_back(std::move(run));
     }
     return runs;
+}
+
+std::optional<ServiceStorage::Contents> ServiceDatabase::Export()
+{
+    std::lock_guard lock(mutex_);
+    Contents contents;
+    // One read transaction: runs added meanwhile cannot name an account the copy lacks.
+    if (!db_ || !Exec(db_, "BEGIN"))
+        return std::nullopt;
+    bool ok = true;
+    {
+        Statement stmt =
+            Prepare(db_, "SELECT id, email, email_key, public_id, password_hash, created FROM users ORDER BY id");
+        ok = stmt != nullptr;
+        int rc = SQLITE_DONE;
+        while (ok && (rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            Account account;
+            account.Id = sqlite3_column_int64(stmt.get(), 0);
+            account.Email = ColumnText(stmt.get(), 1);
+            if (sqlite3_column_type(stmt.get(), 2) != SQLITE_NULL)
+                account.EmailKey = ColumnText(stmt.get(), 2);
+            account.PublicId = ColumnText(stmt.get(), 3);
+            account.PasswordHash = ColumnText(stmt.get(), 4);
+            account.Created = ColumnText(stmt.get(), 5);
+            contents.Accounts.push_back(std::move(account));
+        }
+        ok = ok && rc == SQLITE_DONE;
+    }
+    if (ok) {
+        std::string sql = "SELECT id, user_id, created";
+        for (const std::string& f : RunFields())
+            sql += ", " + f;
+        sql += " FROM runs ORDER BY id";
+        Statement stmt = Prepare(db_, sql.c_str());
+        ok = stmt != nullptr;
+        int rc = SQLITE_DONE;
+        while (ok && (rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            StoredRun run;
+            run.Id = sqlite3_column_int64(stmt.get(), 0);
+            run.UserId = sqlite3_column_int64(stmt.get(), 1);
+            run.Created = ColumnText(stmt.get(), 2);
+            int column = 3;
+            for (const std::string& f : RunFields())
+                run.Fields[f] = ColumnText(stmt.get(), column++);
+            contents.Runs.push_back(std::move(run));
+        }
+        ok = ok && rc == SQLITE_DONE;
+    }
+    Exec(db_, "COMMIT");
+    if (!ok)
+        return std::nullopt;
+    return contents;
+}
+
+bool ServiceDatabase::Import(const Contents& contents)
+{
+    std::lock_guard lock(mutex_);
+    if (!db_ || !Exec(db_, "BEGIN IMMEDIATE"))
+        return false;
+    const auto write = [this, &contents] {
+        {
+            Statement stmt = Prepare(db_, "SELECT (SELECT count(*) FROM users) + (SELECT count(*) FROM runs)");
+            if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW || sqlite3_column_int64(stmt.get(), 0) != 0)
+                return false;
+        }
+        for (const Account& account : contents.Accounts) {
+            Statement stmt = Prepare(db_, "INSERT INTO users (id, email, email_key, public_id, password_hash, created)"
+                                          " VALUES (?, ?, ?, ?, ?, ?)");
+            if (!stmt)
+                return false;
+            sqlite3_bind_int64(stmt.get(), 1, account.Id);
+            BindText(stmt.get(), 2, account.Email);
+            if (account.EmailKey)
+                BindText(stmt.get(), 3, *account.EmailKey);
+            BindText(stmt.get(), 4, account.PublicId);
+            BindText(stmt.get(), 5, account.PasswordHash);
+            BindText(stmt.get(), 6, account.Created);
+            if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+                return false;
+        }
+        std::string sql = "INSERT INTO runs (id, user_id, created";
+        std::string marks = "?, ?, ?";
+        for (const std::string& f : RunFields()) {
+            sql += ", " + f;
+            marks += ", ?";
+        }
+        sql += ") VALUES (" + marks + ")";
+        for (const StoredRun& run : contents.Runs) {
+            Statement stmt = Prepare(db_, sql.c_str());
+            if (!stmt)
+                return false;
+            sqlite3_bind_int64(stmt.get(), 1, run.Id);
+            sqlite3_bind_int64(stmt.get(), 2, run.UserId);
+            BindText(stmt.get(), 3, run.Created);
+            int index = 4;
+            for (const std::string& f : RunFields()) {
+                const auto it = run.Fields.find(f);
+                BindText(stmt.get(), index++, it == run.Fields.end() ? std::string() : it->second);
+            }
+            if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+                return false;
+        }
+        return true;
+    };
+    if (!write() || !Exec(db_, "COMMIT")) {
+        Exec(db_, "ROLLBACK");
+        return false;
+    }
+    return true;
 }

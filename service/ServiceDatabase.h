@@ -25,6 +25,8 @@ public:
     bool SaveRun(long long userId, const std::map<std::string, std::string>& fields) override;
     long long RunCount(long long userId) override;
     std::vector<Run> Runs(long long userId, long long skip = 0, int limit = 1000000) override;
+    std::optional<Contents> Export() override;
+    bool Import(const Contents& contents) override;
 
 private:
     std::mutex mutex_;

@@ -106,6 +106,25 @@ bool Loopback(const std::string& host)
     return AddressRange::Parse("127.0.0.0/8")->Contains(host) || AddressRange::Parse("::1")->Contains(host);
 }
 
+bool SetDatabaseConnections(ServiceOptions& options, const Values& values, std::string& error)
+{
+    const std::optional<int> count = WholeNumber<int>(values[0]);
+    if (!count || *count < 1) {
+        error = "bad connection count: " + values[0];
+        return false;
+    }
+    options.DatabaseConnections = *count;
+    return true;
+}
+
+bool SetCopyDatabase(ServiceOptions& options, const Values& values, std::string&)
+{
+    options.CopyDatabase = true;
+    options.CopyFrom = values[0];
+    options.CopyTo = values[1];
+    return true;
+}
+
 bool SetHelp(ServiceOptions& options, const Values&, std::string&)
 {
     options.Help = true;
@@ -117,8 +136,13 @@ const Option kOptions[] = {
      ShowText<&ServiceOptions::Listen>},
     {"--port", "PORT", "port to listen on (default {default}; 0 picks a free one)", SetPort,
      ShowNumber<&ServiceOptions::Port>},
-    {"--database", "FILE", "SQLite database (default {default})", SetText<&ServiceOptions::Database>,
-     ShowText<&ServiceOptions::Database>},
+    {"--database", "FILE|URI",
+     "SQLite database file (default {default}),\n"
+     "or a postgresql:// URI of a PostgreSQL database that several\n"
+     "instances may share",
+     SetText<&ServiceOptions::Database>, ShowText<&ServiceOptions::Database>},
+    {"--database-connections", "N", "connections to PostgreSQL one instance may hold (default {default})",
+     SetDatabaseConnections, ShowNumber<&ServiceOptions::DatabaseConnections>},
     {"--cert", "FILE", "server certificate chain, PEM (required to serve)", SetText<&ServiceOptions::Certificate>},
     {"--key", "FILE", "server private key, PEM (required to serve)", SetText<&ServiceOptions::Key>},
     {"--salt", "TEXT", "salt the clients mix into password hashes (default: the build's)",
@@ -148,6 +172,10 @@ const Option kOptions[] = {
      "reads it from the first line of standard input instead\n"
      "(a password on the command line is visible to other users)",
      SetAddUser},
+    {"--copy-database", "FROM TO",
+     "copy every account and run from one database (a file or\n"
+     "URI) into another, empty one, and exit",
+     SetCopyDatabase},
     {"--help", "", "show this text", SetHelp, nullptr, "-h"},
 };
 
@@ -198,7 +226,7 @@ const Option* Find(const std::string& name)
 std::string ServiceOptions::HelpText()
 {
     std::string text = "Usage: kestrova-service [options]\n"
-                       "A reference implementation of the Kestrova Test web service (HTTPS, SQLite).\n"
+                       "A reference implementation of the Kestrova Test web service (HTTPS; SQLite or PostgreSQL).\n"
                        "\n";
     const ServiceOptions defaults;
     for (const Option& option : kOptions)

@@ -2,6 +2,7 @@
 
 #include "service/ConnectionGate.h"
 #include "service/LoginThrottle.h"
+#include "service/PostgresPool.h"
 
 #include <optional>
 #include <string>
@@ -22,10 +23,14 @@ struct ServiceOptions {
     int SavesPerHour = LoginThrottle::kDefaultSavesPerHour;
     std::vector<AddressRange> TrustedProxies;
     bool PlainHttp = false;
+    int DatabaseConnections = PostgresPool::kDefaultSize;
     bool Help = false;
     bool AddUser = false;
     std::string AddUserEmail;
     std::string AddUserPassword;
+    bool CopyDatabase = false;
+    std::string CopyFrom;
+    std::string CopyTo;
 
     static std::string HelpText();
     // Nothing with a message in error when an option is unknown, incomplete or has a bad value.

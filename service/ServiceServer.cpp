@@ -6,6 +6,7 @@
 #include "service/PlainHttpServer.h"
 #include "service/ResultsPaging.h"
 #include "service/ServicePages.h"
+#include "service/StorageFactory.h"
 
 #include <httplib.h>
 
@@ -29,10 +30,10 @@ void SendPage(httplib::Response& res, const std::string& html, int status = 200)
 } // namespace
 
 ServiceServer::ServiceServer(const ServiceOptions& options)
-    : options_(options), database_(options.Database),
-      gateway_(database_, options.Token, options.Version, std::chrono::steady_clock::now, Gateway::DefaultSleeper,
+    : options_(options), database_(StorageFactory::Open(options.Database, options.DatabaseConnections)),
+      gateway_(*database_, options.Token, options.Version, std::chrono::steady_clock::now, Gateway::DefaultSleeper,
                options.SavesPerHour),
-      registration_(database_, gateway_.Limits(), options.Salt),
+      registration_(*database_, gateway_.Limits(), options.Salt),
       gate_(options.MaxPerAddress, options.TrustedProxies, options.PlainHttp)
 {
 }
@@ -41,8 +42,10 @@ ServiceServer::~ServiceServer() = default;
 
 bool ServiceServer::Bind(std::string& error)
 {
-    if (!database_.IsOpen()) {
-        error = "cannot open the database " + options_.Database;
+    if (!database_->IsOpen()) {
+        // A URI may carry a password: named only when it is a file.
+        error = StorageFactory::IsPostgres(options_.Database) ? std::string("cannot open the PostgreSQL database")
+                                                              : "cannot open the database " + options_.Database;
         return false;
     }
     // Served with its size as Content-Length: a folder or a device would announce a length it never sends.
@@ -160,13 +163,13 @@ void ServiceServer::GetResults(const Request& req, Response& res)
     const std::string user = req.matches[1];
     const std::string check = req.matches[2];
     const std::optional<long long> id =
-        check == GatewayDigest::ResultsCheck(user, options_.Salt) ? database_.FindUser(user) : std::nullopt;
+        check == GatewayDigest::ResultsCheck(user, options_.Salt) ? database_->FindUser(user) : std::nullopt;
     if (!id) {
         SendPage(res, ServicePages::NotFoundPage(), 404);
         return;
     }
-    const ResultsPaging paging(database_.RunCount(*id), req.get_param_value("strona"));
-    SendPage(res, ServicePages::ResultsPage(database_.Runs(*id, paging.Skip(), ResultsPaging::kPerPage), paging.Page(),
+    const ResultsPaging paging(database_->RunCount(*id), req.get_param_value("strona"));
+    SendPage(res, ServicePages::ResultsPage(database_->Runs(*id, paging.Skip(), ResultsPaging::kPerPage), paging.Page(),
                                             paging.Pages()));
 }
 
@@ -212,7 +215,7 @@ void ServiceServer::GetArchive(const Request&, Response& res)
 void ServiceServer::GetHealth(const Request&, Response& res)
 {
     // For the balancer: whether this instance can serve, which it cannot without its database.
-    const bool healthy = database_.Healthy();
+    const bool healthy = database_->Healthy();
     res.status = healthy ? 200 : 503;
     res.set_header("Cache-Control", "no-store");
     res.set_content(healthy ? "OK" : "Baza danych jest niedostępna.", "text/plain; charset=utf-8");

@@ -3,8 +3,8 @@
 #include "service/ConnectionGate.h"
 #include "service/Gateway.h"
 #include "service/Registration.h"
-#include "service/ServiceDatabase.h"
 #include "service/ServiceOptions.h"
+#include "service/ServiceStorage.h"
 
 #include <memory>
 #include <string>
@@ -53,7 +53,7 @@ private:
     void GetHealth(const Request& req, Response& res);
 
     ServiceOptions options_;
-    ServiceDatabase database_;
+    std::unique_ptr<ServiceStorage> database_;
     Gateway gateway_;
     Registration registration_;
     ConnectionGate gate_;

@@ -1,7 +1,7 @@
 #include "common/GatewayDigest.h"
-#include "service/ServiceDatabase.h"
 #include "service/ServiceOptions.h"
 #include "service/ServiceServer.h"
+#include "service/StorageFactory.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -50,22 +50,33 @@ int main(int argc, char** argv)
             std::cerr << "kestrova-service: no password on standard input\n";
             return 1;
         }
-        ServiceDatabase database(options->Database);
+        const std::unique_ptr<ServiceStorage> database = StorageFactory::Open(options->Database, 1);
         const std::string value = GatewayDigest::Password(password, options->Salt);
         std::string id;
-        switch (database.IsOpen() ? database.AddUser(options->AddUserEmail, value, &id)
-                                  : ServiceDatabase::AddResult::Error) {
-        case ServiceDatabase::AddResult::Added:
+        switch (database->IsOpen() ? database->AddUser(options->AddUserEmail, value, &id)
+                                   : ServiceStorage::AddResult::Error) {
+        case ServiceStorage::AddResult::Added:
             std::cout << "added user " << id << "\n";
             return 0;
-        case ServiceDatabase::AddResult::Exists:
+        case ServiceStorage::AddResult::Exists:
             std::cerr << "kestrova-service: the user exists already\n";
             return 1;
-        case ServiceDatabase::AddResult::Error:
+        case ServiceStorage::AddResult::Error:
             break;
         }
-        std::cerr << "kestrova-service: cannot add the user to " << options->Database << "\n";
+        // A URI may carry a password: named only when it is a file.
+        std::cerr << "kestrova-service: cannot add the user to "
+                  << (StorageFactory::IsPostgres(options->Database) ? "the PostgreSQL database" : options->Database)
+                  << "\n";
         return 1;
+    }
+    if (options->CopyDatabase) {
+        if (!StorageFactory::Copy(options->CopyFrom, options->CopyTo, error)) {
+            std::cerr << "kestrova-service: " << error << "\n";
+            return 1;
+        }
+        std::cout << "copied\n";
+        return 0;
     }
 
     RaiseDescriptorLimit();

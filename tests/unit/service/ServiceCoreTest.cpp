@@ -1,13 +1,16 @@
 // The reference service's parts without the network: gateway actions,
-// stored password hashes and page escaping.
+// stored password hashes and page escaping. Everything that goes through
+// the store runs once on SQLite and once on a private PostgreSQL server.
 #include "common/GatewayDigest.h"
 #include "service/AccountRules.h"
 #include "service/Gateway.h"
 #include "service/LoginThrottle.h"
 #include "service/PasswordHasher.h"
+#include "service/PostgresStorage.h"
 #include "service/Registration.h"
 #include "service/ServiceDatabase.h"
 #include "service/ServicePages.h"
+#include "support/PostgresServer.h"
 
 #include <QTemporaryDir>
 
@@ -24,11 +27,39 @@ namespace
 {
 const std::string kToken = "Tok";
 
-class ServiceCoreTest : public ::testing::Test
+enum class Backend { SQLite, PostgreSQL };
+
+const char* NameOf(Backend backend)
+{
+    return backend == Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+void PrintTo(Backend backend, std::ostream* out)
+{
+    *out << NameOf(backend);
+}
+
+// A fresh, empty store. Without a PostgreSQL server the PostgreSQL cases fail, and say why.
+std::unique_ptr<ServiceStorage> OpenStore(Backend backend, const QTemporaryDir& dir)
+{
+    if (backend == Backend::SQLite)
+        return std::make_unique<ServiceDatabase>(dir.filePath(QStringLiteral("s.sqlite3")).toStdString());
+    PostgresServer& server = PostgresServer::Shared();
+    if (!server.Running())
+        throw std::runtime_error("no PostgreSQL server: " + server.Error());
+    std::string error;
+    const std::string name = server.NewDatabase(error);
+    if (name.empty())
+        throw std::runtime_error("no PostgreSQL database: " + error);
+    return std::make_unique<PostgresStorage>(server.Uri(name));
+}
+
+class ServiceCoreTest : public ::testing::TestWithParam<Backend>
 {
 protected:
     QTemporaryDir dir_;
-    ServiceDatabase db_{dir_.filePath(QStringLiteral("s.sqlite3")).toStdString()};
+    std::unique_ptr<ServiceStorage> store_ = OpenStore(GetParam(), dir_);
+    ServiceStorage& db_ = *store_;
     std::vector<std::chrono::milliseconds> delays_;
     Gateway gateway_{db_, kToken, "1.2.0.0", std::chrono::steady_clock::now,
                      [this](std::chrono::milliseconds delay) { delays_.push_back(delay); }};
@@ -40,7 +71,10 @@ protected:
 };
 } // namespace
 
-TEST_F(ServiceCoreTest, ActionsAndTheirReplies)
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceCoreTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const ::testing::TestParamInfo<Backend>& info) { return NameOf(info.param); });
+
+TEST_P(ServiceCoreTest, ActionsAndTheirReplies)
 {
     ASSERT_TRUE(db_.IsOpen());
     std::string id;
@@ -66,7 +100,7 @@ TEST_F(ServiceCoreTest, ActionsAndTheirReplies)
     EXPECT_FALSE(runs[0].Time.empty());
 }
 
-TEST_F(ServiceCoreTest, AccountIdsAreRandomAndMadeUpIdsAreRefused)
+TEST_P(ServiceCoreTest, AccountIdsAreRandomAndMadeUpIdsAreRefused)
 {
     std::set<std::string> ids;
     for (int i = 0; i < 3; ++i) {
@@ -86,7 +120,7 @@ TEST_F(ServiceCoreTest, AccountIdsAreRandomAndMadeUpIdsAreRefused)
     EXPECT_EQ(Call({{"action", "save"}, {"user", known}, {"cpu", "1"}}), "OK");
 }
 
-TEST_F(ServiceCoreTest, EmailAddressesMatchWhateverTheCase)
+TEST_P(ServiceCoreTest, EmailAddressesMatchWhateverTheCase)
 {
     const std::string value = "0123456789abcdef0123456789abcdef";
     ASSERT_EQ(db_.AddUser("ola@x.pl", value), ServiceDatabase::AddResult::Added);
@@ -100,6 +134,59 @@ TEST_F(ServiceCoreTest, EmailAddressesMatchWhateverTheCase)
         {"Ola@X.pl", ola}, {"OLA@X.PL", ola}, {"ŁUCJA@POCZTA.PL", lucja}, {"lucja@poczta.pl", "-1"}};
     for (const auto& [email, reply] : cases)
         EXPECT_EQ(Call({{"action", "login"}, {"email", email}, {"password", value}}), reply) << email;
+}
+
+TEST_P(ServiceCoreTest, RunsComeNewestFirstPageByPage)
+{
+    std::string ola;
+    std::string ala;
+    ASSERT_EQ(db_.AddUser("ola@x.pl", "v", &ola), ServiceStorage::AddResult::Added);
+    ASSERT_EQ(db_.AddUser("ala@x.pl", "v", &ala), ServiceStorage::AddResult::Added);
+    const long long user = db_.FindUser(ola).value_or(-1);
+    const long long other = db_.FindUser(ala).value_or(-1);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(db_.SaveRun(user, {{"cpu", std::to_string(i)}}));
+        ASSERT_TRUE(db_.SaveRun(other, {{"cpu", "9" + std::to_string(i)}}));
+    }
+    EXPECT_EQ(db_.RunCount(user), 5);
+    struct Case {
+        long long skip;
+        int limit;
+        std::string cpus;
+    };
+    const Case cases[] = {{0, 2, "4,3"}, {3, 10, "1,0"}, {5, 10, ""}, {1, -1, "3,2,1,0"}, {0, 0, ""}};
+    for (const Case& c : cases) {
+        std::string cpus;
+        for (const ServiceStorage::Run& run : db_.Runs(user, c.skip, c.limit))
+            cpus += (cpus.empty() ? "" : ",") + run.Fields.at("cpu");
+        EXPECT_EQ(cpus, c.cpus) << "skip " << c.skip << ", limit " << c.limit;
+    }
+}
+
+// Registrations of one address at once all find it free before the slow hash; the store lets one win.
+TEST_P(ServiceCoreTest, OneOfParallelRegistrationsOfAnAddressWins)
+{
+    const std::vector<std::string> spellings = {"ola@x.pl", "Ola@x.pl", "OLA@X.PL", "ola@X.pl", "oLa@x.pl", "olA@x.PL"};
+    std::vector<ServiceStorage::AddResult> results(spellings.size());
+    std::vector<std::string> ids(spellings.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < spellings.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = db_.AddUser(spellings[i], "v", &ids[i]); });
+    for (std::thread& t : threads)
+        t.join();
+    std::string winner;
+    for (size_t i = 0; i < spellings.size(); ++i) {
+        if (results[i] == ServiceStorage::AddResult::Added) {
+            EXPECT_TRUE(winner.empty()) << "a second account for " << spellings[i];
+            winner = ids[i];
+        } else {
+            EXPECT_EQ(results[i], ServiceStorage::AddResult::Exists) << spellings[i];
+        }
+    }
+    ASSERT_FALSE(winner.empty());
+    std::string id;
+    EXPECT_EQ(db_.Login("OLA@x.pl", "v", id), ServiceStorage::LoginResult::Ok);
+    EXPECT_EQ(id, winner);
 }
 
 // A database written before e-mail keys: two accounts whose addresses differ only in case, and a run.
@@ -202,7 +289,7 @@ TEST(LoginThrottle, SavesPerAccountAndPerSourceWithinAnHour)
     EXPECT_TRUE(throttle.ReserveSave("a", "10.2.2.2"));
 }
 
-TEST_F(ServiceCoreTest, WrongPasswordsLimitTheirSourceButOnlySlowTheOwnerDown)
+TEST_P(ServiceCoreTest, WrongPasswordsLimitTheirSourceButOnlySlowTheOwnerDown)
 {
     const std::string value = "0123456789abcdef0123456789abcdef";
     std::string id;
@@ -256,6 +343,8 @@ public:
     }
     long long RunCount(long long user) override { return real_.RunCount(user); }
     std::vector<Run> Runs(long long user, long long skip, int limit) override { return real_.Runs(user, skip, limit); }
+    std::optional<Contents> Export() override { return real_.Export(); }
+    bool Import(const Contents& contents) override { return real_.Import(contents); }
 
 private:
     ServiceStorage& real_;
@@ -264,7 +353,7 @@ private:
 
 // An attempt whose password was never checked tells the client nothing: it must not count as a failure,
 // or a busy service would lock its own users out.
-TEST_F(ServiceCoreTest, UncheckedLoginsGiveTheirAttemptBack)
+TEST_P(ServiceCoreTest, UncheckedLoginsGiveTheirAttemptBack)
 {
     const std::string value = "0123456789abcdef0123456789abcdef";
     std::string id;
@@ -289,7 +378,7 @@ TEST_F(ServiceCoreTest, UncheckedLoginsGiveTheirAttemptBack)
 }
 
 // Without the reservation made before hashing, every parallel guess passed the check before any was counted.
-TEST_F(ServiceCoreTest, ParallelWrongGuessesMeetTheLimit)
+TEST_P(ServiceCoreTest, ParallelWrongGuessesMeetTheLimit)
 {
     ASSERT_EQ(db_.AddUser("ola@x.pl", "0123456789abcdef0123456789abcdef"), ServiceDatabase::AddResult::Added);
     std::atomic<int> wrong{0};
@@ -308,7 +397,7 @@ TEST_F(ServiceCoreTest, ParallelWrongGuessesMeetTheLimit)
     EXPECT_EQ(refused.load(), 30 - LoginThrottle::kMaxFailuresPerAccountAndSource);
 }
 
-TEST_F(ServiceCoreTest, SavesTakePlausibleScoresWithinTheirLimits)
+TEST_P(ServiceCoreTest, SavesTakePlausibleScoresWithinTheirLimits)
 {
     std::string id;
     ASSERT_EQ(db_.AddUser("a@b.pl", "v", &id), ServiceDatabase::AddResult::Added);
@@ -337,7 +426,7 @@ TEST_F(ServiceCoreTest, SavesTakePlausibleScoresWithinTheirLimits)
     EXPECT_EQ(db_.RunCount(*db_.FindUser(id)), LoginThrottle::kDefaultSavesPerHour);
 }
 
-TEST_F(ServiceCoreTest, RegistrationIsThrottledAndTellsNothingSooner)
+TEST_P(ServiceCoreTest, RegistrationIsThrottledAndTellsNothingSooner)
 {
     Registration registration(db_, gateway_.Limits(), "Sol");
     EXPECT_EQ(registration.Register("ola@x.pl", "haslo", "10.0.0.1"), Registration::kAdded);
@@ -448,7 +537,7 @@ TEST(AccountRules, PasswordsTheProgramCanType)
         EXPECT_EQ(AccountRules::TypableInProgram(password), typable) << password;
 }
 
-TEST_F(ServiceCoreTest, MalformedAddressesAreNoAccount)
+TEST_P(ServiceCoreTest, MalformedAddressesAreNoAccount)
 {
     // Both fold to the same key; neither may name the other's account.
     ASSERT_EQ(db_.AddUser("\xff@b.pl", "v"), ServiceDatabase::AddResult::Added);
@@ -456,7 +545,7 @@ TEST_F(ServiceCoreTest, MalformedAddressesAreNoAccount)
         EXPECT_EQ(Call({{"action", "login"}, {"email", email}, {"password", "v"}}), "-1") << email;
 }
 
-TEST_F(ServiceCoreTest, FieldLimitCountsCharacters)
+TEST_P(ServiceCoreTest, FieldLimitCountsCharacters)
 {
     std::string polish512;
     for (int i = 0; i < 512; ++i)

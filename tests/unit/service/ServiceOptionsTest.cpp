@@ -27,6 +27,11 @@ TEST(ServiceOptions, EveryOptionSetsItsField)
                                           "5",
                                           "--saves-per-hour",
                                           "7",
+                                          "--database-connections",
+                                          "3",
+                                          "--copy-database",
+                                          "a.sqlite3",
+                                          "postgresql://h/d",
                                           "--add-user",
                                           "a@b.pl",
                                           "pw",
@@ -44,6 +49,10 @@ TEST(ServiceOptions, EveryOptionSetsItsField)
     EXPECT_EQ(o->Archive, "a.7z");
     EXPECT_EQ(o->MaxPerAddress, 5);
     EXPECT_EQ(o->SavesPerHour, 7);
+    EXPECT_EQ(o->DatabaseConnections, 3);
+    EXPECT_TRUE(o->CopyDatabase);
+    EXPECT_EQ(o->CopyFrom, "a.sqlite3");
+    EXPECT_EQ(o->CopyTo, "postgresql://h/d");
     EXPECT_TRUE(o->AddUser);
     EXPECT_EQ(o->AddUserEmail, "a@b.pl");
     EXPECT_EQ(o->AddUserPassword, "pw");
@@ -60,7 +69,9 @@ TEST(ServiceOptions, DefaultsAndTheLastOfARepeatedOption)
     EXPECT_EQ(o->Listen, "127.0.0.1");
     EXPECT_EQ(o->Database, "kestrova-service.sqlite3");
     EXPECT_EQ(o->MaxPerAddress, 32);
+    EXPECT_EQ(o->DatabaseConnections, 8);
     EXPECT_FALSE(o->AddUser);
+    EXPECT_FALSE(o->CopyDatabase);
     EXPECT_TRUE(o->Certificate.empty());
     EXPECT_TRUE(o->Archive.empty());
 }
@@ -80,6 +91,8 @@ TEST(ServiceOptions, RefusalsSayWhy)
         {{"--max-connections-per-address", "99999999999"}, "bad connection count: 99999999999"},
         {{"--saves-per-hour", "0"}, "bad save count: 0"},
         {{"--saves-per-hour", "-3"}, "bad save count: -3"},
+        {{"--database-connections", "0"}, "bad connection count: 0"},
+        {{"--copy-database", "a.sqlite3"}, "--copy-database needs FROM and TO"},
         {{"--cert"}, "option --cert needs a value"},
         {{"--listen", "::", "--port"}, "option --port needs a value"},
         {{"--add-user", "a@b.pl"}, "--add-user needs EMAIL and PASSWORD"},
@@ -140,11 +153,15 @@ TEST(ServiceOptions, HelpListsEveryOptionInColumns)
 {
     EXPECT_EQ(ServiceOptions::HelpText(),
               "Usage: kestrova-service [options]\n"
-              "A reference implementation of the Kestrova Test web service (HTTPS, SQLite).\n"
+              "A reference implementation of the Kestrova Test web service (HTTPS; SQLite or PostgreSQL).\n"
               "\n"
               "  --listen ADDRESS     address to listen on (default 127.0.0.1)\n"
               "  --port PORT          port to listen on (default 8443; 0 picks a free one)\n"
-              "  --database FILE      SQLite database (default kestrova-service.sqlite3)\n"
+              "  --database FILE|URI  SQLite database file (default kestrova-service.sqlite3),\n"
+              "                       or a postgresql:// URI of a PostgreSQL database that several\n"
+              "                       instances may share\n"
+              "  --database-connections N\n"
+              "                       connections to PostgreSQL one instance may hold (default 8)\n"
               "  --cert FILE          server certificate chain, PEM (required to serve)\n"
               "  --key FILE           server private key, PEM (required to serve)\n"
               "  --salt TEXT          salt the clients mix into password hashes (default: the build's)\n"
@@ -165,6 +182,9 @@ TEST(ServiceOptions, HelpListsEveryOptionInColumns)
               "                       add an account to the database and exit; a PASSWORD of \"-\"\n"
               "                       reads it from the first line of standard input instead\n"
               "                       (a password on the command line is visible to other users)\n"
+              "  --copy-database FROM TO\n"
+              "                       copy every account and run from one database (a file or\n"
+              "                       URI) into another, empty one, and exit\n"
               "  --help               show this text\n"
               "\n"
               "Prints \"listening on PORT\" once it accepts connections.\n");
