@@ -733,6 +733,30 @@ TEST_F(ServiceHardeningTest, ConnectionsCountAgainstTheClientATrustedBalancerNam
         EXPECT_TRUE(held[i]->Open()) << i;
 }
 
+// On an IPv6 socket an IPv4 client shows as ::ffff:a.b.c.d: still the same client as the one a balancer names
+// in IPv4 form, with one share of connections between its direct and its relayed ones.
+TEST_F(ServiceHardeningTest, AnIpv4ClientOnAnIpv6SocketIsTheClientABalancerNames)
+{
+    auto service = Start({QStringLiteral("--listen"), QStringLiteral("::ffff:127.0.0.1"),
+                          QStringLiteral("--max-connections-per-address"), QStringLiteral("2"),
+                          QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.2")});
+    ASSERT_TRUE(service->Running());
+    const QByteArray ping = TlsConnection::Ping(SettingsFor(0, {}).ClientToken);
+    std::vector<std::unique_ptr<IdleConnection>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<IdleConnection>(service->Port(), false, QStringLiteral("127.0.0.2"),
+                                                        ProxyHeaderFrom("127.0.0.1")));
+        ASSERT_TRUE(held.back()->Connected()) << i;
+    }
+    TlsConnection direct(service->Port(), Certs().CaFile());
+    EXPECT_FALSE(direct.Encrypted() && direct.Send(ping) && direct.Read(3000));
+    held.pop_back();
+    TlsConnection again(service->Port(), Certs().CaFile());
+    ASSERT_TRUE(again.Encrypted());
+    ASSERT_TRUE(again.Send(ping));
+    EXPECT_TRUE(again.Read(3000));
+}
+
 // From a trusted balancer the header is required and must be right; from anyone else it is never honoured.
 TEST_F(ServiceHardeningTest, OnlyAWholeHeaderFromATrustedBalancerIsTaken)
 {
