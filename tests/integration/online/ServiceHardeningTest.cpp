@@ -737,21 +737,22 @@ TEST_F(ServiceHardeningTest, ConnectionsCountAgainstTheClientATrustedBalancerNam
 // in IPv4 form, with one share of connections between its direct and its relayed ones.
 TEST_F(ServiceHardeningTest, AnIpv4ClientOnAnIpv6SocketIsTheClientABalancerNames)
 {
+    const QString balancer = QStringLiteral("127.0.0.2");
     auto service = Start({QStringLiteral("--listen"), QStringLiteral("::ffff:127.0.0.1"),
                           QStringLiteral("--max-connections-per-address"), QStringLiteral("2"),
-                          QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.2")});
+                          QStringLiteral("--trusted-proxy"), balancer});
     ASSERT_TRUE(service->Running());
     const QByteArray ping = TlsConnection::Ping(SettingsFor(0, {}).ClientToken);
+    // The direct ones first: they count when accepted, a relayed one only once its header is read.
     std::vector<std::unique_ptr<IdleConnection>> held;
     for (int i = 0; i < 2; ++i) {
-        held.push_back(std::make_unique<IdleConnection>(service->Port(), false, QStringLiteral("127.0.0.2"),
-                                                        ProxyHeaderFrom("127.0.0.1")));
+        held.push_back(std::make_unique<IdleConnection>(service->Port(), false));
         ASSERT_TRUE(held.back()->Connected()) << i;
     }
-    TlsConnection direct(service->Port(), Certs().CaFile());
-    EXPECT_FALSE(direct.Encrypted() && direct.Send(ping) && direct.Read(3000));
+    TlsConnection relayed(service->Port(), Certs().CaFile(), balancer, ProxyHeaderFrom("127.0.0.1"));
+    EXPECT_FALSE(relayed.Encrypted() && relayed.Send(ping) && relayed.Read(3000));
     held.pop_back();
-    TlsConnection again(service->Port(), Certs().CaFile());
+    TlsConnection again(service->Port(), Certs().CaFile(), balancer, ProxyHeaderFrom("127.0.0.1"));
     ASSERT_TRUE(again.Encrypted());
     ASSERT_TRUE(again.Send(ping));
     EXPECT_TRUE(again.Read(3000));
