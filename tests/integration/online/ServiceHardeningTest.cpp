@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "support/CertificateSuite.h"
 #include "support/NoKeys.h"
@@ -96,9 +98,10 @@ public:
         bool Closes() const { return Head.toLower().contains("\r\nconnection: close\r\n"); }
     };
 
-    // from: the loopback address the connection comes from; before: sent ahead of the TLS handshake.
+    // from: the loopback address the connection comes from; before: sent ahead of the TLS handshake, in one
+    // write or, with split, a byte at a time (each its own TCP segment, as a slow network may deliver it).
     TlsConnection(int port, const QString& caFile, const QString& from = QStringLiteral("127.0.0.1"),
-                  const QByteArray& before = {}, bool tls = true)
+                  const QByteArray& before = {}, bool tls = true, bool split = false)
     {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates(QSslCertificate::fromPath(caFile));
@@ -106,7 +109,15 @@ public:
         socket_.setPeerVerifyName(QStringLiteral("127.0.0.1"));
         socket_.bind(QHostAddress(from));
         socket_.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
-        if (!socket_.waitForConnected(5000) || !Send(before))
+        if (!socket_.waitForConnected(5000))
+            return;
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        for (qsizetype at = 0; split && at < before.size(); ++at) {
+            if (!Send(before.mid(at, 1)))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!split && !Send(before))
             return;
         if (!tls) {
             encrypted_ = true; // ready, rather
@@ -694,6 +705,59 @@ TEST_F(ServiceHardeningTest, WrongLoginsCountAgainstTheClientATrustedBalancerNam
     }
 }
 
+// Behind a balancer the share of connections is the named client's, not the balancer's.
+TEST_F(ServiceHardeningTest, ConnectionsCountAgainstTheClientATrustedBalancerNames)
+{
+    const QString balancer = QStringLiteral("127.0.0.2");
+    auto service = Start({QStringLiteral("--max-connections-per-address"), QStringLiteral("2"),
+                          QStringLiteral("--trusted-proxy"), balancer});
+    ASSERT_TRUE(service->Running());
+    const QByteArray ping = TlsConnection::Ping(SettingsFor(0, {}).ClientToken);
+    std::vector<std::unique_ptr<IdleConnection>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(
+            std::make_unique<IdleConnection>(service->Port(), false, balancer, ProxyHeaderFrom("198.51.100.7")));
+        ASSERT_TRUE(held.back()->Connected()) << i;
+    }
+    // A third for the same client is one too many, although it comes through the same balancer as the others.
+    TlsConnection third(service->Port(), Certs().CaFile(), balancer, ProxyHeaderFrom("198.51.100.7"));
+    EXPECT_FALSE(third.Encrypted() && third.Send(ping) && third.Read(3000));
+    // Another client through that balancer, and the balancer's own health check, still get in.
+    for (const QByteArray& header : {ProxyHeaderFrom("198.51.100.8"), LocalProxyHeader()}) {
+        TlsConnection other(service->Port(), Certs().CaFile(), balancer, header);
+        ASSERT_TRUE(other.Encrypted());
+        ASSERT_TRUE(other.Send(ping));
+        EXPECT_TRUE(other.Read(3000));
+    }
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_TRUE(held[i]->Open()) << i;
+}
+
+// On an IPv6 socket an IPv4 client shows as ::ffff:a.b.c.d: still the same client as the one a balancer names
+// in IPv4 form, with one share of connections between its direct and its relayed ones.
+TEST_F(ServiceHardeningTest, AnIpv4ClientOnAnIpv6SocketIsTheClientABalancerNames)
+{
+    const QString balancer = QStringLiteral("127.0.0.2");
+    auto service = Start({QStringLiteral("--listen"), QStringLiteral("::ffff:127.0.0.1"),
+                          QStringLiteral("--max-connections-per-address"), QStringLiteral("2"),
+                          QStringLiteral("--trusted-proxy"), balancer});
+    ASSERT_TRUE(service->Running());
+    const QByteArray ping = TlsConnection::Ping(SettingsFor(0, {}).ClientToken);
+    // The direct ones first: they count when accepted, a relayed one only once its header is read.
+    std::vector<std::unique_ptr<IdleConnection>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<IdleConnection>(service->Port(), false));
+        ASSERT_TRUE(held.back()->Connected()) << i;
+    }
+    TlsConnection relayed(service->Port(), Certs().CaFile(), balancer, ProxyHeaderFrom("127.0.0.1"));
+    EXPECT_FALSE(relayed.Encrypted() && relayed.Send(ping) && relayed.Read(3000));
+    held.pop_back();
+    TlsConnection again(service->Port(), Certs().CaFile(), balancer, ProxyHeaderFrom("127.0.0.1"));
+    ASSERT_TRUE(again.Encrypted());
+    ASSERT_TRUE(again.Send(ping));
+    EXPECT_TRUE(again.Read(3000));
+}
+
 // From a trusted balancer the header is required and must be right; from anyone else it is never honoured.
 TEST_F(ServiceHardeningTest, OnlyAWholeHeaderFromATrustedBalancerIsTaken)
 {
@@ -718,6 +782,14 @@ TEST_F(ServiceHardeningTest, OnlyAWholeHeaderFromATrustedBalancerIsTaken)
     };
     for (const auto& c : cases) {
         TlsConnection connection(service->Port(), Certs().CaFile(), QString::fromLatin1(c.from), c.before);
+        const bool served = connection.Encrypted() && connection.Send(ping) && connection.Read(3000).has_value();
+        EXPECT_EQ(served, c.served) << c.name;
+    }
+    // The same headers arriving a byte at a time are put together first: taken, or refused, alike.
+    for (const auto& c : cases) {
+        if (c.before.isEmpty())
+            continue;
+        TlsConnection connection(service->Port(), Certs().CaFile(), QString::fromLatin1(c.from), c.before, true, true);
         const bool served = connection.Encrypted() && connection.Send(ping) && connection.Read(3000).has_value();
         EXPECT_EQ(served, c.served) << c.name;
     }
