@@ -142,6 +142,54 @@ TEST_F(PostgresStorageTest, AConnectionClosedByTheServerIsReplaced)
     EXPECT_EQ(store.Pool().OpenCount(), 1);
 }
 
+// A write whose connection breaks after sending may have been done by the server with only its answer lost;
+// sent again it would store a run or an account twice. A trigger counts the sends in a sequence, which no
+// rollback undoes, and cuts its own connection.
+TEST_F(PostgresStorageTest, AWriteIsSentOnceEvenWhenItsConnectionBreaks)
+{
+    PostgresStorage store(uri_, 1);
+    std::string id;
+    ASSERT_EQ(store.AddUser("ola@x.pl", "v", &id), ServiceStorage::AddResult::Added);
+    const std::optional<long long> user = store.FindUser(id);
+    ASSERT_TRUE(user);
+    std::string error;
+    ASSERT_TRUE(server_.Execute(name_,
+                                "CREATE SEQUENCE sends;"
+                                "CREATE FUNCTION cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                                " PERFORM nextval('sends'); PERFORM pg_terminate_backend(pg_backend_pid());"
+                                " RETURN NEW; END $$;"
+                                "CREATE TRIGGER cut_runs BEFORE INSERT ON runs FOR EACH ROW EXECUTE FUNCTION cut();"
+                                "CREATE TRIGGER cut_users BEFORE INSERT ON users FOR EACH ROW EXECUTE FUNCTION cut();",
+                                error))
+        << error;
+    const auto sends = [this] {
+        std::string error;
+        return server_.Value(name_, "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM sends", error)
+            .value_or("failed: " + error);
+    };
+
+    // Each write starts on the connection that waited in the pool, so a retry would be allowed to it.
+    ASSERT_TRUE(store.FindUser(id));
+    EXPECT_FALSE(store.SaveRun(*user, {{"cpu", "1"}}));
+    EXPECT_EQ(sends(), "1");
+    ASSERT_TRUE(store.FindUser(id));
+    EXPECT_EQ(store.AddUser("nowy@x.pl", "v", &id), ServiceStorage::AddResult::Error);
+    EXPECT_EQ(sends(), "2");
+
+    // A connection closed while it waited is still replaced before a write, which then goes through once.
+    ASSERT_TRUE(server_.Execute(name_, "DROP TRIGGER cut_runs ON runs; DROP TRIGGER cut_users ON users", error))
+        << error;
+    ASSERT_TRUE(store.FindUser(id));
+    ASSERT_TRUE(server_.Execute(
+        "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ + "'", error))
+        << error;
+    for (int i = 0; i < 500 && Connections() != "0"; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(Connections(), "0");
+    EXPECT_TRUE(store.SaveRun(*user, {{"cpu", "2"}}));
+    EXPECT_EQ(store.RunCount(*user), 1);
+}
+
 TEST(PostgresStorage, AnUnreachableServerGivesErrors)
 {
     QTemporaryDir dir;
