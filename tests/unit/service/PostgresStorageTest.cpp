@@ -11,7 +11,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -188,6 +194,29 @@ TEST_F(PostgresStorageTest, AWriteIsSentOnceEvenWhenItsConnectionBreaks)
     ASSERT_EQ(Connections(), "0");
     EXPECT_TRUE(store.SaveRun(*user, {{"cpu", "2"}}));
     EXPECT_EQ(store.RunCount(*user), 1);
+}
+
+// A host that takes the connection and never answers (hung, or another program on the port) holds the
+// thread that connects no longer than the pool's wait, rounded up to the least limit libpq keeps.
+TEST(PostgresPool, ConnectingToAServerThatNeverAnswersGivesUp)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    PostgresPool pool("postgresql://kestrova@127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/none", 1, 100ms);
+    std::future<bool> leased = std::async(std::launch::async, [&pool] { return static_cast<bool>(pool.Acquire()); });
+    const std::future_status status = leased.wait_for(30s);
+    // Closing the listener resets a connection still waiting, so a failing run ends too.
+    close(listener);
+    EXPECT_EQ(status, std::future_status::ready) << "still connecting after 30 s";
+    EXPECT_FALSE(leased.get());
 }
 
 TEST(PostgresStorage, AnUnreachableServerGivesErrors)
