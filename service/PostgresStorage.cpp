@@ -140,11 +140,12 @@ std::string RunColumns()
 }
 
 // Runs op on a pooled connection. A connection that had waited in the pool may have been closed by the
-// server meanwhile: then the pool drops it and op runs once more on a fresh one.
+// server meanwhile: then the pool drops it and op runs once more on the next. After a server restart all
+// waiting ones are closed, so this goes on until a fresh connection, at most once per connection.
 template <class T>
 std::optional<T> WithConnection(PostgresPool& pool, const std::function<std::optional<T>(PGconn*)>& op)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt <= pool.Size(); ++attempt) {
         PostgresPool::Lease lease = pool.Acquire();
         if (!lease)
             return std::nullopt;
@@ -161,7 +162,7 @@ std::optional<T> WithConnection(PostgresPool& pool, const std::function<std::opt
 template <class T>
 std::optional<T> WithConnectionOnce(PostgresPool& pool, const std::function<std::optional<T>(PGconn*)>& op)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt <= pool.Size(); ++attempt) {
         PostgresPool::Lease lease = pool.Acquire();
         if (!lease)
             return std::nullopt;

@@ -148,6 +148,42 @@ TEST_F(PostgresStorageTest, AConnectionClosedByTheServerIsReplaced)
     EXPECT_EQ(store.Pool().OpenCount(), 1);
 }
 
+// After a server restart every connection waiting in the pool is closed: each is dropped in turn until a
+// fresh one serves the request, for reads and writes alike.
+TEST_F(PostgresStorageTest, EveryClosedConnectionInThePoolIsReplaced)
+{
+    PostgresStorage store(uri_, 3);
+    std::string id;
+    ASSERT_EQ(store.AddUser("ola@x.pl", "v", &id), ServiceStorage::AddResult::Added);
+    const std::optional<long long> user = store.FindUser(id);
+    ASSERT_TRUE(user);
+    const auto closeAllWaiting = [&] {
+        {
+            PostgresPool::Lease a = store.Pool().Acquire();
+            PostgresPool::Lease b = store.Pool().Acquire();
+            PostgresPool::Lease c = store.Pool().Acquire();
+            ASSERT_TRUE(a && b && c);
+        }
+        ASSERT_EQ(store.Pool().OpenCount(), 3);
+        std::string error;
+        ASSERT_TRUE(server_.Execute(
+            "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ + "'",
+            error))
+            << error;
+        for (int i = 0; i < 500 && Connections() != "0"; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(Connections(), "0");
+    };
+
+    closeAllWaiting();
+    EXPECT_EQ(store.FindUser(id), user);
+    EXPECT_EQ(store.Pool().OpenCount(), 1);
+    closeAllWaiting();
+    EXPECT_TRUE(store.SaveRun(*user, {{"cpu", "1"}}));
+    EXPECT_EQ(store.RunCount(*user), 1);
+    EXPECT_EQ(store.Pool().OpenCount(), 1);
+}
+
 // A write whose connection breaks after sending may have been done by the server with only its answer lost;
 // sent again it would store a run or an account twice. A trigger counts the sends in a sequence, which no
 // rollback undoes, and cuts its own connection.
