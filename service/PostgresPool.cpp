@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 PostgresPool::Lease::Lease(Lease&& other) noexcept
@@ -61,8 +63,14 @@ PostgresPool::Lease PostgresPool::Acquire()
     }
     ++open_;
     lock.unlock();
-    // Connecting takes a round trip or more; the other threads go on meanwhile.
-    pg_conn* conn = PQconnectdb(conninfo_.c_str());
+    // Connecting takes a round trip or more; the other threads go on meanwhile. A server that takes the
+    // connection and never answers would hold this thread for good: connecting takes at most the wait too,
+    // unless the location sets its own limit (read after ours, so it wins).
+    const std::string timeout =
+        std::to_string(std::max<long long>(2, std::chrono::ceil<std::chrono::seconds>(wait_).count()));
+    const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* const values[] = {timeout.c_str(), conninfo_.c_str(), nullptr};
+    pg_conn* conn = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
         PQfinish(conn);
         lock.lock();

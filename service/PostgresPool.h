@@ -51,6 +51,8 @@ public:
 
     // An empty lease when no connection became free in time or a new one could not be opened.
     Lease Acquire();
+    // The most connections open at once.
+    int Size() const { return size_; }
     // Connections open now, leased or idle.
     int OpenCount();
 

@@ -140,17 +140,38 @@ std::string RunColumns()
 }
 
 // Runs op on a pooled connection. A connection that had waited in the pool may have been closed by the
-// server meanwhile: then the pool drops it and op runs once more on a fresh one.
+// server meanwhile: then the pool drops it and op runs once more on the next. After a server restart all
+// waiting ones are closed, so this goes on until a fresh connection, at most once per connection.
 template <class T>
 std::optional<T> WithConnection(PostgresPool& pool, const std::function<std::optional<T>(PGconn*)>& op)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt <= pool.Size(); ++attempt) {
         PostgresPool::Lease lease = pool.Acquire();
         if (!lease)
             return std::nullopt;
         std::optional<T> result = op(lease.get());
         if (result || !lease.Broken() || !lease.Reused())
             return result;
+    }
+    return std::nullopt;
+}
+
+// Runs a write on a pooled connection and sends it once only: when the connection breaks after sending,
+// the server may have done the write and only the answer is lost, so a second send could store it twice.
+// A connection that had waited in the pool is checked before sending instead, and replaced if closed.
+template <class T>
+std::optional<T> WithConnectionOnce(PostgresPool& pool, const std::function<std::optional<T>(PGconn*)>& op)
+{
+    for (int attempt = 0; attempt <= pool.Size(); ++attempt) {
+        PostgresPool::Lease lease = pool.Acquire();
+        if (!lease)
+            return std::nullopt;
+        if (lease.Reused() && !Simple(lease.get(), "SELECT 1")) {
+            if (lease.Broken())
+                continue;
+            return std::nullopt;
+        }
+        return op(lease.get());
     }
     return std::nullopt;
 }
@@ -224,7 +245,7 @@ PostgresStorage::AddResult PostgresStorage::AddUser(const std::string& email, co
     // Another registration may have taken the address meanwhile; otherwise only a clash of two random
     // ids makes the insert fail, and a fresh id settles it.
     const std::optional<AddResult> added =
-        WithConnection<AddResult>(pool_, [&](PGconn* conn) -> std::optional<AddResult> {
+        WithConnectionOnce<AddResult>(pool_, [&](PGconn* conn) -> std::optional<AddResult> {
             for (int attempt = 0; attempt < 3; ++attempt) {
                 const std::string id = PublicId::New();
                 if (id.empty())
@@ -311,12 +332,12 @@ bool PostgresStorage::SaveRun(long long userId, const std::map<std::string, std:
         const auto it = fields.find(f);
         params.Bytes(it == fields.end() ? std::string() : it->second);
     }
-    return WithConnection<bool>(pool_,
-                                [&](PGconn* conn) -> std::optional<bool> {
-                                    if (!Ok(Exec(conn, sql.c_str(), params)))
-                                        return std::nullopt;
-                                    return true;
-                                })
+    return WithConnectionOnce<bool>(pool_,
+                                    [&](PGconn* conn) -> std::optional<bool> {
+                                        if (!Ok(Exec(conn, sql.c_str(), params)))
+                                            return std::nullopt;
+                                        return true;
+                                    })
         .value_or(false);
 }
 

@@ -11,7 +11,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -141,6 +147,113 @@ TEST_F(PostgresStorageTest, AConnectionClosedByTheServerIsReplaced)
     EXPECT_TRUE(store.SaveRun(*user, {{"cpu", "1"}}));
     EXPECT_EQ(store.RunCount(*user), 1);
     EXPECT_EQ(store.Pool().OpenCount(), 1);
+}
+
+// After a server restart every connection waiting in the pool is closed: each is dropped in turn until a
+// fresh one serves the request, for reads and writes alike.
+TEST_F(PostgresStorageTest, EveryClosedConnectionInThePoolIsReplaced)
+{
+    PostgresStorage store(uri_, 3);
+    std::string id;
+    ASSERT_EQ(store.AddUser("ola@x.pl", "v", &id), ServiceStorage::AddResult::Added);
+    const std::optional<long long> user = store.FindUser(id);
+    ASSERT_TRUE(user);
+    const auto closeAllWaiting = [&] {
+        {
+            PostgresPool::Lease a = store.Pool().Acquire();
+            PostgresPool::Lease b = store.Pool().Acquire();
+            PostgresPool::Lease c = store.Pool().Acquire();
+            ASSERT_TRUE(a && b && c);
+        }
+        ASSERT_EQ(store.Pool().OpenCount(), 3);
+        std::string error;
+        ASSERT_TRUE(server_.Execute(
+            "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ + "'",
+            error))
+            << error;
+        for (int i = 0; i < 500 && Connections() != "0"; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(Connections(), "0");
+    };
+
+    closeAllWaiting();
+    EXPECT_EQ(store.FindUser(id), user);
+    EXPECT_EQ(store.Pool().OpenCount(), 1);
+    closeAllWaiting();
+    EXPECT_TRUE(store.SaveRun(*user, {{"cpu", "1"}}));
+    EXPECT_EQ(store.RunCount(*user), 1);
+    EXPECT_EQ(store.Pool().OpenCount(), 1);
+}
+
+// A write whose connection breaks after sending may have been done by the server with only its answer lost;
+// sent again it would store a run or an account twice. A trigger counts the sends in a sequence, which no
+// rollback undoes, and cuts its own connection.
+TEST_F(PostgresStorageTest, AWriteIsSentOnceEvenWhenItsConnectionBreaks)
+{
+    PostgresStorage store(uri_, 1);
+    std::string id;
+    ASSERT_EQ(store.AddUser("ola@x.pl", "v", &id), ServiceStorage::AddResult::Added);
+    const std::optional<long long> user = store.FindUser(id);
+    ASSERT_TRUE(user);
+    std::string error;
+    ASSERT_TRUE(server_.Execute(name_,
+                                "CREATE SEQUENCE sends;"
+                                "CREATE FUNCTION cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                                " PERFORM nextval('sends'); PERFORM pg_terminate_backend(pg_backend_pid());"
+                                " RETURN NEW; END $$;"
+                                "CREATE TRIGGER cut_runs BEFORE INSERT ON runs FOR EACH ROW EXECUTE FUNCTION cut();"
+                                "CREATE TRIGGER cut_users BEFORE INSERT ON users FOR EACH ROW EXECUTE FUNCTION cut();",
+                                error))
+        << error;
+    const auto sends = [this] {
+        std::string error;
+        return server_.Value(name_, "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM sends", error)
+            .value_or("failed: " + error);
+    };
+
+    // Each write starts on the connection that waited in the pool, so a retry would be allowed to it.
+    ASSERT_TRUE(store.FindUser(id));
+    EXPECT_FALSE(store.SaveRun(*user, {{"cpu", "1"}}));
+    EXPECT_EQ(sends(), "1");
+    ASSERT_TRUE(store.FindUser(id));
+    EXPECT_EQ(store.AddUser("nowy@x.pl", "v", &id), ServiceStorage::AddResult::Error);
+    EXPECT_EQ(sends(), "2");
+
+    // A connection closed while it waited is still replaced before a write, which then goes through once.
+    ASSERT_TRUE(server_.Execute(name_, "DROP TRIGGER cut_runs ON runs; DROP TRIGGER cut_users ON users", error))
+        << error;
+    ASSERT_TRUE(store.FindUser(id));
+    ASSERT_TRUE(server_.Execute(
+        "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ + "'", error))
+        << error;
+    for (int i = 0; i < 500 && Connections() != "0"; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(Connections(), "0");
+    EXPECT_TRUE(store.SaveRun(*user, {{"cpu", "2"}}));
+    EXPECT_EQ(store.RunCount(*user), 1);
+}
+
+// A host that takes the connection and never answers (hung, or another program on the port) holds the
+// thread that connects no longer than the pool's wait, rounded up to the least limit libpq keeps.
+TEST(PostgresPool, ConnectingToAServerThatNeverAnswersGivesUp)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    PostgresPool pool("postgresql://kestrova@127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/none", 1, 100ms);
+    std::future<bool> leased = std::async(std::launch::async, [&pool] { return static_cast<bool>(pool.Acquire()); });
+    const std::future_status status = leased.wait_for(30s);
+    // Closing the listener resets a connection still waiting, so a failing run ends too.
+    close(listener);
+    EXPECT_EQ(status, std::future_status::ready) << "still connecting after 30 s";
+    EXPECT_FALSE(leased.get());
 }
 
 TEST(PostgresStorage, AnUnreachableServerGivesErrors)

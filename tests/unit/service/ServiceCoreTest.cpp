@@ -114,8 +114,8 @@ TEST_P(ServiceCoreTest, AccountIdsAreRandomAndMadeUpIdsAreRefused)
     const std::string known = *ids.begin();
     std::string flipped = known;
     flipped[0] = flipped[0] == '0' ? '1' : '0';
-    for (const std::string& madeUp :
-         std::vector<std::string>{"1", "2", "3", "0", "", flipped, known + "0", "' OR 1=1 --"})
+    for (const std::string& madeUp : std::vector<std::string>{
+             "1", "2", "3", "0", "", flipped, known + "0", "' OR 1=1 --", "\xff" + known, known + std::string("\0", 1)})
         EXPECT_EQ(Call({{"action", "save"}, {"user", madeUp}, {"cpu", "1"}}), "ERROR") << madeUp;
     EXPECT_EQ(Call({{"action", "save"}, {"user", known}, {"cpu", "1"}}), "OK");
 }
