@@ -69,6 +69,18 @@ void RunBatch(const CpuTestDefinition& test, LineBuffer& memo, RunContext& conte
         test.after(context);
 }
 
+// The data folder with the eight pictures the picture tests start from.
+bool PlaceLogos(const QString& root, const DataFiles& files)
+{
+    if (!QDir(root).mkpath("data/hdd"))
+        return false;
+    const QImage picture = CpuFixtures::Picture(96, 64);
+    for (int n = 0; n < 8; ++n)
+        if (!picture.save(files.Logo(n), "PNG"))
+            return false;
+    return true;
+}
+
 CpuWorkloadCounts SmallCounts()
 {
     CpuWorkloadCounts counts;
@@ -111,10 +123,7 @@ TEST(CpuTests, WholeSequenceLeavesTheCataloguesFiles)
 {
     QTemporaryDir root;
     const DataFiles files(root.path());
-    ASSERT_TRUE(QDir(root.path()).mkpath("data/hdd"));
-    const QImage picture = CpuFixtures::Picture(96, 64);
-    for (int n = 0; n < 8; ++n)
-        ASSERT_TRUE(picture.save(files.Logo(n), "PNG"));
+    ASSERT_TRUE(PlaceLogos(root.path(), files));
 
     LineBuffer memo;
     memo.Append("left over from an earlier test");
@@ -257,10 +266,7 @@ TEST(CpuTests, AFileStepThatFailsFailsTheTestAndWritesNothingElsewhere)
         QTemporaryDir root;
         QTemporaryDir elsewhere;
         const DataFiles files(root.path());
-        ASSERT_TRUE(QDir(root.path()).mkpath("data/hdd"));
-        const QImage picture = CpuFixtures::Picture(96, 64);
-        for (int n = 0; n < 8; ++n)
-            ASSERT_TRUE(picture.save(files.Logo(n), "PNG"));
+        ASSERT_TRUE(PlaceLogos(root.path(), files));
         LineBuffer memo;
         const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, SmallCounts(), files);
         RecordingRunContext context;
@@ -290,10 +296,7 @@ TEST(CpuTests, UnpackingCutShortFailsTheTest)
 {
     QTemporaryDir root;
     const DataFiles files(root.path());
-    ASSERT_TRUE(QDir(root.path()).mkpath("data/hdd"));
-    const QImage picture = CpuFixtures::Picture(96, 64);
-    for (int n = 0; n < 8; ++n)
-        ASSERT_TRUE(picture.save(files.Logo(n), "PNG"));
+    ASSERT_TRUE(PlaceLogos(root.path(), files));
     LineBuffer memo;
     const std::vector<CpuTestDefinition> tests = CpuTests::Make(memo, SmallCounts(), files);
     RecordingRunContext context;
@@ -336,10 +339,7 @@ TEST(CpuTests, ChecksFindFilesMissingShortOrOutOfPlace)
 {
     QTemporaryDir root;
     const DataFiles files(root.path());
-    ASSERT_TRUE(QDir(root.path()).mkpath("data/hdd"));
-    const QImage picture = CpuFixtures::Picture(96, 64);
-    for (int n = 0; n < 8; ++n)
-        ASSERT_TRUE(picture.save(files.Logo(n), "PNG"));
+    ASSERT_TRUE(PlaceLogos(root.path(), files));
     LineBuffer memo;
     RecordingRunContext context;
     context.memo = &memo;
