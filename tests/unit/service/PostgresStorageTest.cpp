@@ -48,6 +48,19 @@ protected:
     // Server-side connections to this test's database.
     std::string Connections() { return Value("SELECT count(*) FROM pg_stat_activity WHERE datname = '" + name_ + "'"); }
 
+    // Ends every server-side connection to this test's database, as a restart would, and waits until they are gone.
+    void CloseEveryConnection()
+    {
+        std::string error;
+        ASSERT_TRUE(server_.Execute(
+            "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ + "'",
+            error))
+            << error;
+        for (int i = 0; i < 500 && Connections() != "0"; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(Connections(), "0");
+    }
+
     PostgresServer& server_ = PostgresServer::Shared();
     std::string name_;
     std::string uri_;
@@ -134,13 +147,7 @@ TEST_F(PostgresStorageTest, AConnectionClosedByTheServerIsReplaced)
     ASSERT_EQ(store.AddUser("ola@x.pl", "v", &id), ServiceStorage::AddResult::Added);
     const std::optional<long long> user = store.FindUser(id);
     ASSERT_TRUE(user);
-    std::string error;
-    ASSERT_TRUE(server_.Execute(
-        "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ + "'", error))
-        << error;
-    for (int i = 0; i < 500 && Connections() != "0"; ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(Connections(), "0");
+    ASSERT_NO_FATAL_FAILURE(CloseEveryConnection());
 
     EXPECT_TRUE(store.Healthy());
     EXPECT_EQ(store.FindUser(id), user);
@@ -166,14 +173,7 @@ TEST_F(PostgresStorageTest, EveryClosedConnectionInThePoolIsReplaced)
             ASSERT_TRUE(a && b && c);
         }
         ASSERT_EQ(store.Pool().OpenCount(), 3);
-        std::string error;
-        ASSERT_TRUE(server_.Execute(
-            "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ + "'",
-            error))
-            << error;
-        for (int i = 0; i < 500 && Connections() != "0"; ++i)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_EQ(Connections(), "0");
+        ASSERT_NO_FATAL_FAILURE(CloseEveryConnection());
     };
 
     closeAllWaiting();
@@ -223,12 +223,7 @@ TEST_F(PostgresStorageTest, AWriteIsSentOnceEvenWhenItsConnectionBreaks)
     ASSERT_TRUE(server_.Execute(name_, "DROP TRIGGER cut_runs ON runs; DROP TRIGGER cut_users ON users", error))
         << error;
     ASSERT_TRUE(store.FindUser(id));
-    ASSERT_TRUE(server_.Execute(
-        "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ + "'", error))
-        << error;
-    for (int i = 0; i < 500 && Connections() != "0"; ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(Connections(), "0");
+    ASSERT_NO_FATAL_FAILURE(CloseEveryConnection());
     EXPECT_TRUE(store.SaveRun(*user, {{"cpu", "2"}}));
     EXPECT_EQ(store.RunCount(*user), 1);
 }
